@@ -1,0 +1,3 @@
+#include "edit/edit.h"
+
+void set_layout(EditorState& st) { (void)st; }

@@ -1,0 +1,3 @@
+#include "edit/edit.h"
+
+void check_overflow(EditorState& st) { (void)st; }

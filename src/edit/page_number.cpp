@@ -1,0 +1,3 @@
+#include "edit/edit.h"
+
+void insert_page_number(EditorState& st) { (void)st; }

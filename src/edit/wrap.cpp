@@ -1,0 +1,3 @@
+#include "edit/edit.h"
+
+void wrap_word(EditorState& st) { (void)st; }

@@ -1,0 +1,3 @@
+#include "exchange/exchange.h"
+
+void export_file(EditorState& st) { (void)st; }

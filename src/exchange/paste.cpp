@@ -1,0 +1,3 @@
+#include "exchange/exchange.h"
+
+void paste_file(EditorState& st) { (void)st; }

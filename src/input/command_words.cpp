@@ -1,0 +1,3 @@
+#include "input/input.h"
+
+void preprocess_commands(EditorState& st) { (void)st; }

@@ -1,0 +1,3 @@
+#include "input/input.h"
+
+void process_input_line(EditorState& st) { st.input_line[0] = 0; }

@@ -1,0 +1,160 @@
+#include "platform/text_stream.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+TextStream::~TextStream() {
+    if (f_) std::fclose(f_);
+}
+
+int TextStream::fd() const { return fileno(f_); }
+
+void TextStream::before_read() {
+    if (last_ == Op::write) {
+        if (std::fflush(f_) != 0) failed_ = true;
+        std::fseek(f_, 0, SEEK_CUR);
+    }
+    last_ = Op::read;
+}
+
+void TextStream::before_write() {
+    if (last_ == Op::read) std::fseek(f_, 0, SEEK_CUR);
+    last_ = Op::write;
+}
+
+int TextStream::getc() {
+    before_read();
+    int c = getc_unlocked(f_);
+    if (c == '\r') {
+        int next = getc_unlocked(f_);
+        if (next == '\n') return '\n';
+        if (next != EOF) ungetc(next, f_);
+    }
+    return c;
+}
+
+bool TextStream::gets(char* buf, int limit) {
+    if (limit <= 0) return false;
+    before_read();
+    int n = 0;
+    while (n < limit - 1) {
+        int c = getc_unlocked(f_);
+        if (c == EOF) break;
+        if (c == '\r') {
+            int next = getc_unlocked(f_);
+            if (next == '\n') {
+                c = '\n';
+            } else if (next != EOF) {
+                ungetc(next, f_);
+            }
+        }
+        buf[n++] = static_cast<char>(c);
+        if (c == '\n') break;
+    }
+    // Like fgets, a read that finds the end of file at once leaves the
+    // buffer as it was.
+    if (n == 0) return false;
+    buf[n] = '\0';
+    return true;
+}
+
+bool TextStream::raw_put(int c) {
+    if (putc_unlocked(c, f_) == EOF) {
+        failed_ = true;
+        return false;
+    }
+    return true;
+}
+
+bool TextStream::putc(int c) {
+    before_write();
+    if (c == '\n' && !raw_put('\r')) return false;
+    return raw_put(c);
+}
+
+bool TextStream::puts(const char* s) {
+    before_write();
+    bool ok = true;
+    for (; *s; ++s) {
+        if (*s == '\n' && !raw_put('\r')) ok = false;
+        if (!raw_put(static_cast<unsigned char>(*s))) ok = false;
+    }
+    return ok;
+}
+
+bool TextStream::vprintf(const char* fmt, va_list ap) {
+    char small[1024];
+    va_list copy;
+    va_copy(copy, ap);
+    int n = std::vsnprintf(small, sizeof small, fmt, copy);
+    va_end(copy);
+    if (n < 0) return false;
+    if (static_cast<size_t>(n) < sizeof small) return puts(small);
+    std::vector<char> big(static_cast<size_t>(n) + 1);
+    std::vsnprintf(big.data(), big.size(), fmt, ap);
+    return puts(big.data());
+}
+
+bool TextStream::printf(const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    bool ok = vprintf(fmt, ap);
+    va_end(ap);
+    return ok;
+}
+
+void TextStream::rewind() {
+    if (last_ == Op::write && std::fflush(f_) != 0) failed_ = true;
+    std::rewind(f_);
+    last_ = Op::none;
+}
+
+long TextStream::tell() { return std::ftell(f_); }
+
+bool TextStream::flush() {
+    if (std::fflush(f_) != 0) failed_ = true;
+    return !failed_;
+}
+
+TextStream* StreamSet::open(const char* name, const char* mode) {
+    static const char* const modes[] = {"r", "r+", "w", "w+", "a", "a+"};
+    bool known = std::any_of(std::begin(modes), std::end(modes),
+                             [&](const char* m) { return std::strcmp(m, mode) == 0; });
+    if (!known || name == nullptr || name[0] == '\0') return nullptr;
+    FILE* f = std::fopen(name, mode);
+    if (!f) return nullptr;
+    TextStream* s = new TextStream(f);
+    open_.push_back(s);
+    return s;
+}
+
+bool StreamSet::close(TextStream*& stream) {
+    if (!stream) return true;
+    auto it = std::find(open_.begin(), open_.end(), stream);
+    bool ok = true;
+    if (it != open_.end()) {
+        open_.erase(it);
+        ok = stream->flush();
+        FILE* f = stream->f_;
+        stream->f_ = nullptr;
+        if (std::fclose(f) != 0) ok = false;
+        delete stream;
+    }
+    stream = nullptr;
+    return ok;
+}
+
+void StreamSet::flush_all() {
+    for (TextStream* s : open_) s->flush();
+    std::fflush(stdout);
+}
+
+void StreamSet::close_all() {
+    for (TextStream* s : open_) delete s;
+    open_.clear();
+}
+
+bool StreamSet::is_open(const TextStream* stream) const {
+    return stream && std::find(open_.begin(), open_.end(), stream) != open_.end();
+}

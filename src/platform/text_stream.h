@@ -1,0 +1,76 @@
+// Text-mode file streams over POSIX files.
+//
+// The editor was designed for a platform whose text streams store one
+// newline character as CR LF in the file and read CR LF (or a lone LF)
+// back as one newline, and whose stream positions are byte offsets in the
+// file.  TextStream gives exactly that on Linux.  Every stream opened
+// through a StreamSet is registered there, so that all open streams can be
+// flushed or closed at once.
+#pragma once
+
+#include <cstdarg>
+#include <cstdio>
+#include <vector>
+
+class TextStream {
+public:
+    ~TextStream();
+    TextStream(const TextStream&) = delete;
+    TextStream& operator=(const TextStream&) = delete;
+
+    // Reads at most limit-1 characters, up to and including a newline, into
+    // buf and NUL-terminates it.  Returns false, leaving buf unchanged, when
+    // nothing could be read (end of file).
+    bool gets(char* buf, int limit);
+    // One character, or EOF.  CR LF reads as '\n'.
+    int getc();
+    // Writes one character; '\n' becomes CR LF.  Returns false on failure.
+    bool putc(int c);
+    // Writes a NUL-terminated string.
+    bool puts(const char* s);
+    bool printf(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+    bool vprintf(const char* fmt, va_list ap);
+    void rewind();
+    // Byte offset in the file.
+    long tell();
+    // Flushes buffered output.  Returns false when a write failed.
+    bool flush();
+    // True once any write to this stream failed (disk full, file too large).
+    bool failed() const { return failed_; }
+    int fd() const;
+
+private:
+    friend class StreamSet;
+    explicit TextStream(FILE* f) : f_(f) {}
+    void before_read();
+    void before_write();
+    bool raw_put(int c);
+
+    FILE* f_;
+    enum class Op { none, read, write } last_ = Op::none;
+    bool failed_ = false;
+};
+
+// The set of open streams.  open() returns nullptr when the file cannot be
+// opened in the given mode ("r", "r+", "w", "w+", "a", "a+").
+class StreamSet {
+public:
+    StreamSet() = default;
+    StreamSet(const StreamSet&) = delete;
+    StreamSet& operator=(const StreamSet&) = delete;
+    ~StreamSet() { close_all(); }
+
+    TextStream* open(const char* name, const char* mode);
+    // Closes one stream and sets the handle to nullptr; a nullptr handle is
+    // left alone.  Returns false when buffered output could not be written.
+    bool close(TextStream*& stream);
+    // Flushes every open stream and standard output.
+    void flush_all();
+    // Closes every open stream; the standard streams stay open.  Handles
+    // that pointed at them must be cleared by their owners.
+    void close_all();
+    bool is_open(const TextStream* stream) const;
+
+private:
+    std::vector<TextStream*> open_;
+};

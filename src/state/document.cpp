@@ -1,0 +1,144 @@
+// The document format and the work file: header check and header line,
+// copying, comparison, recount, cutting the tail, existence test.
+#include "state/document.h"
+
+#include <cstring>
+
+#include "render/render.h"
+
+int check_header(EditorState& st) {
+    flush_all(st);
+    st.work->rewind();
+    st.display_line[0] = '\0';
+    st.work->gets(st.display_line, HEADER_READ_LIMIT);
+    long p = st.work->tell();
+    if (p == HEADER_LENGTH) {
+        int code = read_number(st.display_line + 508);
+        // A layout that gives no cell per line or no line per page cannot
+        // be edited: the editor's own layout stays for such a document.
+        if (code / 100 >= 1 && code % 100 >= 1) {
+            st.layout_code = code;
+            st.columns = code / 100;
+            st.lines_per_page = code % 100;
+        }
+        return 0;
+    }
+    if (p != 0) {
+        say(st, "Header=%ld\n", p);
+        return 1;
+    }
+    st.work->printf("%504s%04d%04d\n", "", st.page + 1, st.layout_code);
+    return 0;
+}
+
+void write_header(EditorState& st) {
+    flush_all(st);
+    st.work->rewind();
+    st.display_line[0] = '\0';
+    st.work->gets(st.display_line, HEADER_READ_LIMIT);
+    st.display_line[504] = '\0';
+    int pages = st.line_count / st.lines_per_page;
+    if (st.line_count % st.lines_per_page > 0) ++pages;
+    if (pages == 0) pages = 1;
+    st.document->printf("%s%04d%04d\n", st.display_line, pages, st.layout_code);
+}
+
+void copy_stream(EditorState& st, TextStream* source, TextStream* destination) {
+    flush_all(st);
+    while (source->gets(st.input_line, INPUT_LINE_SIZE)) destination->puts(st.input_line);
+    flush_all(st);
+    st.input_line[0] = '\0';
+}
+
+int document_differs(EditorState& st) {
+    if (!st.document || !st.work) return 0;
+    flush_all(st);
+    st.document->rewind();
+    st.work->rewind();
+    for (;;) {
+        bool a = st.document->gets(st.input_line, INPUT_LINE_SIZE);
+        bool b = st.work->gets(st.cut_text, INPUT_LINE_SIZE);
+        if (!a && !b) return 0;
+        if (a != b) return 1;
+        if (std::strcmp(st.input_line, st.cut_text) != 0) return 1;
+    }
+}
+
+void recount(EditorState& st) {
+    st.line = 0;
+    st.column = 0;
+    st.line_count = 0;
+    flush_all(st);
+    st.work->rewind();
+    st.work->gets(st.display_line, HEADER_READ_LIMIT);
+    while (st.work->gets(st.input_line, INPUT_LINE_SIZE)) {
+        ++st.line_count;
+        if (std::strchr(st.input_line, '\n')) {
+            ++st.line;
+        } else {
+            st.column = static_cast<int>(std::strlen(st.input_line));
+        }
+        if (st.line > MAX_BODY_LINES) {
+            say(st, "行数が%dを超えました.\n", st.line);
+            // Read through, so that what is typed next is appended at the
+            // end of the work file.
+            char rest[INPUT_LINE_SIZE];
+            while (st.work->gets(rest, INPUT_LINE_SIZE)) {
+            }
+            break;
+        }
+    }
+    // With no complete line the end of the work file lies on the first page.
+    st.page = st.line / st.lines_per_page;
+    st.line = st.line % st.lines_per_page;
+    st.display_line[0] = '\0';
+    st.render_line[0] = '\0';
+    if (st.column != 0) render_line_kana(st);
+}
+
+bool rebuild_work_file(EditorState& st, TextStream*& scratch) {
+    flush_all(st);
+    scratch->rewind();
+    st.streams.close(st.work);
+    st.work = st.streams.open(st.work_name, "w+");
+    if (!st.work) {
+        st.streams.close(scratch);
+        return false;
+    }
+    copy_stream(st, scratch, st.work);
+    st.streams.close(scratch);
+    return true;
+}
+
+void cut_tail(EditorState& st, int n) {
+    flush_all(st);
+    long size = st.work->tell();
+    if (size <= HEADER_LENGTH) return;
+    long target = size - n;
+    if (target < HEADER_LENGTH) target = HEADER_LENGTH;
+    TextStream* scratch = st.streams.open(st.scratch_name, "w+");
+    if (!scratch) return;
+    st.work->rewind();
+    st.work->gets(st.display_line, HEADER_READ_LIMIT);
+    scratch->puts(st.display_line);
+    long offset = HEADER_LENGTH;
+    int last = EOF;
+    while (offset < target) {
+        int c = st.work->getc();
+        if (c == EOF) break;
+        scratch->putc(c);
+        last = c;
+        offset += c == '\n' ? 2 : 1;
+    }
+    if (last == '\n' || last == EOF) st.work->gets(st.cut_text, INPUT_LINE_SIZE);
+    char* nl = std::strchr(st.cut_text, '\n');
+    if (nl) *nl = '\0';
+    rebuild_work_file(st, scratch);
+}
+
+int file_exists(EditorState& st, const char* name) {
+    TextStream* f = st.streams.open(name, "r");
+    if (!f) return 0;
+    st.streams.close(f);
+    return 1;
+}

@@ -1,0 +1,26 @@
+// The document format and the work file.
+#pragma once
+
+#include "state/editor_state.h"
+
+// 0 when the work file's header line is accepted (or written anew into an
+// empty work file), 1 when it is refused ("Header=%ld\n" printed).
+int check_header(EditorState& st);
+// Writes the document's header line from the work file's header line.
+void write_header(EditorState& st);
+// Copies the source from where it stands to its end, line by line.
+void copy_stream(EditorState& st, TextStream* source, TextStream* destination);
+// 1 when the document and the work file differ, 0 when they are equal.
+int document_differs(EditorState& st);
+// Recomputes page, line, column and line_count from the work file and
+// rebuilds the display line from the unterminated last line.
+void recount(EditorState& st);
+// Removes the last n bytes of the work file (never the header line) and
+// keeps the first removed line in cut_text.
+void cut_tail(EditorState& st, int n);
+// 1 when the file can be opened for reading.
+int file_exists(EditorState& st, const char* name);
+// Replaces the work file by the scratch file's contents (the scratch file
+// must be open in *scratch, standing anywhere); closes the scratch file.
+// Returns false when the work file could not be rebuilt.
+bool rebuild_work_file(EditorState& st, TextStream*& scratch);

@@ -1,0 +1,31 @@
+// Start-up, the document loop and the command loop.
+#pragma once
+
+#include "state/editor_state.h"
+
+// Builds every file name from the program directory (ending in '/').
+// Returns false when a name does not fit.
+bool build_file_names(EditorState& st, const char* program_dir);
+// Settles the document name from the command-line arguments.
+void settle_document_name(EditorState& st, int argc, char** argv);
+// Opens the data tables and reads them into memory.  False when the cell
+// table cannot be opened.
+bool open_tables(EditorState& st);
+// Opens the document and the work file, checks the header, recounts and
+// prints the opening report.  Returns 0, or the exit status 1 on failure.
+int open_document(EditorState& st);
+// Runs the command loop until the editor ends; returns the exit status.
+int command_loop(EditorState& st);
+// The whole program.
+int run_editor(EditorState& st, int argc, char** argv);
+
+void first_prompt(EditorState& st);
+void reopen_prompt(EditorState& st);
+void history_io(EditorState& st, char mode);
+void print_help(EditorState& st);
+void save_document(EditorState& st);
+// Prints the closing messages and closes every file; the caller ends with 0.
+void closing_sequence(EditorState& st);
+// Sets the document name; a name longer than 255 characters marks the
+// document as one that cannot be opened.
+void set_document_name(EditorState& st, const char* name);

@@ -1,0 +1,70 @@
+#include "state/editor_state.h"
+
+#include <cctype>
+#include <climits>
+#include <cstdarg>
+#include <cstring>
+#include <vector>
+
+const char FULL_WIDTH_TABLE[] =
+    "０１２３４５６７８９ＡＢＣＤＥＦＧＨＩＪＫＬＭＮＯＰＱＲＳＴＵＶＷＸＹＺ";
+
+void flush_all(EditorState& st) {
+    st.streams.flush_all();
+    console_flush(st.console);
+}
+
+void close_all_files(EditorState& st) {
+    TextStream** handles[] = {&st.cell_table, &st.substitution_table, &st.import_table,
+                              &st.abbreviation_table, &st.document, &st.work,
+                              &st.exchange, &st.import_source};
+    for (TextStream** h : handles) st.streams.close(*h);
+    st.streams.close_all();
+}
+
+void say(EditorState& st, const char* fmt, ...) {
+    char small[1024];
+    va_list ap;
+    va_start(ap, fmt);
+    va_list copy;
+    va_copy(copy, ap);
+    int n = std::vsnprintf(small, sizeof small, fmt, copy);
+    va_end(copy);
+    if (n >= 0 && static_cast<size_t>(n) < sizeof small) {
+        console_write(st.console, small);
+    } else if (n >= 0) {
+        std::vector<char> big(static_cast<size_t>(n) + 1);
+        std::vsnprintf(big.data(), big.size(), fmt, ap);
+        console_write(st.console, big.data());
+    }
+    va_end(ap);
+}
+
+bool copy_text(char* dst, int size, const char* src) {
+    size_t n = std::strlen(src);
+    if (n >= static_cast<size_t>(size)) {
+        dst[0] = '\0';
+        return false;
+    }
+    std::memcpy(dst, src, n + 1);
+    return true;
+}
+
+int read_number(const char* text) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\v' || *p == '\f' || *p == '\r') ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-') {
+        negative = *p == '-';
+        ++p;
+    }
+    long long value = 0;
+    while (*p >= '0' && *p <= '9') {
+        if (value <= INT_MAX) value = value * 10 + (*p - '0');
+        ++p;
+    }
+    if (negative) value = -value;
+    if (value > INT_MAX) value = INT_MAX;
+    if (value < INT_MIN) value = INT_MIN;
+    return static_cast<int>(value);
+}

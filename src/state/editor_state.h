@@ -1,0 +1,139 @@
+// The one record of editor state.  Every operation of the editor is a plain
+// function taking this record by reference; nothing else holds state.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/text_stream.h"
+
+// Buffer sizes.  Every line passes through these; the read limits below are
+// what the document format relies on.
+constexpr int INPUT_LINE_SIZE = 512;      // lines are read with a limit of 512 (511 characters)
+constexpr int HEADER_READ_LIMIT = 1024;   // header lines are read with a limit of 1024
+constexpr int DISPLAY_LINE_SIZE = 1024;   // two bytes a cell
+constexpr int TABLE_LINE_SIZE = 256;      // data-table lines: 255 characters and NUL
+constexpr int FILE_NAME_SIZE = 256;       // file names: at most 255 characters
+constexpr int HEADER_LENGTH = 514;        // 512 characters and CR LF
+constexpr int MAX_BODY_LINES = 9999;
+
+// Command codes with a special meaning.
+constexpr int COMMAND_NONE = 0;
+constexpr int COMMAND_FIRST_PROMPT = 27;
+
+// The 36 full-width digits and capital letters: glyph i at bytes 2i, 2i+1.
+extern const char FULL_WIDTH_TABLE[];
+
+// The data tables, read once at start-up.  Lookups give exactly what a
+// search of the file from its first line gives: the first matching line in
+// file order wins.
+struct CellTable {
+    std::vector<std::string> lines;  // every line as read (limit 256), line end kept
+    int by_pattern[64];              // line index of the first line of each dot pattern, -1 if none
+    int by_char[256];                // line index of the first line whose byte 6 is the character, -1 if none
+};
+
+struct SubstitutionEntry {
+    char key[5];
+    char value[5];
+};
+
+struct EditorState {
+    // Position of the end of the work file.
+    int page = 0;
+    int line = 0;
+    int column = 0;
+    int line_count = 0;
+
+    // Layout.
+    int layout_code = 3218;
+    int columns = 32;
+    int lines_per_page = 18;
+
+    int command_code = COMMAND_NONE;
+
+    // Modes and flags.
+    int entry_order = 1;
+    int rejected = 0;
+    int browse_on = 0;
+    int numeric_mode = 0;
+    int foreign_mode = 0;
+    int voicing_pending = 0;
+    int line_ended = 0;
+    int wrap_request = 0;
+
+    // Further positions.
+    int wrapped_line = 0;
+    int page_label = 0;
+    int browse_line = 0;
+    int browse_extra = 0;
+    long view_offset = 0;
+    int start_column = 0;
+
+    // Text buffers, each one NUL-terminated string.
+    char input_line[INPUT_LINE_SIZE] = {};
+    char pending_commands[INPUT_LINE_SIZE] = {};
+    char clipboard[INPUT_LINE_SIZE] = ".";
+    char display_line[DISPLAY_LINE_SIZE] = {};
+    char render_line[DISPLAY_LINE_SIZE] = {};
+    char cut_text[INPUT_LINE_SIZE] = {};
+    char shift_buffer[INPUT_LINE_SIZE] = {};
+    char table_line[TABLE_LINE_SIZE] = {};
+    char abbreviation_line[TABLE_LINE_SIZE] = {};
+    char substitution_line[TABLE_LINE_SIZE] = {};
+    char expansion_buffer[INPUT_LINE_SIZE] = {};
+    char cell_output = 0;
+    char dot_pattern[7] = "000000";
+    char cell_kana[3] = {};
+    char voicing_key[5] = {};
+
+    // File names, built at start-up.
+    char program_dir[FILE_NAME_SIZE] = {};
+    char cell_table_name[FILE_NAME_SIZE] = {};
+    char history_name[FILE_NAME_SIZE] = {};
+    char scratch_name[FILE_NAME_SIZE] = {};
+    char abbreviation_scratch_name[FILE_NAME_SIZE] = {};
+    char work_name[FILE_NAME_SIZE] = {};
+    char substitution_name[FILE_NAME_SIZE] = {};
+    char import_name[FILE_NAME_SIZE] = {};
+    char abbreviation_table_name[FILE_NAME_SIZE] = {};
+    char document_name[FILE_NAME_SIZE] = {};
+    char exchange_name[FILE_NAME_SIZE] = {};
+    // Set when a document name did not fit document_name: such a document
+    // cannot be opened (a name is never cut into another name).
+    bool document_name_too_long = false;
+
+    // Open files; nullptr is "none".
+    TextStream* cell_table = nullptr;
+    TextStream* substitution_table = nullptr;
+    TextStream* import_table = nullptr;
+    TextStream* abbreviation_table = nullptr;
+    TextStream* document = nullptr;
+    TextStream* work = nullptr;
+    TextStream* exchange = nullptr;
+    TextStream* import_source = nullptr;
+
+    // The tables in memory, loaded from the open table files at start-up.
+    CellTable cells;
+    std::vector<SubstitutionEntry> substitutions;  // entries only, in file order
+    bool substitutions_loaded = false;             // the substitution table was opened
+    std::vector<std::string> import_lines;         // every line, line end removed
+    bool import_loaded = false;                    // the import table was opened
+
+    StreamSet streams;
+    Console console;
+};
+
+// Flushes every open stream and the console.
+void flush_all(EditorState& st);
+// Closes every open file but the standard streams and clears the handles.
+void close_all_files(EditorState& st);
+// Prints to the console.
+void say(EditorState& st, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+// Copies src into a buffer of the given size; returns false (and leaves dst
+// empty) when it does not fit.
+bool copy_text(char* dst, int size, const char* src);
+// Reads a decimal integer: leading blanks skipped, an optional sign, digits
+// up to the first other character; no digits give 0.
+int read_number(const char* text);

@@ -1,0 +1,6 @@
+#include "state/editor.h"
+
+int main(int argc, char** argv) {
+    EditorState st;
+    return run_editor(st, argc, argv);
+}

@@ -1,0 +1,122 @@
+// Start-up: file names, the document name, the data tables, the history
+// file and the document loop.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/program_dir.h"
+#include "state/document.h"
+#include "state/editor.h"
+#include "state/tables.h"
+
+namespace {
+
+bool build_name(char* dst, const char* dir, const char* name) {
+    std::string full = std::string(dir) + name;
+    return copy_text(dst, FILE_NAME_SIZE, full.c_str());
+}
+
+}  // namespace
+
+bool build_file_names(EditorState& st, const char* program_dir) {
+    bool ok = copy_text(st.program_dir, FILE_NAME_SIZE, program_dir);
+    ok = build_name(st.cell_table_name, program_dir, "celmap.dat") && ok;
+    ok = build_name(st.history_name, program_dir, "kiv32.log") && ok;
+    ok = build_name(st.scratch_name, program_dir, "kiv001.tmp") && ok;
+    ok = build_name(st.abbreviation_scratch_name, program_dir, "kiv003.tmp") && ok;
+    ok = build_name(st.work_name, program_dir, "kiv000.kvw") && ok;
+    ok = build_name(st.substitution_name, program_dir, "zen2zen.dat") && ok;
+    ok = build_name(st.import_name, program_dir, "zen2num.dat") && ok;
+    ok = build_name(st.abbreviation_table_name, program_dir, "num2num.dat") && ok;
+    return ok;
+}
+
+void set_document_name(EditorState& st, const char* name) {
+    st.document_name_too_long = !copy_text(st.document_name, FILE_NAME_SIZE, name);
+}
+
+void settle_document_name(EditorState& st, int argc, char** argv) {
+    if (argc < 2) {
+        std::string name = std::string(st.program_dir) + "kiv.bse";
+        set_document_name(st, name.c_str());
+    } else if (std::strcmp(argv[1], ".") == 0) {
+        history_io(st, 'r');
+    } else {
+        set_document_name(st, argv[1]);
+    }
+}
+
+void history_io(EditorState& st, char mode) {
+    if (mode == 'r') {
+        TextStream* f = st.streams.open(st.history_name, "r");
+        if (!f) return;
+        // Read more than a name can hold, so that a longer name is seen as
+        // such instead of being cut into another name.
+        char buf[4 * FILE_NAME_SIZE] = {};
+        if (f->gets(buf, sizeof buf)) {
+            char* nl = std::strchr(buf, '\n');
+            if (nl) *nl = '\0';
+            if (std::strlen(buf) + 1 >= sizeof buf) {
+                st.document_name_too_long = true;
+                st.document_name[0] = '\0';
+            } else {
+                set_document_name(st, buf);
+            }
+        }
+        st.streams.close(f);
+        return;
+    }
+    TextStream* f = st.streams.open(st.history_name, "w");
+    if (!f) return;
+    f->puts(st.document_name);
+    st.streams.close(f);
+}
+
+bool open_tables(EditorState& st) {
+    st.cell_table = st.streams.open(st.cell_table_name, "r");
+    if (!st.cell_table) return false;
+    st.substitution_table = st.streams.open(st.substitution_name, "r");
+    st.import_table = st.streams.open(st.import_name, "r");
+    load_tables(st);
+    return true;
+}
+
+int open_document(EditorState& st) {
+    st.command_code = COMMAND_FIRST_PROMPT;
+    if (st.document_name_too_long || st.document_name[0] == '\0') return 1;
+    st.document = st.streams.open(st.document_name, "r+");
+    if (!st.document) {
+        // Only a document that does not exist is created: an existing file
+        // that cannot be read and written is never emptied.
+        struct stat sb;
+        if (::stat(st.document_name, &sb) == 0 || errno != ENOENT) return 1;
+        st.document = st.streams.open(st.document_name, "w+");
+        if (!st.document) return 1;
+    }
+    st.work = st.streams.open(st.work_name, "w+");
+    if (!st.work) return 1;
+    copy_stream(st, st.document, st.work);
+    if (check_header(st) != 0) return 1;
+    recount(st);
+    say(st, "Filename %s\n", st.document_name);
+    say(st, "桁行数 %04d ", st.layout_code);
+    say(st, "P%d-L%d-C%d ", st.page + 1, st.line + 1, st.column + 1);
+    say(st, "半角//か、半角1文字を入力してください。\n");
+    return 0;
+}
+
+int run_editor(EditorState& st, int argc, char** argv) {
+    std::string dir = program_directory();
+    build_file_names(st, dir.c_str());
+    settle_document_name(st, argc, argv);
+    if (!open_tables(st)) return 1;
+    int status = open_document(st);
+    if (status != 0) {
+        flush_all(st);
+        return status;
+    }
+    return command_loop(st);
+}

@@ -1,0 +1,3 @@
+#include "view/view.h"
+
+void show_lines(EditorState& st) { (void)st; }

@@ -1,0 +1,144 @@
+#include "support/test_support.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "state/document.h"
+#include "state/editor.h"
+
+TempDir::TempDir() {
+    const char* base = std::getenv("TMPDIR");
+    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/kivtest.XXXXXX";
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = std::string(buf.data()) + "/";
+}
+
+TempDir::~TempDir() {
+    std::string cmd = "chmod -R u+rwx '" + path_ + "' 2>/dev/null; rm -rf '" + path_ + "'";
+    if (std::system(cmd.c_str()) != 0) {
+    }
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+    std::ofstream o(path, std::ios::binary | std::ios::trunc);
+    o << bytes;
+}
+
+bool file_present(const std::string& path) {
+    struct stat sb;
+    return ::stat(path.c_str(), &sb) == 0;
+}
+
+std::string build_dir() { return std::string(KIV_BUILD_DIR) + "/"; }
+
+std::string header_line(int pages, int layout) {
+    char tail[16];
+    std::snprintf(tail, sizeof tail, "%04d%04d", pages, layout);
+    return std::string(504, ' ') + tail + "\r\n";
+}
+
+std::string document_bytes(const std::vector<std::string>& lines, bool last_open, int pages,
+                           int layout) {
+    std::string s = header_line(pages, layout);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        s += lines[i];
+        if (!(last_open && i + 1 == lines.size())) s += "\r\n";
+    }
+    return s;
+}
+
+static void copy_data_files(const std::string& to) {
+    for (const char* name : {"celmap.dat", "zen2zen.dat", "zen2num.dat"}) {
+        std::string src = build_dir() + name;
+        if (file_present(src)) write_file(to + name, read_file(src));
+    }
+}
+
+TestEditor::TestEditor(bool with_tables) {
+    if (with_tables) copy_data_files(dir.path());
+    st.console.capture = &out;
+    build_file_names(st, dir.path().c_str());
+    if (with_tables) open_tables(st);
+}
+
+TestEditor::~TestEditor() { close_all_files(st); }
+
+void TestEditor::open(const std::string& document) {
+    write_file(dir.file("doc.bse"), document);
+    set_document_name(st, dir.file("doc.bse").c_str());
+    st.streams.close(st.document);
+    st.streams.close(st.work);
+    st.document = st.streams.open(st.document_name, "r+");
+    st.work = st.streams.open(st.work_name, "w+");
+    if (!st.document || !st.work) throw std::runtime_error("cannot open test document");
+    copy_stream(st, st.document, st.work);
+    if (check_header(st) != 0) throw std::runtime_error("header refused");
+    recount(st);
+    out.clear();
+}
+
+std::string TestEditor::work() {
+    flush_all(st);
+    return read_file(st.work_name);
+}
+
+void TestEditor::input(const std::string& text) { copy_text(st.input_line, INPUT_LINE_SIZE, text.c_str()); }
+
+std::string TestEditor::take_output() {
+    std::string s;
+    s.swap(out);
+    return s;
+}
+
+ProgramDir::ProgramDir(bool with_data) {
+    write_file(dir_.file("kiv"), read_file(build_dir() + "kiv"));
+    ::chmod(dir_.file("kiv").c_str(), 0755);
+    if (with_data) copy_data_files(dir_.path());
+}
+
+RunResult ProgramDir::run(const std::vector<std::string>& args, const std::string& input) const {
+    RunResult result;
+    std::string in_path = io_.file("stdin"), out_path = io_.file("stdout");
+    write_file(in_path, input);
+    pid_t pid = fork();
+    if (pid == 0) {
+        int in = ::open(in_path.c_str(), O_RDONLY);
+        int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(in, 0);
+        dup2(out, 1);
+        if (chdir(dir_.path().c_str()) != 0) _exit(127);
+        std::vector<std::string> all = {dir_.file("kiv")};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : all) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.out = read_file(out_path);
+    ::unlink(in_path.c_str());
+    ::unlink(out_path.c_str());
+    return result;
+}
+

@@ -1,0 +1,78 @@
+// Helpers shared by the unit and scenario tests.  The tests are compiled
+// with the editor's character set, so their string literals are CP932 bytes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "state/editor_state.h"
+
+// A temporary directory, removed with its contents at the end of the test.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }  // ends in '/'
+    std::string file(const std::string& name) const { return path_ + name; }
+
+private:
+    std::string path_;
+};
+
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& bytes);
+bool file_present(const std::string& path);
+// The directory where the build put kiv and its data files (ends in '/').
+std::string build_dir();
+
+// A header line as the editor writes it: 504 spaces, page count, layout
+// code, CR LF.
+std::string header_line(int pages = 1, int layout = 3218);
+// A document: header line and body lines, each line ended by CR LF; the
+// last line is left unterminated when `last_open` is set.
+std::string document_bytes(const std::vector<std::string>& lines, bool last_open = false,
+                           int pages = 1, int layout = 3218);
+
+// An editor state for unit tests, on a temporary program directory that
+// holds the built data tables.  Console output is captured in `out`.
+struct TestEditor {
+    explicit TestEditor(bool with_tables = true);
+    ~TestEditor();
+    // Opens a document with the given bytes (written to the program
+    // directory as doc.bse) as the document loop does: copy into the work
+    // file, check the header, recount.  Output of the opening is discarded.
+    void open(const std::string& document);
+    // The work file's bytes, after flushing.
+    std::string work();
+    // Sets the input line.
+    void input(const std::string& text);
+    // Returns and clears the captured output.
+    std::string take_output();
+
+    TempDir dir;
+    EditorState st;
+    std::string out;
+};
+
+// Result of running the built editor.
+struct RunResult {
+    std::string out;  // standard output, bytes
+    int status = -1;  // exit status
+};
+
+// A program directory holding a copy of the built kiv and its data files.
+class ProgramDir {
+public:
+    explicit ProgramDir(bool with_data = true);
+    const std::string& path() const { return dir_.path(); }
+    std::string file(const std::string& name) const { return dir_.file(name); }
+    // Runs kiv with the arguments, feeding `input` on standard input; the
+    // working directory is the program directory.
+    RunResult run(const std::vector<std::string>& args, const std::string& input) const;
+
+private:
+    TempDir dir_;
+    TempDir io_;  // standard input and output of the runs
+};
