@@ -1,9 +1,11 @@
 # Quick start: `make run` builds and starts the editor on its default
-# document; `make test` builds and runs every test.
+# document; `make test` builds and runs every test, on a plain build and on
+# a build with AddressSanitizer and UndefinedBehaviorSanitizer.
 BUILD ?= build
+ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test clean
+.PHONY: all build build-asan run test test-plain test-asan clean
 
 all: build
 
@@ -11,11 +13,21 @@ build:
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
+build-asan:
+	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKIV_SANITIZE=ON >/dev/null
+	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+
 run: build
 	./$(BUILD)/kiv
 
-test: build
+test: test-plain test-asan
+
+test-plain: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+test-asan: build-asan
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+	    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -123,6 +123,10 @@ struct EditorState {
 
     StreamSet streams;
     Console console;
+    // A descriptor of the work file held for the whole run with an
+    // exclusive lock, so that a second editor on the same program directory
+    // cannot share the work file.  -1 when not held.
+    int work_lock = -1;
 };
 
 // Flushes every open stream and the console.

@@ -1,6 +1,9 @@
 // Start-up: file names, the document name, the data tables, the history
 // file and the document loop.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -75,6 +78,19 @@ void history_io(EditorState& st, char mode) {
     st.streams.close(f);
 }
 
+bool lock_work_file(EditorState& st) {
+    if (st.work_lock >= 0) return true;
+    int fd = ::open(st.work_name, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) say(st, "作業ファイル%sは他のkivが使用中です.\n", st.work_name);
+        ::close(fd);
+        return false;
+    }
+    st.work_lock = fd;
+    return true;
+}
+
 bool open_tables(EditorState& st) {
     st.cell_table = st.streams.open(st.cell_table_name, "r");
     if (!st.cell_table) return false;
@@ -113,6 +129,10 @@ int run_editor(EditorState& st, int argc, char** argv) {
     build_file_names(st, dir.c_str());
     settle_document_name(st, argc, argv);
     if (!open_tables(st)) return 1;
+    if (!lock_work_file(st)) {
+        flush_all(st);
+        return 1;
+    }
     int status = open_document(st);
     if (status != 0) {
         flush_all(st);

@@ -1,0 +1,158 @@
+// The document store: header check, recount, cut of the tail, header line
+// on save, comparison.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "state/document.h"
+#include "support/test_support.h"
+
+namespace {
+
+TEST(Document, NewDocumentGetsAHeaderLine) {
+    TestEditor t;
+    t.open("");
+    EXPECT_EQ(t.work(), header_line(1, 3218));
+    EXPECT_EQ(t.st.line_count, 0);
+    EXPECT_EQ(t.st.page, 0);
+    EXPECT_EQ(t.st.line, 0);
+    EXPECT_EQ(t.st.column, 0);
+}
+
+TEST(Document, HeaderLayoutIsTakenAndBadHeadersRefused) {
+    TestEditor t;
+    t.open(document_bytes({"AB"}, false, 1, 4020));
+    EXPECT_EQ(t.st.columns, 40);
+    EXPECT_EQ(t.st.lines_per_page, 20);
+    EXPECT_EQ(t.st.layout_code, 4020);
+
+    // A layout without a cell per line or a line per page keeps the
+    // editor's layout.
+    TestEditor u;
+    u.open(std::string(508, ' ') + "    \r\nAB\r\n");
+    EXPECT_EQ(u.st.layout_code, 3218);
+    EXPECT_EQ(u.st.lines_per_page, 18);
+
+    // LF line ends pass: the work file gets CR LF.
+    TestEditor v;
+    v.open(std::string(504, ' ') + "00013218\nAB\n");
+    EXPECT_EQ(v.work(), document_bytes({"AB"}));
+    EXPECT_EQ(document_differs(v.st), 0);
+
+    TestEditor w;
+    EXPECT_THROW(w.open("short header\r\n"), std::runtime_error);
+    EXPECT_EQ(w.take_output(), "Header=14\n");
+}
+
+struct RecountCase {
+    int complete_lines;
+    bool partial;
+    int page, line, column, line_count;
+};
+
+TEST(Document, RecountPositions) {
+    const RecountCase cases[] = {
+        {0, false, 0, 0, 0, 0},   {3, false, 0, 3, 0, 3},  {17, true, 0, 17, 5, 18},
+        {18, false, 1, 0, 0, 18}, {18, true, 1, 0, 5, 19}, {19, false, 1, 1, 0, 19},
+    };
+    for (const RecountCase& c : cases) {
+        std::vector<std::string> lines(static_cast<size_t>(c.complete_lines), "AB");
+        if (c.partial) lines.push_back("CDEFG");
+        TestEditor t;
+        t.open(document_bytes(lines, c.partial));
+        SCOPED_TRACE(c.complete_lines);
+        EXPECT_EQ(t.st.page, c.page);
+        EXPECT_EQ(t.st.line, c.line);
+        EXPECT_EQ(t.st.column, c.column);
+        EXPECT_EQ(t.st.line_count, c.line_count);
+    }
+}
+
+TEST(Document, RecountOfABodyWithoutCompleteLineIsOnTheFirstPage) {
+    TestEditor t;
+    t.st.page = 4;  // left from a document before
+    t.open(document_bytes({"AB"}, true));
+    EXPECT_EQ(t.st.page, 0);
+    EXPECT_EQ(t.st.column, 2);
+}
+
+TEST(Document, RecountStopsAtTheLimitAndLeavesTheWorkFileAtItsEnd) {
+    std::vector<std::string> lines(10002, "A");
+    TestEditor t;
+    t.open(document_bytes(lines));
+    recount(t.st);
+    EXPECT_EQ(t.take_output(), "行数が10000を超えました.\n");
+    t.st.work->putc('Z');
+    std::string w = t.work();
+    EXPECT_EQ(w.substr(w.size() - 4), "A\r\nZ");
+}
+
+TEST(Document, WriteHeaderCountsPagesOfAllLines) {
+    const std::pair<int, int> cases[] = {{0, 1}, {18, 1}, {19, 2}, {36, 2}, {37, 3}};
+    for (auto [lines, pages] : cases) {
+        TestEditor t;
+        t.open(document_bytes(std::vector<std::string>(static_cast<size_t>(lines), "A")));
+        TextStream* doc = t.st.streams.open(t.dir.file("saved").c_str(), "w+");
+        TextStream* old = t.st.document;
+        t.st.document = doc;
+        write_header(t.st);
+        t.st.document = old;
+        t.st.streams.close(doc);
+        EXPECT_EQ(read_file(t.dir.file("saved")), header_line(pages)) << lines;
+    }
+}
+
+struct CutCase {
+    const char* name;
+    std::vector<std::string> lines;
+    bool last_open;
+    int n;
+    std::vector<std::string> left;
+    bool left_open;
+    const char* cut_text;  // nullptr: unchanged
+};
+
+TEST(Document, CutTail) {
+    const CutCase cases[] = {
+        {"part of the last line", {"AB", "PQRST"}, true, 3, {"AB", "PQ"}, true, nullptr},
+        {"the whole last line", {"AB", "PQRST"}, true, 5, {"AB"}, false, "PQRST"},
+        {"the only line", {"PQRST"}, true, 5, {}, false, "PQRST"},
+        {"line and the line end before it", {"AB", "PQRST"}, true, 7, {"AB"}, true, nullptr},
+        {"line end after an empty line", {"AB", "", "PQ"}, true, 4, {"AB"}, false, ""},
+        {"more than the body", {"AB", "CD"}, false, 100, {}, false, "AB"},
+        {"a line end is never split", {"AB", "CD"}, false, 1, {"AB", "CD"}, false, nullptr},
+    };
+    for (const CutCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEditor t;
+        t.open(document_bytes(c.lines, c.last_open));
+        std::strcpy(t.st.cut_text, "old");
+        cut_tail(t.st, c.n);
+        EXPECT_EQ(t.work(), document_bytes(c.left, c.left_open));
+        EXPECT_STREQ(t.st.cut_text, c.cut_text ? c.cut_text : "old");
+        // The work file stands at its end.
+        t.st.work->putc('Z');
+        EXPECT_EQ(t.work(), document_bytes(c.left, c.left_open) + "Z");
+    }
+}
+
+TEST(Document, CutTailOfAnEmptyBodyChangesNothing) {
+    TestEditor t;
+    t.open("");
+    std::strcpy(t.st.cut_text, "old");
+    cut_tail(t.st, 5);
+    EXPECT_EQ(t.work(), header_line());
+    EXPECT_STREQ(t.st.cut_text, "old");
+}
+
+TEST(Document, DocumentDiffers) {
+    TestEditor t;
+    t.open(document_bytes({"AB", "CD"}, true));
+    EXPECT_EQ(document_differs(t.st), 0);
+    t.st.work->putc('E');
+    EXPECT_EQ(document_differs(t.st), 1);
+    EXPECT_EQ(file_exists(t.st, t.st.document_name), 1);
+    EXPECT_EQ(file_exists(t.st, t.dir.file("nothing").c_str()), 0);
+}
+
+}  // namespace

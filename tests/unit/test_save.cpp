@@ -1,0 +1,69 @@
+// The save: the document is replaced whole or not at all.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "state/document.h"
+#include "state/editor.h"
+#include "support/test_support.h"
+
+namespace {
+
+TEST(Save, WritesHeaderWithPageCountAndRebuildsTheWorkFile) {
+    TestEditor t;
+    t.open(document_bytes(std::vector<std::string>(18, "AB")));
+    t.st.work->puts("CD");
+    save_document(t.st);
+    EXPECT_EQ(t.take_output(), "保存");
+    std::vector<std::string> lines(18, "AB");
+    lines.push_back("CD");
+    EXPECT_EQ(read_file(t.st.document_name), document_bytes(lines, true, 2));
+    EXPECT_EQ(t.work(), document_bytes(lines, true, 2));
+    EXPECT_EQ(document_differs(t.st), 0);
+    // Both stand at their end: typing goes on after the saved text.
+    t.st.work->putc('E');
+    EXPECT_EQ(t.work(), document_bytes(lines, true, 2) + "E");
+}
+
+// A save that cannot be written (here: the file-size limit is below the new
+// document's size) leaves document and work file as they were.
+TEST(Save, AFailingWriteKeepsTheOldDocumentWhole) {
+    TempDir scratch;
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        int failures = 0;
+        {
+            TestEditor t;
+            std::string old_doc = document_bytes({"AB", "CD"});
+            t.open(old_doc);
+            t.st.work->puts(std::string(3000, 'E').c_str());
+            std::string before = t.work();
+            signal(SIGXFSZ, SIG_IGN);
+            struct rlimit limit = {2000, RLIM_INFINITY};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            save_document(t.st);
+            limit.rlim_cur = RLIM_INFINITY;
+            setrlimit(RLIMIT_FSIZE, &limit);
+            if (t.take_output() != "保存できませんでした.") failures |= 1;
+            if (read_file(t.st.document_name) != old_doc) failures |= 2;
+            if (t.work() != before) failures |= 4;
+            t.st.work->putc('F');
+            if (t.work() != before + "F") failures |= 8;
+            if (document_differs(t.st) != 1) failures |= 16;
+            std::string listing = t.dir.path();
+            // No half-written file is left beside the document.
+            std::string cmd = "ls -A '" + listing + "' | grep -q 'doc.bse.'";
+            if (std::system(cmd.c_str()) == 0) failures |= 32;
+        }
+        _exit(failures);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "failure bits";
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+// The text-mode stream layer: CR LF both ways, LF-only files, offsets,
+// long lines in pieces, appending after the end of file.
+#include <gtest/gtest.h>
+
+#include "platform/text_stream.h"
+#include "support/test_support.h"
+
+namespace {
+
+struct TextStreamTest : ::testing::Test {
+    TempDir dir;
+    StreamSet streams;
+    std::string name = dir.file("f.txt");
+};
+
+TEST_F(TextStreamTest, NewlineIsCrLfInTheFileAndOneCharacterInTheProgram) {
+    TextStream* f = streams.open(name.c_str(), "w+");
+    ASSERT_NE(f, nullptr);
+    f->puts("ab\n");
+    f->putc('c');
+    f->putc('\n');
+    f->printf("%d%s\n", 12, "x");
+    EXPECT_EQ(f->tell(), 12);  // byte offsets: every newline counts 2
+    f->flush();
+    EXPECT_EQ(read_file(name), "ab\r\nc\r\n12x\r\n");
+
+    f->rewind();
+    char buf[512];
+    ASSERT_TRUE(f->gets(buf, sizeof buf));
+    EXPECT_STREQ(buf, "ab\n");
+    EXPECT_EQ(f->tell(), 4);
+    EXPECT_EQ(f->getc(), 'c');
+    EXPECT_EQ(f->getc(), '\n');
+    ASSERT_TRUE(f->gets(buf, sizeof buf));
+    EXPECT_STREQ(buf, "12x\n");
+    EXPECT_FALSE(f->gets(buf, sizeof buf));
+    EXPECT_STREQ(buf, "12x\n") << "a read at the end of file leaves the buffer alone";
+    EXPECT_EQ(f->getc(), EOF);
+}
+
+TEST_F(TextStreamTest, LfAloneReadsAsNewlineAndLoneCrStays) {
+    write_file(name, "one\ntwo\r\nthree\rx");
+    TextStream* f = streams.open(name.c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    char buf[512];
+    std::vector<std::string> lines;
+    std::vector<long> offsets;
+    while (f->gets(buf, sizeof buf)) {
+        lines.push_back(buf);
+        offsets.push_back(f->tell());
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"one\n", "two\n", "three\rx"}));
+    EXPECT_EQ(offsets, (std::vector<long>{4, 9, 16}));
+}
+
+TEST_F(TextStreamTest, LongLineComesInPiecesOfLimitMinusOne) {
+    write_file(name, std::string(1200, 'a') + "\r\n");
+    TextStream* f = streams.open(name.c_str(), "r");
+    char buf[512];
+    std::vector<size_t> pieces;
+    while (f->gets(buf, 512)) pieces.push_back(std::string(buf).size());
+    EXPECT_EQ(pieces, (std::vector<size_t>{511, 511, 179}));  // the last piece holds the newline
+}
+
+TEST_F(TextStreamTest, WritesDirectlyAfterAReadThatReachedTheEnd) {
+    write_file(name, "head\r\nbody");
+    TextStream* f = streams.open(name.c_str(), "r+");
+    char buf[512];
+    while (f->gets(buf, sizeof buf)) {
+    }
+    f->puts("+more\n");
+    f->flush();
+    EXPECT_EQ(read_file(name), "head\r\nbody+more\r\n");
+    EXPECT_EQ(f->tell(), 17);
+}
+
+TEST_F(TextStreamTest, ModesAndFailures) {
+    EXPECT_EQ(streams.open(dir.file("missing").c_str(), "r"), nullptr);
+    EXPECT_EQ(streams.open(dir.file("missing").c_str(), "r+"), nullptr);
+    EXPECT_EQ(streams.open(name.c_str(), "rw"), nullptr) << "unknown mode";
+    EXPECT_EQ(streams.open("", "w"), nullptr);
+
+    write_file(name, "old\r\n");
+    TextStream* a = streams.open(name.c_str(), "a");
+    a->puts("new\n");
+    TextStream* w = streams.open(dir.file("other").c_str(), "w");
+    w->puts("x");
+    streams.flush_all();
+    EXPECT_EQ(read_file(name), "old\r\nnew\r\n");
+    EXPECT_EQ(read_file(dir.file("other")), "x");
+    streams.close(a);
+    EXPECT_EQ(a, nullptr);
+    streams.close_all();
+    EXPECT_FALSE(streams.is_open(w));
+}
+
+}  // namespace
