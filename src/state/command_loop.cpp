@@ -29,7 +29,10 @@ const char HELP_TEXT[] =
     "スイッチはセミコロン、上書き/y、部分指定はbnn\n";
 
 void warn_unsaved(EditorState& st) {
-    if (document_differs(st) > 0) say(st, "%sは更新されませんでした.\n", st.document_name);
+    if (document_differs(st) > 0) {
+        say_name(st, st.document_name);
+        say(st, "は更新されませんでした.\n");
+    }
 }
 
 // Moves the text behind position `from` of the input line into the

@@ -40,6 +40,8 @@ void say(EditorState& st, const char* fmt, ...) {
     va_end(ap);
 }
 
+void say_name(EditorState& st, const char* name) { console_write_raw(st.console, name); }
+
 bool copy_text(char* dst, int size, const char* src) {
     size_t n = std::strlen(src);
     if (n >= static_cast<size_t>(size)) {

@@ -133,8 +133,11 @@ struct EditorState {
 void flush_all(EditorState& st);
 // Closes every open file but the standard streams and clears the handles.
 void close_all_files(EditorState& st);
-// Prints to the console.
+// Prints the editor's own text (CP932) to the console.
 void say(EditorState& st, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+// Prints a file name to the console as it is: file names are the file
+// system's bytes and are never converted.
+void say_name(EditorState& st, const char* name);
 // Copies src into a buffer of the given size; returns false (and leaves dst
 // empty) when it does not fit.
 bool copy_text(char* dst, int size, const char* src);

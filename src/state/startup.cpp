@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -83,7 +84,11 @@ bool lock_work_file(EditorState& st) {
     int fd = ::open(st.work_name, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) return false;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EWOULDBLOCK) say(st, "作業ファイル%sは他のkivが使用中です.\n", st.work_name);
+        if (errno == EWOULDBLOCK) {
+            say(st, "作業ファイル");
+            say_name(st, st.work_name);
+            say(st, "は他のkivが使用中です.\n");
+        }
         ::close(fd);
         return false;
     }
@@ -117,16 +122,79 @@ int open_document(EditorState& st) {
     copy_stream(st, st.document, st.work);
     if (check_header(st) != 0) return 1;
     recount(st);
-    say(st, "Filename %s\n", st.document_name);
+    say(st, "Filename ");
+    say_name(st, st.document_name);
+    say(st, "\n");
     say(st, "桁行数 %04d ", st.layout_code);
     say(st, "P%d-L%d-C%d ", st.page + 1, st.line + 1, st.column + 1);
     say(st, "半角//か、半角1文字を入力してください。\n");
     return 0;
 }
 
+namespace {
+
+const char USAGE[] =
+    "使い方: kiv [文書名 | .]\n"
+    "  文書名なし  プログラムのディレクトリの kiv.bse を編集します.\n"
+    "  .           前回編集した文書 (kiv32.log に記録) を編集します.\n"
+    "  --help      この説明を表示します.\n"
+    "  --version   版を表示します.\n"
+    "編集中は -h か -- で命令の一覧を表示します. 終了は -q です.\n"
+    "\n"
+    "環境変数:\n"
+    "  KIV_ENCODING  端末の文字コード: cp932 か utf-8. 未設定なら自動\n"
+    "                (端末で UTF-8 のロケールなら utf-8, それ以外は cp932).\n"
+    "  KIV_HOME      作業ファイル kiv000.kvw, 一時ファイル, kiv32.log,\n"
+    "                num2num.dat, 既定の文書 kiv.bse を置くディレクトリ.\n"
+    "                点字表 celmap.dat, zen2zen.dat, zen2num.dat もここから\n"
+    "                読み, ここに無ければプログラムのディレクトリから読みます.\n"
+    "未設定ならすべてプログラムのディレクトリに置きます.\n";
+
+// The directory that holds the editor's files: KIV_HOME when it is set,
+// else the program directory.  Ends in '/'.
+std::string home_directory(const std::string& program_dir) {
+    const char* home = std::getenv("KIV_HOME");
+    if (!home || !*home) return program_dir;
+    std::string dir = home;
+    if (dir.back() != '/') dir += '/';
+    return dir;
+}
+
+// A data table missing from the home directory is read from the program
+// directory.
+void fall_back_to_program_dir(char* name, const std::string& program_dir, const char* table) {
+    struct stat sb;
+    if (::stat(name, &sb) == 0) return;
+    std::string other = program_dir + table;
+    if (::stat(other.c_str(), &sb) == 0) copy_text(name, FILE_NAME_SIZE, other.c_str());
+}
+
+}  // namespace
+
 int run_editor(EditorState& st, int argc, char** argv) {
-    std::string dir = program_directory();
-    build_file_names(st, dir.c_str());
+    st.console.encoding = choose_console_encoding();
+    if (argc >= 2 && std::strcmp(argv[1], "--help") == 0) {
+        say(st, "%s", USAGE);
+        flush_all(st);
+        return 0;
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "--version") == 0) {
+        say(st, "kiv %s\n", KIV_VERSION);
+        flush_all(st);
+        return 0;
+    }
+    std::string program_dir = program_directory();
+    std::string dir = home_directory(program_dir);
+    if (!build_file_names(st, dir.c_str())) {
+        say(st, "KIV_HOMEのディレクトリ名が長すぎます.\n");
+        flush_all(st);
+        return 1;
+    }
+    if (dir != program_dir) {
+        fall_back_to_program_dir(st.cell_table_name, program_dir, "celmap.dat");
+        fall_back_to_program_dir(st.substitution_name, program_dir, "zen2zen.dat");
+        fall_back_to_program_dir(st.import_name, program_dir, "zen2num.dat");
+    }
     settle_document_name(st, argc, argv);
     if (!open_tables(st)) return 1;
     if (!lock_work_file(st)) {
