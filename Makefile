@@ -3,10 +3,12 @@
 # a build with AddressSanitizer and UndefinedBehaviorSanitizer.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 600
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build build-asan run test test-plain test-asan install clean
+.PHONY: all build build-asan build-fuzz run test test-plain test-asan install fuzz fuzz-ci clean
 
 all: build
 
@@ -35,5 +37,21 @@ install:
 	@cmake --build $(BUILD) -j $(JOBS) --target kiv kiv_data
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
 
+# The session fuzzer (clang's libFuzzer).  `make fuzz` runs it for
+# FUZZ_SECONDS; `make fuzz-ci` for about a minute.  New inputs go to a
+# scratch corpus; crashes are written to $(FUZZ_BUILD)/artifacts/.
+build-fuzz: build
+	@cmake -S fuzz -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DKIV_TABLE_DIR=$(CURDIR)/$(BUILD) >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+fuzz: build-fuzz
+	mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/artifacts
+	$(FUZZ_BUILD)/fuzz_session -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
+	    -artifact_prefix=$(CURDIR)/$(FUZZ_BUILD)/artifacts/ \
+	    $(CURDIR)/$(FUZZ_BUILD)/corpus $(CURDIR)/fuzz/corpus
+
+fuzz-ci:
+	$(MAKE) fuzz FUZZ_SECONDS=60
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

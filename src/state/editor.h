@@ -1,6 +1,8 @@
 // Start-up, the document loop and the command loop.
 #pragma once
 
+#include <string>
+
 #include "state/editor_state.h"
 
 // Builds every file name from the program directory (ending in '/').
@@ -21,6 +23,9 @@ int open_document(EditorState& st);
 int command_loop(EditorState& st);
 // The whole program.
 int run_editor(EditorState& st, int argc, char** argv);
+// The whole program with the given program directory (ending in '/') and
+// the console as st.console stands.
+int run_editor_in(EditorState& st, const std::string& program_dir, int argc, char** argv);
 
 void first_prompt(EditorState& st);
 void reopen_prompt(EditorState& st);

@@ -173,6 +173,10 @@ void fall_back_to_program_dir(char* name, const std::string& program_dir, const 
 
 int run_editor(EditorState& st, int argc, char** argv) {
     st.console.encoding = choose_console_encoding();
+    return run_editor_in(st, program_directory(), argc, argv);
+}
+
+int run_editor_in(EditorState& st, const std::string& program_dir, int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "--help") == 0) {
         say(st, "%s", USAGE);
         flush_all(st);
@@ -183,7 +187,6 @@ int run_editor(EditorState& st, int argc, char** argv) {
         flush_all(st);
         return 0;
     }
-    std::string program_dir = program_directory();
     std::string dir = home_directory(program_dir);
     if (!build_file_names(st, dir.c_str())) {
         say(st, "KIV_HOMEのディレクトリ名が長すぎます.\n");

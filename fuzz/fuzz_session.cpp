@@ -1,0 +1,111 @@
+// A fuzz target that drives whole editing sessions.
+//
+// The input is cut at the byte pair FF FE into up to five sections: typed
+// lines, the document, the cell table, the substitution table, the import
+// table.  A missing section leaves the built table (or an empty document).
+// The editor runs in a private directory; every file it opens must lie
+// inside it (opening anything else fails), so typed file names cannot
+// reach the rest of the machine.
+#include <dlfcn.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "state/editor.h"
+
+namespace {
+
+std::string sandbox;
+std::string tables[3];  // the built tables
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void spill(const std::string& path, const std::string& bytes) {
+    std::ofstream o(path, std::ios::binary | std::ios::trunc);
+    o << bytes;
+}
+
+bool inside_sandbox(const char* path) {
+    if (!path || sandbox.empty()) return true;
+    std::string p = path;
+    if (p.find("..") != std::string::npos) return false;
+    if (p[0] != '/') return true;  // relative to the sandbox, the working directory
+    return p.compare(0, sandbox.size(), sandbox) == 0;
+}
+
+void setup() {
+    if (!sandbox.empty()) return;
+    char tmpl[] = "/tmp/kivfuzz.XXXXXX";
+    if (!mkdtemp(tmpl)) abort();
+    const char* built = getenv("KIV_FUZZ_TABLES");
+    std::string from = built ? std::string(built) + "/" : std::string(KIV_BUILD_DIR) + "/";
+    const char* names[3] = {"celmap.dat", "zen2zen.dat", "zen2num.dat"};
+    for (int i = 0; i < 3; ++i) tables[i] = slurp(from + names[i]);
+    std::string dir = std::string(tmpl) + "/";
+    if (chdir(tmpl) != 0) abort();
+    sandbox = dir;
+}
+
+}  // namespace
+
+// Every stream of the editor is opened through fopen.
+extern "C" FILE* __real_fopen(const char* path, const char* mode);
+extern "C" FILE* __wrap_fopen(const char* path, const char* mode) {
+    if (!inside_sandbox(path)) return nullptr;
+    return __real_fopen(path, mode);
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    setup();
+    std::vector<std::string> parts;
+    std::string current;
+    for (size_t i = 0; i < size; ++i) {
+        if (i + 1 < size && data[i] == 0xFF && data[i + 1] == 0xFE && parts.size() < 4) {
+            parts.push_back(current);
+            current.clear();
+            ++i;
+        } else {
+            current.push_back(static_cast<char>(data[i]));
+        }
+    }
+    parts.push_back(current);
+    if (system(("rm -rf '" + sandbox + "'* 2>/dev/null").c_str()) != 0) {
+    }
+    spill(sandbox + "doc.bse", parts.size() > 1 ? parts[1] : "");
+    const char* names[3] = {"celmap.dat", "zen2zen.dat", "zen2num.dat"};
+    for (int i = 0; i < 3; ++i)
+        spill(sandbox + names[i], parts.size() > static_cast<size_t>(2 + i) ? parts[2 + i] : tables[i]);
+
+    std::string typed = parts[0];
+    FILE* in = fmemopen(typed.empty() ? nullptr : typed.data(), typed.size(), "r");
+    if (!in) in = fopen("/dev/null", "r");
+    std::string out;
+    {
+        EditorState* st = new EditorState;
+        st->console.in = in;
+        st->console.capture = &out;
+        char prog[] = "kiv";
+        char doc[] = "doc.bse";
+        char* argv[] = {prog, doc, nullptr};
+        run_editor_in(*st, sandbox, 2, argv);
+        close_all_files(*st);
+        if (st->work_lock >= 0) close(st->work_lock);
+        delete st;
+    }
+    fclose(in);
+    return 0;
+}
