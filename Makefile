@@ -8,7 +8,7 @@ FUZZ_SECONDS ?= 600
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build build-asan build-fuzz run test test-plain test-asan install fuzz fuzz-ci clean
+.PHONY: all build build-asan build-fuzz run test test-plain test-asan install fuzz fuzz-ci bench clean
 
 all: build
 
@@ -36,6 +36,12 @@ install:
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target kiv kiv_data
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+
+# Benchmarks: one table, median of several runs, each row against a plain
+# read and write of the same bytes.
+bench: build
+	@cmake --build $(BUILD) --target kiv_bench
+	./$(BUILD)/kiv_bench $(CURDIR)/$(BUILD) 5
 
 # The session fuzzer (clang's libFuzzer).  `make fuzz` runs it for
 # FUZZ_SECONDS; `make fuzz-ci` for about a minute.  New inputs go to a

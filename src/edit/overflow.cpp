@@ -1,3 +1,36 @@
+// Overflow check (-x): lists every line of the work file that runs past the
+// right margin, and counts them.
+#include <cstring>
+
 #include "edit/edit.h"
 
-void check_overflow(EditorState& st) { (void)st; }
+void check_overflow(EditorState& st) {
+    flush_all(st);
+    st.work->rewind();
+    st.display_line[0] = '\0';
+    st.work->gets(st.display_line, HEADER_READ_LIMIT);
+    int in_page = 0;
+    int pages = 0;
+    int overflows = 0;
+    while (st.work->gets(st.input_line, INPUT_LINE_SIZE)) {
+        if (++in_page == st.lines_per_page) {
+            in_page = 0;
+            ++pages;
+        }
+        // The length counts the line end; a line of exactly `columns` cells
+        // and its line end does not overflow, nor does one that runs past
+        // the margin with blanks only.
+        int length = static_cast<int>(std::strlen(st.input_line));
+        if (length <= st.columns) continue;
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(st.input_line) + st.columns;
+        while (*p == ' ') ++p;
+        if (*p >= '!' && *p <= 0x7F) {
+            ++overflows;
+            // The last line of a page is shown as line 0 of the next page.
+            say(st, "%d.%d\n", pages + 1, in_page);
+        }
+    }
+    st.display_line[0] = '\0';
+    st.render_line[0] = '\0';
+    say(st, "桁溢れは%d個.\n", overflows);
+}

@@ -1,3 +1,76 @@
-#include "edit/edit.h"
+// Word wrap (-j): mends the line that automatic wrap broke last by moving
+// the part after its last space to the start of the following line.
+//
+// The work file is rewritten through the scratch file.  The work file is
+// only given up for the rewrite once it is known that it can be written
+// again; should the rebuild still fail, the old work file is taken up
+// again, so that no text is lost either way.
+#include <cstring>
 
-void wrap_word(EditorState& st) { (void)st; }
+#include "edit/edit.h"
+#include "state/document.h"
+
+namespace {
+
+// True when the work file can be opened for writing without changing it.
+bool work_file_writable(EditorState& st) {
+    TextStream* probe = st.streams.open(st.work_name, "r+");
+    if (!probe) return false;
+    st.streams.close(probe);
+    return true;
+}
+
+void report_failure(EditorState& st) { say(st, "ワードラップできませんでした.\n"); }
+
+}  // namespace
+
+void wrap_word(EditorState& st) {
+    st.wrap_request = 0;
+    flush_all(st);
+    st.work->rewind();
+    TextStream* scratch = st.streams.open(st.scratch_name, "w+");
+    if (!scratch) return;
+
+    st.display_line[0] = '\0';
+    st.work->gets(st.display_line, HEADER_READ_LIMIT);
+    scratch->puts(st.display_line);
+
+    bool held = false;
+    while (st.work->gets(st.input_line, INPUT_LINE_SIZE)) {
+        if (--st.wrapped_line == 0) {
+            held = true;
+            break;
+        }
+        scratch->puts(st.input_line);
+    }
+    if (!held) {
+        // The recorded line is gone (lines were deleted since): there is
+        // nothing left to wrap.
+        st.wrapped_line = 0;
+        st.streams.close(scratch);
+        return;
+    }
+    char* newline = std::strchr(st.input_line, '\n');
+    char* space = newline ? std::strrchr(st.input_line, ' ') : nullptr;
+    if (!newline || !space) {
+        st.streams.close(scratch);
+        return;
+    }
+    *newline = '\0';
+    *space = '\0';
+    scratch->printf("%s \n%s", st.input_line, space + 1);
+    copy_stream(st, st.work, scratch);
+
+    if (!work_file_writable(st)) {
+        st.streams.close(scratch);
+        report_failure(st);
+        return;
+    }
+    if (!rebuild_work_file(st, scratch)) {
+        // The work file was not created anew, so it still holds the text as
+        // it was before the wrap.
+        st.work = st.streams.open(st.work_name, "r+");
+        if (!st.work) st.work = st.streams.open(st.work_name, "r");
+        report_failure(st);
+    }
+}

@@ -124,6 +124,8 @@ TextStream* StreamSet::open(const char* name, const char* mode) {
     if (!known || name == nullptr || name[0] == '\0') return nullptr;
     FILE* f = std::fopen(name, mode);
     if (!f) return nullptr;
+    // Large blocks: a pass over the work file takes few system calls.
+    std::setvbuf(f, nullptr, _IOFBF, 1 << 16);
     TextStream* s = new TextStream(f);
     open_.push_back(s);
     return s;

@@ -98,16 +98,24 @@ void recount(EditorState& st) {
 
 bool rebuild_work_file(EditorState& st, TextStream*& scratch) {
     flush_all(st);
-    scratch->rewind();
-    st.streams.close(st.work);
-    st.work = st.streams.open(st.work_name, "w+");
-    if (!st.work) {
+    if (scratch->failed()) {
+        // The new contents could not be written whole: the work file stays.
         st.streams.close(scratch);
         return false;
     }
+    scratch->rewind();
+    // The work file is opened anew before the old stream is given up, so
+    // that a failure leaves the editor with its work file as it was.
+    TextStream* fresh = st.streams.open(st.work_name, "w+");
+    if (!fresh) {
+        st.streams.close(scratch);
+        return false;
+    }
+    st.streams.close(st.work);
+    st.work = fresh;
     copy_stream(st, scratch, st.work);
     st.streams.close(scratch);
-    return true;
+    return !st.work->failed();
 }
 
 void cut_tail(EditorState& st, int n) {
@@ -117,7 +125,10 @@ void cut_tail(EditorState& st, int n) {
     long target = size - n;
     if (target < HEADER_LENGTH) target = HEADER_LENGTH;
     TextStream* scratch = st.streams.open(st.scratch_name, "w+");
-    if (!scratch) return;
+    if (!scratch) {
+        say(st, "作業ファイルを書き換えられませんでした.\n");
+        return;
+    }
     st.work->rewind();
     st.work->gets(st.display_line, HEADER_READ_LIMIT);
     scratch->puts(st.display_line);
@@ -133,7 +144,7 @@ void cut_tail(EditorState& st, int n) {
     if (last == '\n' || last == EOF) st.work->gets(st.cut_text, INPUT_LINE_SIZE);
     char* nl = std::strchr(st.cut_text, '\n');
     if (nl) *nl = '\0';
-    rebuild_work_file(st, scratch);
+    if (!rebuild_work_file(st, scratch)) say(st, "作業ファイルを書き換えられませんでした.\n");
 }
 
 int file_exists(EditorState& st, const char* name) {

@@ -69,10 +69,13 @@ void save_document(EditorState& st) {
     st.streams.close(st.document);
     st.document = st.streams.open(st.document_name, "r+");
     say(st, "保存");
+    if (!st.document) return;
+    // The saved document becomes the new work file.  The work file is opened
+    // anew before the old stream is given up, so the editor always has one.
+    TextStream* fresh = st.streams.open(st.work_name, "w+");
+    if (!fresh) return;
     st.streams.close(st.work);
-    st.work = st.streams.open(st.work_name, "w+");
-    if (st.document && st.work) {
-        st.document->rewind();
-        copy_stream(st, st.document, st.work);
-    }
+    st.work = fresh;
+    st.document->rewind();
+    copy_stream(st, st.document, st.work);
 }

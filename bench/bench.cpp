@@ -1,0 +1,246 @@
+// Benchmarks of the editor, run as a user runs it: the built kiv in a
+// temporary program directory, typed lines on standard input.  Every row is
+// the median of several runs, shown as a time and as a ratio to a baseline
+// measured in the same run on the same bytes: a plain read and write of the
+// same file.
+//
+//   kiv_bench BUILD_DIR [RUNS]
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iconv.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void spill(const std::string& path, const std::string& bytes) {
+    std::ofstream o(path, std::ios::binary | std::ios::trunc);
+    o << bytes;
+}
+
+double seconds_of(const std::function<void()>& f) {
+    auto t0 = Clock::now();
+    f();
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+struct Program {
+    std::string dir;
+    void run(const std::vector<std::string>& args, const std::string& input_path) const {
+        pid_t pid = fork();
+        if (pid == 0) {
+            int in = open(input_path.c_str(), O_RDONLY);
+            int out = open("/dev/null", O_WRONLY);
+            dup2(in, 0);
+            dup2(out, 1);
+            if (chdir(dir.c_str()) != 0) _exit(127);
+            std::vector<std::string> all = {dir + "kiv"};
+            all.insert(all.end(), args.begin(), args.end());
+            std::vector<char*> argv;
+            for (auto& a : all) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            std::fprintf(stderr, "kiv failed on %s\n", input_path.c_str());
+            std::exit(1);
+        }
+    }
+};
+
+// The baseline: read a file and write its bytes to another, as plainly as
+// the machine can.
+void read_and_write(const std::string& from, const std::string& to) {
+    int in = open(from.c_str(), O_RDONLY);
+    int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<char> buf(1 << 16);
+    ssize_t n;
+    while ((n = read(in, buf.data(), buf.size())) > 0) {
+        if (write(out, buf.data(), static_cast<size_t>(n)) != n) break;
+    }
+    close(in);
+    close(out);
+}
+
+std::string header() { return std::string(504, ' ') + "05563218\r\n"; }
+
+std::string document_of_lines(int lines) {
+    std::string doc = header();
+    const char cells[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ #;,.\"";
+    for (int i = 0; i < lines; ++i) {
+        for (int c = 0; c < 32; ++c) doc.push_back(cells[(i * 7 + c) % 32]);
+        doc += "\r\n";
+    }
+    return doc;
+}
+
+std::string cp932(const std::string& utf8) {
+    iconv_t cd = iconv_open("CP932", "UTF-8");
+    std::string src = utf8, out;
+    char* in = src.data();
+    size_t left = src.size();
+    std::vector<char> buf(src.size() * 2 + 16);
+    char* o = buf.data();
+    size_t room = buf.size();
+    iconv(cd, &in, &left, &o, &room);
+    iconv_close(cd);
+    return std::string(buf.data(), static_cast<size_t>(o - buf.data()));
+}
+
+struct Row {
+    std::string name;
+    double seconds;
+    double baseline;
+    std::string unit;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: kiv_bench BUILD_DIR [RUNS]\n");
+        return 2;
+    }
+    std::string build = std::string(argv[1]) + "/";
+    int runs = argc > 2 ? std::atoi(argv[2]) : 5;
+    char tmpl[] = "/tmp/kivbench.XXXXXX";
+    if (!mkdtemp(tmpl)) return 1;
+    Program p{std::string(tmpl) + "/"};
+    spill(p.dir + "kiv", slurp(build + "kiv"));
+    chmod((p.dir + "kiv").c_str(), 0755);
+    for (const char* t : {"celmap.dat", "zen2zen.dat", "zen2num.dat"}) spill(p.dir + t, slurp(build + t));
+    std::string scratch = p.dir + "baseline.out";
+    std::vector<Row> rows;
+
+    auto measure = [&](const std::function<void()>& prepare, const std::function<void()>& f) {
+        std::vector<double> t;
+        for (int i = 0; i < runs; ++i) {
+            prepare();
+            t.push_back(seconds_of(f));
+        }
+        return median(t);
+    };
+    auto baseline_of = [&](const std::string& file) {
+        return measure([] {}, [&] { read_and_write(file, scratch); });
+    };
+
+    // 1. Typing 9999 lines of 32 cells into a new document, and saving it.
+    {
+        std::string typed = "a\n";
+        const char* cells[] = {"1", "12", "14", "145", "15", "124", "1245", "125", "24", "245", "0"};
+        long total = 9999L * 32, n = 0;
+        while (n < total) {
+            std::string line;
+            for (int c = 0; c < 40 && n < total; ++c, ++n) {
+                line += cells[n % 11];
+                line += '.';
+            }
+            typed += line + "\n";
+        }
+        typed += "-s\n-q\n";
+        spill(p.dir + "typing.in", typed);
+        double t = measure([&] { unlink((p.dir + "new.bse").c_str()); },
+                           [&] { p.run({"new.bse"}, p.dir + "typing.in"); });
+        rows.push_back({"type 9999 lines of 32 cells, save", t, baseline_of(p.dir + "new.bse"), "s"});
+    }
+
+    // 2. 1000 mixed commands on a document of 9999 lines.
+    {
+        spill(p.dir + "big.bse", document_of_lines(9999));
+        std::string commands;
+        const char* mix[] = {"*\n", "**\n", "-r\n+\n-\n7\n4\n**\nrr\n", "-3\n", "-.\n", "**3\n",
+                             "*-\n", "-r200\n6\n1\nrr\n", "-05\n", "-.\n"};
+        for (int i = 0; i < 1000; ++i) commands += mix[i % 10];
+        spill(p.dir + "commands.in", "a\n" + commands + "-q\n");
+        spill(p.dir + "idle.in", "a\n-q\n");
+        double with = measure([] {}, [&] { p.run({"big.bse"}, p.dir + "commands.in"); });
+        double idle = measure([] {}, [&] { p.run({"big.bse"}, p.dir + "idle.in"); });
+        rows.push_back({"one command on 9999 lines (of 1000)", (with - idle) / 1000,
+                        baseline_of(p.dir + "big.bse"), "ms"});
+    }
+
+    // 3. Text import of 1 MB of kana text.
+    std::string text_path = p.dir + "kana.txt";
+    {
+        std::string sentence = cp932(
+            "きょうは　とても　よい　てんきです。がっこうへ　いく　みちで、ちいさな　ねこを　みました。"
+            "「コーヒーを　ください」と　いいました。ぴかぴかの　じてんしゃに　のって、しゅっぱつ！\n");
+        std::string text;
+        while (text.size() < (1 << 20)) text += sentence;
+        spill(text_path, text);
+        spill(p.dir + "import.in", "a\n<kana.txt;z\n-q\n");
+        spill(p.dir + "empty.bse", "");
+        double with = measure([&] { spill(p.dir + "empty.bse", ""); },
+                              [&] { p.run({"empty.bse"}, p.dir + "import.in"); });
+        double idle = measure([&] { spill(p.dir + "empty.bse", ""); },
+                              [&] { p.run({"empty.bse"}, p.dir + "idle.in"); });
+        rows.push_back({"text import of 1 MB of kana", with - idle, baseline_of(text_path), "s"});
+    }
+
+    // 4. Text export of a document of 9999 lines.
+    {
+        spill(p.dir + "export.in", "a\n>out.txt;y\n-q\n");
+        double with = measure([] {}, [&] { p.run({"big.bse"}, p.dir + "export.in"); });
+        double idle = measure([] {}, [&] { p.run({"big.bse"}, p.dir + "idle.in"); });
+        rows.push_back({"text export of 9999 lines", with - idle, baseline_of(p.dir + "big.bse"), "s"});
+    }
+
+    // Where liblouis is installed: the same text through lou_translate.
+    double louis = -1;
+    if (std::system("command -v lou_translate >/dev/null 2>&1") == 0) {
+        std::string utf8_text = p.dir + "kana.utf8";
+        std::string cmd = "iconv -f CP932 -t UTF-8 '" + text_path + "' > '" + utf8_text + "'";
+        if (std::system(cmd.c_str()) == 0) {
+            std::string run = "lou_translate --forward ja-kantenji.utb < '" + utf8_text +
+                              "' > /dev/null 2>&1";
+            louis = measure([] {}, [&] {
+                if (std::system(run.c_str()) != 0) {
+                }
+            });
+        }
+    }
+
+    std::printf("%-40s %12s %12s %8s\n", "benchmark (median)", "time", "baseline", "ratio");
+    for (const Row& r : rows) {
+        double scale = r.unit == "ms" ? 1000 : 1;
+        std::printf("%-40s %9.3f %-2s %9.3f %-2s %8.2f\n", r.name.c_str(), r.seconds * scale,
+                    r.unit.c_str(), r.baseline * scale, r.unit.c_str(), r.seconds / r.baseline);
+    }
+    if (louis >= 0) {
+        std::printf("%-40s %9.3f %-2s %9.3f %-2s %8.2f\n", "  liblouis lou_translate, same text", louis,
+                    "s", rows[2].baseline, "s", louis / rows[2].baseline);
+    } else {
+        std::printf("(liblouis not installed: no lou_translate row)\n");
+    }
+    std::string cleanup = std::string("rm -rf '") + tmpl + "'";
+    if (std::system(cleanup.c_str()) != 0) {
+    }
+    return 0;
+}
