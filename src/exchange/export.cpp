@@ -1,3 +1,106 @@
-#include "exchange/exchange.h"
+// Export of the work file, or of its later pages, to another file as a
+// braille document or as kana text: the '>' command, and ">>" to append.
+#include <strings.h>
 
-void export_file(EditorState& st) { (void)st; }
+#include <cstring>
+
+#include "exchange/exchange.h"
+#include "render/render.h"
+#include "state/document.h"
+
+namespace {
+
+const char CREATE_FAILED[] = "ファイルを作れませんでした.\n";
+
+// Text format for "txt" after the last '.', braille for "bse", otherwise
+// the 't' switch decides.
+bool text_format(const char* command, bool text_switch) {
+    const char* dot = std::strrchr(command, '.');
+    if (dot) {
+        if (strcasecmp(dot + 1, "txt") == 0) return true;
+        if (strcasecmp(dot + 1, "bse") == 0) return false;
+    }
+    return text_switch;
+}
+
+}  // namespace
+
+void export_file(EditorState& st) {
+    if (st.input_line[0] != '>') return;
+    flush_all(st);
+
+    bool text_switch = false, replace = false;
+    int start_page = 0;
+    char* switches = std::strchr(st.input_line, ';');
+    if (switches) {
+        text_switch = std::strchr(switches, 't') != nullptr;
+        replace = std::strchr(switches, 'y') != nullptr;
+        const char* b = std::strchr(switches, 'b');
+        if (b) start_page = read_number(b + 1);
+        *switches = '\0';
+    }
+    bool text = text_format(st.input_line, text_switch);
+    bool append = st.input_line[1] == '>';
+    const char* name = st.input_line + (append ? 2 : 1);
+
+    // A name that does not fit is refused, never cut into another name;
+    // the work file and the scratch files are never written over.
+    if (!copy_text(st.exchange_name, FILE_NAME_SIZE, name) ||
+        is_editor_file(st, st.exchange_name)) {
+        say(st, "%s", CREATE_FAILED);
+        return;
+    }
+    if (!append && !replace && file_exists(st, st.exchange_name)) {
+        say(st, "ファイルは既に存在しています.\n");
+        return;
+    }
+    st.exchange = st.streams.open(st.exchange_name, append ? "a" : "w+");
+    if (!st.exchange) {
+        say(st, "%s", st.exchange_name[0] == '\0' ? "FileName?\n" : CREATE_FAILED);
+        return;
+    }
+
+    say(st, "%s", text ? "テキスト形式で、" : "点字形式で、");
+    say_name(st, st.exchange_name);
+    say(st, "へ保存します.\n");
+    long skip = 0;
+    if (start_page > 1) {
+        say(st, "%dページ目から\n", start_page);
+        skip = (static_cast<long>(start_page) - 1) * st.lines_per_page;
+    }
+
+    flush_all(st);
+    st.work->rewind();
+    st.display_line[0] = '\0';
+    st.work->gets(st.display_line, HEADER_READ_LIMIT);
+    if (!append && !text) st.exchange->puts(st.display_line);
+    st.display_line[0] = '\0';
+    st.render_line[0] = '\0';
+
+    int count = 0;
+    while (st.work->gets(st.input_line, INPUT_LINE_SIZE)) {
+        if (skip > 0) {
+            --skip;
+            continue;
+        }
+        ++count;
+        if (!text) {
+            st.exchange->puts(st.input_line);
+            continue;
+        }
+        char* nl = std::strchr(st.input_line, '\n');
+        st.line_ended = nl != nullptr;
+        if (nl) *nl = '\0';
+        text_sequence(st);
+        copy_text(st.display_line, DISPLAY_LINE_SIZE, st.render_line);
+        st.exchange->puts(st.display_line);
+        if (st.line_ended) st.exchange->putc('\n');
+    }
+
+    st.streams.close(st.exchange);
+    say(st, "%d行出力しました.\n", count);
+
+    flush_all(st);
+    st.work->rewind();
+    recount(st);
+}

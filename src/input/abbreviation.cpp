@@ -1,4 +1,144 @@
+// Abbreviations: keys typed at the front of an input line that stand for a
+// longer input text, kept in the abbreviation table num2num.dat, and the
+// -n command that registers them and turns expansion on and off.
+//
+// The table holds entries ("key expansion") in falling order of key, each
+// followed by a separator line "-=".  Registration rewrites the table
+// through the abbreviation scratch file kiv003.tmp.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "input/input.h"
 
-void expand_abbreviation(EditorState& st) { (void)st; }
-void register_abbreviation(EditorState& st) { (void)st; }
+namespace {
+
+// The longest entry a table line holds: a table line is read with a limit
+// of 256 bytes, line end included.
+constexpr size_t MAX_ENTRY_LENGTH = TABLE_LINE_SIZE - 2;
+
+void strip_line_end(char* text) {
+    char* nl = std::strchr(text, '\n');
+    if (nl) *nl = '\0';
+}
+
+// Opens the table for reading and writing; a table that does not exist yet
+// is created empty.  False when it can be neither opened nor created.
+bool open_table(EditorState& st) {
+    st.abbreviation_table = st.streams.open(st.abbreviation_table_name, "r+");
+    if (st.abbreviation_table) return true;
+    struct stat sb;
+    if (::stat(st.abbreviation_table_name, &sb) == 0 || errno != ENOENT) return false;
+    st.abbreviation_table = st.streams.open(st.abbreviation_table_name, "w+");
+    return st.abbreviation_table != nullptr;
+}
+
+// Copies the scratch file into the emptied table; the table stays open
+// for reading and writing.  False when the table could not be rewritten.
+bool rewrite_table(EditorState& st, TextStream*& scratch) {
+    st.streams.close(st.abbreviation_table);
+    scratch->rewind();
+    st.abbreviation_table = st.streams.open(st.abbreviation_table_name, "w+");
+    if (!st.abbreviation_table) {
+        st.streams.close(scratch);
+        return false;
+    }
+    while (scratch->gets(st.abbreviation_line, TABLE_LINE_SIZE))
+        st.abbreviation_table->puts(st.abbreviation_line);
+    st.streams.close(scratch);
+    bool ok = st.abbreviation_table->flush();
+    st.abbreviation_table->rewind();
+    return ok;
+}
+
+}  // namespace
+
+void expand_abbreviation(EditorState& st) {
+    if (!st.abbreviation_table || std::strncmp(st.input_line, "456", 3) != 0) return;
+    st.abbreviation_table->rewind();
+    while (st.abbreviation_table->gets(st.abbreviation_line, TABLE_LINE_SIZE)) {
+        strip_line_end(st.abbreviation_line);
+        if (st.abbreviation_line[0] == '-') continue;
+        char* space = std::strchr(st.abbreviation_line, ' ');
+        if (!space || space == st.abbreviation_line || space[1] == '\0') continue;
+        size_t key_length = static_cast<size_t>(space - st.abbreviation_line);
+        if (std::strncmp(st.input_line, st.abbreviation_line, key_length) != 0) continue;
+
+        const char* expansion = space + 1;
+        copy_text(st.expansion_buffer, INPUT_LINE_SIZE, st.input_line + key_length);
+        if (std::strcmp(st.expansion_buffer, ".") == 0) st.expansion_buffer[0] = '\0';
+        // An expansion that would not fit the input line is not made: the
+        // line is then taken as typed, and nothing typed is lost.
+        if (std::strlen(expansion) + std::strlen(st.expansion_buffer) < INPUT_LINE_SIZE) {
+            std::strcpy(st.input_line, expansion);
+            std::strcat(st.input_line, st.expansion_buffer);
+        }
+        break;
+    }
+    st.expansion_buffer[0] = '\0';
+}
+
+void register_abbreviation(EditorState& st) {
+    const char* argument = std::strlen(st.input_line) >= 2 ? st.input_line + 2 : "";
+    if (argument[0] == ';') {
+        st.streams.close(st.abbreviation_table);
+        say(st, "オフ");
+        return;
+    }
+    st.streams.close(st.abbreviation_table);
+    if (!open_table(st)) {
+        say(st, "短縮ワードファイルを開けませんでした.");
+        return;
+    }
+    if (argument[0] == '\0') {
+        say(st, "オン");
+        return;
+    }
+    const char* space = std::strchr(argument, ' ');
+    // An entry longer than a table line could not be read back whole.
+    if (!space || std::strlen(argument) > MAX_ENTRY_LENGTH) {
+        say(st, "??");
+        return;
+    }
+
+    TextStream* scratch = st.streams.open(st.abbreviation_scratch_name, "w+");
+    if (!scratch) {
+        say(st, "ファイルを作れませんでした.\n");
+        return;
+    }
+    size_t n = static_cast<size_t>(space - argument) + 1;
+    int number = 0;
+    int inserted_at = 0;
+    bool line_open = false;  // the text copied last has no line end
+    st.abbreviation_table->rewind();
+    while (st.abbreviation_table->gets(st.abbreviation_line, TABLE_LINE_SIZE)) {
+        ++number;
+        if (st.abbreviation_line[0] != '-') {
+            int order = std::strncmp(st.abbreviation_line, argument, n);
+            if (order == 0) {
+                say(st, "%d: Same", number);
+                st.streams.close(scratch);
+                st.abbreviation_table->rewind();
+                return;
+            }
+            if (order < 0 && inserted_at == 0) {
+                if (line_open) scratch->putc('\n');
+                scratch->printf("%s\n-=\n", argument);
+                inserted_at = number;
+            }
+        }
+        scratch->puts(st.abbreviation_line);
+        line_open = std::strchr(st.abbreviation_line, '\n') == nullptr;
+    }
+
+    say(st, "登録:%d\n", number + 1);
+    if (inserted_at != 0) {
+        say(st, "%d\n", inserted_at);
+    } else {
+        // A last line without a line end must not run into the new entry.
+        if (line_open) scratch->putc('\n');
+        scratch->printf("%s\n-=\n", argument);
+    }
+    if (!rewrite_table(st, scratch)) say(st, "ファイルを作れませんでした.\n");
+}

@@ -1,6 +1,148 @@
-#include "input/input.h"
+// Six-key cell entry: cutting runs of dot digits into cells, decoding one
+// cell from the front of the input line, home keys and dot setting.
+#include <cstring>
 
-void insert_cell_separators(EditorState& st) { (void)st; }
-void enter_cell(EditorState& st) { (void)st; }
-char* map_home_keys(char* c) { return c; }
-char set_dot(EditorState& st, char digit) { (void)st; (void)digit; return 0; }
+#include "input/input.h"
+#include "state/tables.h"
+
+namespace {
+
+bool is_dot_digit(char c) { return c >= '0' && c <= '6'; }
+
+bool any_dot(const EditorState& st) { return std::strchr(st.dot_pattern, '1') != nullptr; }
+
+// Deletes the character at p, the rest of the string moving up by one.
+void remove_at(char* p) { std::memmove(p, p + 1, std::strlen(p)); }
+
+// Puts the glyph of the cell just found into the display line: over the
+// cell at `column` while typing stands left of the start column, else at
+// the end of the line.  A glyph that does not fit the buffer is not put.
+void put_glyph(EditorState& st) {
+    const char* glyph = st.cell_kana;
+    size_t glyph_length = std::strlen(glyph);
+    if (st.column >= 0 && st.column < st.start_column) {
+        size_t at = 2 * static_cast<size_t>(st.column);
+        if (at + 4 > sizeof st.display_line) return;
+        std::memcpy(st.display_line + at, glyph, glyph_length);
+        for (size_t i = at + glyph_length; i < at + 4; ++i) st.display_line[i] = '\0';
+        return;
+    }
+    size_t length = std::strlen(st.display_line);
+    if (length + glyph_length + 1 > sizeof st.display_line) return;
+    std::memcpy(st.display_line + length, glyph, glyph_length + 1);
+}
+
+}  // namespace
+
+void insert_cell_separators(EditorState& st) {
+    char* line = st.input_line;
+    size_t length = std::strlen(line);
+    size_t i = 0;
+    while (line[i] != '\0' && std::strchr("-=/*<>", line[i]) == nullptr) {
+        char first = line[i];
+        char second = line[i + 1];
+        if (is_dot_digit(first) && is_dot_digit(second)) {
+            bool cut = (st.entry_order > 0 && second < first) ||
+                       (st.entry_order < 0 && second > first);
+            // A separator that would make the line outgrow its buffer is not
+            // put now; the next step, with the front of the line consumed,
+            // puts it.
+            if (cut && length + 1 < sizeof st.input_line) {
+                std::memmove(line + i + 2, line + i + 1, length - i);
+                line[i + 1] = '.';
+                ++length;
+                i += 2;
+                continue;
+            }
+        }
+        ++i;
+    }
+}
+
+char* map_home_keys(char* c) {
+    if (c == nullptr) return c;
+    switch (*c) {
+        case 'f': *c = '1'; break;
+        case 'd': *c = '2'; break;
+        case 's': *c = '3'; break;
+        case 'j': *c = '4'; break;
+        case 'k': *c = '5'; break;
+        case 'l': *c = '6'; break;
+        default: break;
+    }
+    return c;
+}
+
+char set_dot(EditorState& st, char digit) {
+    if (digit < '1' || digit > '6') return '0';
+    char& dot = st.dot_pattern[digit - '1'];
+    char before = dot;
+    dot = '1';
+    return before;
+}
+
+void enter_cell(EditorState& st) {
+    char* line = st.input_line;
+    st.rejected = 0;
+    st.cell_output = 0;
+    st.cell_kana[0] = '\0';
+    std::memcpy(st.dot_pattern, "000000", sizeof st.dot_pattern);
+
+    // One doubled separator counts as one.
+    if (char* pair = std::strstr(line, ".+")) {
+        remove_at(pair);
+    } else if (char* reversed = std::strstr(line, "+.")) {
+        remove_at(reversed);
+    }
+
+    while (line[0] != '\0') {
+        char c = *map_home_keys(line);
+        if (c == '0') {
+            if (any_dot(st)) break;
+            st.cell_output = ' ';
+            remove_at(line);
+            break;
+        }
+        if (c >= '1' && c <= '6') {
+            if (set_dot(st, c) == '1') break;
+            remove_at(line);
+            continue;
+        }
+        if (c == '.' || c == '+') {
+            remove_at(line);
+            break;
+        }
+        if (c == '/') {
+            if (any_dot(st) || line[1] == '/') break;
+            remove_at(line);
+            st.cell_output = '\n';
+            st.column = 0;
+            st.display_line[0] = '\0';
+            break;
+        }
+        if (c == '*' || c == '-') {
+            if (!any_dot(st)) st.command_code = c;
+            break;
+        }
+        remove_at(line);
+    }
+
+    if (st.cell_output != ' ' && !any_dot(st)) return;
+
+    // A pattern the table lacks gives no cell; so does the space key when
+    // the table has no line for the empty cell, and a line that ends before
+    // its character.
+    const char* entry = cell_line_by_pattern(st, st.dot_pattern);
+    if (entry == nullptr || entry[6] == '\0' || entry[6] == '\n') {
+        st.cell_output = 0;
+        return;
+    }
+    copy_text(st.table_line, TABLE_LINE_SIZE, entry);
+    st.cell_output = entry[6];
+    int k = 0;
+    for (int i = 7; i <= 8 && entry[i] != '\0' && entry[i] != '\n'; ++i) st.cell_kana[k++] = entry[i];
+    st.cell_kana[k] = '\0';
+
+    put_glyph(st);
+    ++st.column;
+}

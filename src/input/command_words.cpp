@@ -1,3 +1,142 @@
+// Command words and aliases: the rewrites of the input line that run at
+// every step of the input line processor, the "//" chaining, copy and
+// paste, and the decoding of the command letter behind a '-'.
+#include <climits>
+#include <cstring>
+
 #include "input/input.h"
 
-void preprocess_commands(EditorState& st) { (void)st; }
+namespace {
+
+// Deletes `count` characters at p, the rest moving up.
+void remove_chars(char* p, size_t count) { std::memmove(p, p + count, std::strlen(p + count) + 1); }
+
+// Pending commands become `text`, followed by "." when `dot` is set;
+// bounded by the buffer (the text always fits: it comes from the input line
+// behind a separator).
+void set_pending(EditorState& st, const char* text, bool dot) {
+    size_t room = sizeof st.pending_commands - 1;
+    size_t n = std::strlen(text);
+    if (n > room) n = room;
+    std::memcpy(st.pending_commands, text, n);
+    if (dot && n < room) st.pending_commands[n++] = '.';
+    st.pending_commands[n] = '\0';
+}
+
+void copy_to_clipboard(EditorState& st) {
+    copy_text(st.clipboard, sizeof st.clipboard, st.input_line + 2);
+    if (char* paste = std::strstr(st.clipboard, "-v")) *paste = '\0';
+    st.input_line[2] = '\0';
+    if (st.clipboard[0] != '\0') {
+        say(st, "Copy\n");
+    } else {
+        copy_text(st.clipboard, sizeof st.clipboard, ".");
+    }
+}
+
+void decode_command_letter(EditorState& st) {
+    switch (st.input_line[1]) {
+        case '-':
+        case 'h': st.command_code = 'h'; break;
+        case 'q': st.command_code = 'q'; break;
+        case 'j':
+            st.command_code = 'j';
+            if (st.wrapped_line != 0) st.wrap_request = 1;
+            break;
+        case 'f': st.command_code = 'f'; break;
+        case 'g': st.foreign_mode = 1; break;
+        case 'n': st.command_code = 'n'; break;
+        case 'p':
+            st.command_code = 'p';
+            st.page_label = st.page + 1;
+            break;
+        case 'r': {
+            st.command_code = 'r';
+            st.browse_on = 1;
+            long long page = read_number(st.input_line + 2);
+            if (page != 0) {
+                long long first = (page - 1) * st.lines_per_page + 1;
+                if (first > INT_MAX) first = INT_MAX;
+                if (first < INT_MIN) first = INT_MIN;
+                st.browse_line = static_cast<int>(first);
+            }
+            st.browse_extra = 0;
+            break;
+        }
+        case 's': st.command_code = 's'; break;
+        case 'u': st.command_code = 'u'; break;
+        case 'x': st.command_code = 'x'; break;
+        default: break;
+    }
+}
+
+}  // namespace
+
+void preprocess_commands(EditorState& st) {
+    char* line = st.input_line;
+    const size_t capacity = sizeof st.input_line - 1;  // characters the line can hold
+
+    // Write-back to the right: "-.+" is "-.".
+    if (char* p = std::strstr(line, "-.+")) remove_chars(p + 2, 1);
+
+    // "++" is a newline.
+    if (char* p = std::strstr(line, "++")) {
+        *p = '/';
+        remove_chars(p + 1, 1);
+    }
+
+    // ".." closing the line quits.
+    if (char* p = std::strstr(line, "..")) {
+        if (p[2] == '\0') {
+            p[0] = '-';
+            p[1] = 'q';
+        }
+    }
+
+    // A trailing "//" chains the line ".".  When the line is full, the "."
+    // is not put into the line but handed straight to the pending commands,
+    // where the split below would have put it.
+    bool trailing_dot = false;
+    if (char* p = std::strstr(line, "//")) {
+        if (p[2] == '\0') {
+            size_t length = std::strlen(line);
+            if (length < capacity) {
+                line[length] = '.';
+                line[length + 1] = '\0';
+            } else {
+                trailing_dot = true;
+            }
+        }
+    }
+
+    // "--//" drops the line and runs what follows.
+    if (char* p = std::strstr(line, "--//")) {
+        set_pending(st, p + 4, trailing_dot);
+        line[0] = '\0';
+        return;
+    }
+
+    // "//" chains: the rest becomes the next input line.
+    if (char* p = std::strstr(line, "//")) {
+        set_pending(st, p + 2, trailing_dot);
+        *p = '\0';
+    }
+
+    // "/+" is a page break.  When "-px" would not fit the line, the rewrite
+    // waits for a later step, which finds the line shorter.
+    if (char* p = std::strstr(line, "/+")) {
+        size_t at = static_cast<size_t>(p - line);
+        if (at + 3 <= capacity) std::memcpy(p, "-px", 4);
+    }
+
+    // "-+" pastes.
+    if (char* p = std::strstr(line, "-+")) std::memcpy(p, "-v", 3);
+
+    if (line[0] == '-' && line[1] == 'c') {
+        copy_to_clipboard(st);
+    } else if (line[0] == '-' && line[1] == 'v') {
+        copy_text(line, sizeof st.input_line, st.clipboard);
+    }
+
+    if (line[0] == '-') decode_command_letter(st);
+}

@@ -1,3 +1,176 @@
+// Browse mode: every input line is a browse key that moves the browse
+// position and shows one line, or the rest of a page, as kana.
+//
+// The browse position is a body-line index; after every step it is the
+// index of the first line the step showed.  Every line shown ends with a
+// newline, the unterminated last line of the document too, so that what
+// follows stands on a line of its own.  The work file is read from its
+// start and through to its end; it is never written.
+#include <cstring>
+
+#include "render/render.h"
+#include "state/document.h"
 #include "view/view.h"
 
-void browse_step(EditorState& st) { st.browse_on = 0; }
+namespace {
+
+const char BROWSE_HELP[] =
+    "戻る：rr(-w)　複数命令://\n"
+    "終了:-q / ..　ヘルプ:-h / --\n"
+    "プラス:次の行　マイナス:前の行\n"
+    "+nn -nn:複数行移動\n"
+    "1:ページの頭　7:ページの最後\n"
+    "4:１ページ戻る　6:１ページ進む\n"
+    "ページ移動:0nn　ページ表示:**　現在位置:*\n";
+
+// The keys that leave browse mode, and the chaining of commands.  Returns
+// true when browse mode is to end.
+bool take_leaving_keys(EditorState& st) {
+    char* key = st.input_line;
+    if (std::strstr(key, "rr")) st.browse_on = 0;
+    if (std::strstr(key, "-w")) st.browse_on = 0;
+    if (char* chain = std::strstr(key, "//")) {
+        copy_text(st.pending_commands, INPUT_LINE_SIZE, chain + 2);
+        *chain = '\0';
+    }
+    if (char* quit = std::strstr(key, "..")) {
+        copy_text(st.pending_commands, INPUT_LINE_SIZE, quit);
+        st.browse_on = 0;
+    }
+    if (char* quit = std::strstr(key, "-q")) {
+        copy_text(st.pending_commands, INPUT_LINE_SIZE, quit);
+        st.browse_on = 0;
+    }
+    return st.browse_on == 0;
+}
+
+// A '-' with no number behind it, or the number 0: "-", "-0", "- ".
+// Letters behind the '-' (the -r line itself, "--", "-h") are no move.
+bool lone_minus(const char* key) {
+    const char* p = key + 1;
+    while (*p == ' ' || *p == '\t') ++p;
+    return (*p == '\0' || (*p >= '0' && *p <= '9')) && read_number(key + 1) == 0;
+}
+
+// The move selected by the first character of the browse key.
+long long move_position(const char* key, long long b, long long per_page) {
+    switch (key[0]) {
+    case '-':
+        if (b != 0) {
+            long long n = read_number(key + 1);
+            if (n == 0 && lone_minus(key)) n = 1;
+            if (n != 0) {
+                b -= n;
+                if (b < 0) b = 0;
+            }
+        }
+        break;
+    case '+': {
+        long long n = read_number(key + 1);
+        b += n != 0 ? n : 1;
+        break;
+    }
+    case '1':
+        b -= b % per_page;
+        break;
+    case '4':
+        b -= per_page;
+        break;
+    case '6':
+        b += per_page;
+        break;
+    case '7':
+        b = b - b % per_page + per_page - 1;
+        break;
+    case '0': {
+        long long p = read_number(key);
+        if (p != 0) --p;
+        b = p * per_page;
+        break;
+    }
+    default:
+        break;
+    }
+    return b;
+}
+
+// The number of body lines in the work file.  Lines typed since the last
+// command are not yet in line_count, so the work file itself is counted.
+long long count_body_lines(EditorState& st) {
+    char line[INPUT_LINE_SIZE];
+    flush_all(st);
+    st.work->rewind();
+    st.work->gets(st.display_line, HEADER_READ_LIMIT);
+    long long count = 0;
+    while (st.work->gets(line, INPUT_LINE_SIZE)) ++count;
+    return count;
+}
+
+// Shows the body line standing in the input line.
+void show_browse_line(EditorState& st) {
+    char* nl = std::strchr(st.input_line, '\n');
+    if (nl) *nl = '\0';
+    st.line_ended = nl ? 1 : 0;
+    display_sequence(st);
+    say(st, "%s\n", st.render_line);
+}
+
+}  // namespace
+
+void browse_step(EditorState& st) {
+    st.browse_extra = 0;
+    if (take_leaving_keys(st)) {
+        say(st, "OFF");
+        recount(st);
+        return;
+    }
+
+    const char* key = st.input_line;
+    if (std::strstr(key, "--")) say(st, "%s", BROWSE_HELP);
+    if (std::strstr(key, "-h")) say(st, "%s", BROWSE_HELP);
+
+    long long lines = count_body_lines(st);
+    long long per_page = st.lines_per_page;
+    long long b = move_position(key, st.browse_line, per_page);
+    if (std::strstr(key, "**")) st.browse_extra = static_cast<int>(per_page - b % per_page);
+    if (b < 0) b = 0;
+    if (b > lines) b = lines;
+    if (key[0] == '*') {
+        say(st, "P%lld-L%lld\n", b / per_page + 1, b % per_page + 1);
+    }
+
+    // The key is read; from here on the input line is the buffer for the
+    // lines of the work file.
+    flush_all(st);
+    st.work->rewind();
+    st.work->gets(st.display_line, HEADER_READ_LIMIT);
+    long long read = 0;
+    bool have_line = false;
+    while (read < b && st.work->gets(st.input_line, INPUT_LINE_SIZE)) {
+        ++read;
+        have_line = true;
+    }
+    if (read < lines) {
+        if (st.work->gets(st.input_line, INPUT_LINE_SIZE)) {
+            ++read;
+            have_line = true;
+        }
+        b = read;
+    }
+    // A document without body lines shows nothing.
+    if (have_line) {
+        show_browse_line(st);
+        if (st.browse_extra != 0) --st.browse_extra;
+        while (st.browse_extra != 0 && st.work->gets(st.input_line, INPUT_LINE_SIZE)) {
+            show_browse_line(st);
+            --st.browse_extra;
+        }
+    }
+
+    while (st.work->gets(st.input_line, INPUT_LINE_SIZE)) {
+    }
+    st.input_line[0] = '\0';
+    recount(st);
+    if (b != 0) --b;
+    st.browse_line = static_cast<int>(b);
+}

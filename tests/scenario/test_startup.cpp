@@ -69,7 +69,7 @@ TEST(Startup, SaveWritesTheDocumentAndQuitAfterItIsQuiet) {
     ProgramDir p;
     RunResult r = p.run({"d.bse"}, "a\n1\n-s\n-q\n");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, opening("d.bse") + "あ\n保存\n" + closing());
+    EXPECT_EQ(r.out, opening("d.bse") + "(--)ハイフン二つでヘルプを表示\n" + "あ\n保存\n" + closing());
     EXPECT_EQ(read_file(p.file("d.bse")), header_line() + "A");
     EXPECT_EQ(read_file(p.file("kiv000.kvw")), header_line() + "A");
 }
@@ -159,14 +159,15 @@ TEST(Startup, ALongNameIsNeverCutIntoAnother) {
 TEST(Startup, ReopenSameDocumentAfterPause) {
     ProgramDir p;
     RunResult r = p.run({"d.bse"}, "a\n1\n-f\n\nb\n");
-    EXPECT_EQ(r.out, opening("d.bse") + "あ\n" + "d.bseは更新されませんでした.\n" + "Pause\n" +
-                         opening("d.bse") + "(--)ハイフン二つでヘルプを表示\n" + closing());
+    EXPECT_EQ(r.out, opening("d.bse") + "(--)ハイフン二つでヘルプを表示\n" + "あ\n" + "d.bseは更新されませんでした.\n" +
+                         "Pause\n" + opening("d.bse") + "(--)ハイフン二つでヘルプを表示\n" + closing("d.bse"));
 }
 
 TEST(Startup, ReopenAnotherDocumentKeepsTheClipboardAndOrder) {
     ProgramDir p;
     RunResult r = p.run({"d.bse"}, "a\n-c1\n-fe.bse\nb\n-v\n-s\n");
-    EXPECT_EQ(r.out, opening("d.bse") + "Copy\n空\n" + opening("e.bse") +
+    EXPECT_EQ(r.out, opening("d.bse") + "(--)ハイフン二つでヘルプを表示\n" + "Copy\n空\n" + "d.bseは更新されませんでした.\n" +
+                         opening("e.bse") +
                          "(--)ハイフン二つでヘルプを表示\n" + "あ\n" + "保存\n" + closing());
     EXPECT_EQ(read_file(p.file("e.bse")), header_line() + "A");
     EXPECT_EQ(read_file(p.file("kiv32.log")), "e.bse");
@@ -176,7 +177,8 @@ TEST(Startup, EndOfInputWhileReopenWaitsEndsTheEditor) {
     ProgramDir p;
     RunResult r = p.run({"d.bse"}, "a\n-f\n");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, opening("d.bse") + "d.bseは更新されませんでした.\nPause\n" + closing());
+    EXPECT_EQ(r.out,
+              opening("d.bse") + "(--)ハイフン二つでヘルプを表示\n" + "d.bseは更新されませんでした.\nPause\n" + closing());
     EXPECT_EQ(read_file(p.file("kiv32.log")), "d.bse");
 }
 
@@ -186,7 +188,7 @@ TEST(Startup, SaveKeepsPermissionsAndSymbolicLinks) {
     ASSERT_EQ(::chmod(p.file("real.bse").c_str(), 0640), 0);
     ASSERT_EQ(::symlink("real.bse", p.file("link.bse").c_str()), 0);
     RunResult r = p.run({"link.bse"}, "a\n1\n-s\n");
-    EXPECT_EQ(r.out, opening("link.bse", "P1-L2-C1") + "あ\n保存\n" + closing());
+    EXPECT_EQ(r.out, opening("link.bse", "P1-L2-C1") + "(--)ハイフン二つでヘルプを表示\n" + "あ\n保存\n" + closing());
     struct stat sb;
     ASSERT_EQ(::lstat(p.file("link.bse").c_str(), &sb), 0);
     EXPECT_TRUE(S_ISLNK(sb.st_mode));

@@ -1,0 +1,152 @@
+// Export to a braille document or a kana text file: the '>' and ">>"
+// commands.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "exchange/exchange.h"
+#include "support/test_support.h"
+
+namespace {
+
+// An editor on a temporary program directory, which is also the current
+// directory.  Substitutions are switched off so that the kana text
+// depends on the cell table alone.
+class Export : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char buf[4096];
+        ASSERT_NE(getcwd(buf, sizeof buf), nullptr);
+        old_dir_ = buf;
+        ASSERT_EQ(chdir(t.dir.path().c_str()), 0);
+        t.st.substitutions.clear();
+        t.st.substitutions_loaded = false;
+    }
+    void TearDown() override { EXPECT_EQ(chdir(old_dir_.c_str()), 0); }
+
+    std::string run(const std::string& command) {
+        t.input(command);
+        export_file(t.st);
+        return t.take_output();
+    }
+    std::string file(const std::string& name) { return read_file(t.dir.file(name)); }
+
+    TestEditor t;
+
+private:
+    std::string old_dir_;
+};
+
+const char KANA[] = "あい\r\nうる\r\n";
+
+TEST_F(Export, FormatFollowsTheExtensionAndTheTSwitch) {
+    ASSERT_EQ(mkdir("sub.d", 0755), 0);
+    const std::string braille = document_bytes({"AB", "CD"}, false, 3, 3218);
+    struct Case {
+        const char* command;
+        const char* name;
+        bool text;
+    };
+    const Case cases[] = {
+        {">out", "out", false},          {">out.TXT", "out.TXT", true},
+        {">out.txt;b1", "out.txt", true}, {">out.bse;t", "out.bse", false},
+        {">out.Bse", "out.Bse", false},  {">out.doc;t", "out.doc", true},
+        {">out.dat", "out.dat", false},  {">sub.d/t1;t", "sub.d/t1", true},
+        {">sub.d/b1", "sub.d/b1", false},
+    };
+    t.open(braille);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        std::string expected = std::string(c.text ? "テキスト形式で、" : "点字形式で、") + c.name +
+                               "へ保存します.\n2行出力しました.\n";
+        EXPECT_EQ(run(c.command), expected);
+        EXPECT_EQ(file(c.name), c.text ? KANA : braille);
+    }
+    // The work file is not changed and stands at its end.
+    EXPECT_EQ(t.work(), braille);
+    EXPECT_EQ(t.st.line, 2);
+    EXPECT_EQ(t.st.line_count, 2);
+}
+
+TEST_F(Export, ExistingTargetIsReplacedOnlyWithY) {
+    t.open(document_bytes({"AB"}));
+    EXPECT_EQ(run(">out.bse"), "点字形式で、out.bseへ保存します.\n1行出力しました.\n");
+    t.open(document_bytes({"CD"}));
+    EXPECT_EQ(run(">out.bse"), "ファイルは既に存在しています.\n");
+    EXPECT_EQ(file("out.bse"), document_bytes({"AB"}));
+    EXPECT_EQ(run(">out.bse;y"), "点字形式で、out.bseへ保存します.\n1行出力しました.\n");
+    EXPECT_EQ(file("out.bse"), document_bytes({"CD"}));
+}
+
+TEST_F(Export, AppendingWritesNoHeaderLine) {
+    t.open(document_bytes({"AB", "CD"}, true));
+    EXPECT_EQ(run(">>more.bse"), "点字形式で、more.bseへ保存します.\n2行出力しました.\n");
+    EXPECT_EQ(file("more.bse"), "AB\r\nCD");
+    EXPECT_EQ(run(">>more.bse;b2"), "点字形式で、more.bseへ保存します.\n2ページ目から\n0行出力しました.\n");
+    t.open(document_bytes({"AB"}));
+    run(">>more.bse");
+    EXPECT_EQ(file("more.bse"), "AB\r\nCDAB\r\n");
+    EXPECT_EQ(run(">>more.txt"), "テキスト形式で、more.txtへ保存します.\n1行出力しました.\n");
+    run(">>more.txt;y");
+    EXPECT_EQ(file("more.txt"), "あい\r\nあい\r\n");
+}
+
+TEST_F(Export, StartPageLeavesWholePagesOut) {
+    t.open(document_bytes({"A", "B", "C", "D", "E"}, false, 3, 3202));
+    EXPECT_EQ(run(">p2;b2"), "点字形式で、p2へ保存します.\n2ページ目から\n3行出力しました.\n");
+    EXPECT_EQ(file("p2"), header_line(3, 3202) + "C\r\nD\r\nE\r\n");
+    EXPECT_EQ(run(">p1;b1"), "点字形式で、p1へ保存します.\n5行出力しました.\n");
+    EXPECT_EQ(file("p1"), document_bytes({"A", "B", "C", "D", "E"}, false, 3, 3202));
+    EXPECT_EQ(run(">p9;b9"), "点字形式で、p9へ保存します.\n9ページ目から\n0行出力しました.\n");
+    EXPECT_EQ(file("p9"), header_line(3, 3202));
+    EXPECT_EQ(run(">p9.txt;b9"), "テキスト形式で、p9.txtへ保存します.\n9ページ目から\n0行出力しました.\n");
+    EXPECT_EQ(file("p9.txt"), "");
+}
+
+TEST_F(Export, EmptyWorkFileGivesAHeaderLineOnly) {
+    t.open("");
+    EXPECT_EQ(run(">empty"), "点字形式で、emptyへ保存します.\n0行出力しました.\n");
+    EXPECT_EQ(file("empty"), header_line(1, 3218));
+}
+
+TEST_F(Export, TextIsTheTextSequenceOfEachLine) {
+    // Numbers give full-width digits, a closing ';' a comma; an
+    // unterminated last line stays unterminated.
+    t.open(document_bytes({"#AB", "A;", "", "BA"}, true));
+    EXPECT_EQ(run(">t.txt"), "テキスト形式で、t.txtへ保存します.\n4行出力しました.\n");
+    EXPECT_EQ(file("t.txt"), "数１２\r\nあ、\r\n\r\nいあ");
+    EXPECT_EQ(t.st.column, 2);
+}
+
+TEST_F(Export, FailuresWriteNothing) {
+    t.open(document_bytes({"AB"}));
+    ASSERT_EQ(symlink("kiv000.kvw", "alias"), 0);
+    const std::pair<std::string, const char*> cases[] = {
+        {">", "FileName?\n"},
+        {">>", "FileName?\n"},
+        {">;ty", "FileName?\n"},
+        {">nodir/out", "ファイルを作れませんでした.\n"},
+        {">" + std::string(300, 'a') + ";y", "ファイルを作れませんでした.\n"},
+        {">kiv000.kvw;y", "ファイルを作れませんでした.\n"},
+        {">kiv000.kvw", "ファイルを作れませんでした.\n"},
+        {">>./kiv000.kvw", "ファイルを作れませんでした.\n"},
+        {">" + std::string(t.st.work_name) + ";y", "ファイルを作れませんでした.\n"},
+        {">alias;yt", "ファイルを作れませんでした.\n"},
+        {">kiv001.tmp;y", "ファイルを作れませんでした.\n"},
+        {">>kiv003.tmp", "ファイルを作れませんでした.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        EXPECT_EQ(run(c.first), c.second);
+        EXPECT_EQ(t.work(), document_bytes({"AB"}));
+    }
+    EXPECT_FALSE(file_present(t.dir.file(std::string(255, 'a'))));
+    EXPECT_FALSE(file_present(t.dir.file("kiv001.tmp")));
+    EXPECT_FALSE(file_present(t.dir.file("kiv003.tmp")));
+    // A line that does not begin with '>' is no export.
+    EXPECT_EQ(run("x>out"), "");
+}
+
+}  // namespace

@@ -1,0 +1,201 @@
+// Text import: the import key match, the decoding of dot-number text, and
+// the '<name;z' command.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "exchange/exchange.h"
+#include "support/test_support.h"
+
+namespace {
+
+TEST(MatchImportKey, KeysAreWholeTwoByteUnitsEndedByEquals) {
+    struct Case {
+        const char* text;
+        const char* line;
+        int length;
+    };
+    const Case cases[] = {
+        {"あい/", "あ=1", 2},
+        {"あい/", "あい=12", 4},
+        {"あ/", "あい=12", 0},    // the text is shorter than the key
+        {"い/", "あ=1", 0},       // a different first character
+        {"あい", "あい12", 0},    // no '=' at all
+        {"あ", "あ", 0},
+        {"", "あ=1", 0},
+        {"あ", "", 0},
+        {"あ=", "=あ=1", 0},     // '=' at offset 0 ends no key
+        {" x/", " x=3", 2},      // any two bytes form a unit
+        {" ", " =3", 0},         // a lone byte is no unit
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(match_import_key(c.text, c.line), c.length);
+    }
+}
+
+TEST(DecodeImportCell, CellRulesWithoutTypingRules) {
+    struct Case {
+        const char* text;
+        char cell;
+        const char* rest;
+    };
+    const Case cases[] = {
+        {"12", 'B', ""},
+        {"21", 'B', ""},     // no separation by rising or falling digits
+        {"4521", 'G', ""},   // dots 1-2-4-5
+        {"11", 'A', "1"},    // a repeated dot begins the next cell
+        {"10", 'A', "0"},
+        {"0", ' ', ""},
+        {"00", ' ', "0"},
+        {"1.+2", 'A', "2"},  // a doubled separator counts once
+        {"1+.2", 'A', "2"},
+        {"1.2", 'A', "2"},
+        {"1/", 'A', "/"},
+        {"7/", '\n', ""},
+        {"7//", 0, "//"},
+        {"1f4", 'C', ""},    // no home keys: letters are ignored
+        {"1*-2", 'B', ""},   // no command signs
+        {"789", 0, ""},
+        {"3", '\'', ""},
+    };
+    TestEditor t;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        t.input(c.text);
+        decode_import_cell(t.st);
+        EXPECT_EQ(t.st.cell_output, c.cell);
+        EXPECT_STREQ(t.st.input_line, c.rest);
+    }
+}
+
+TEST(DecodeImportCell, PatternMissingFromTheCellTable) {
+    TestEditor t;
+    t.st.cells.by_pattern[32] = -1;  // dot 1
+    t.st.cells.by_pattern[0] = -1;   // the blank cell
+    t.input("1");
+    decode_import_cell(t.st);
+    EXPECT_EQ(t.st.cell_output, 0);
+    t.input("0");
+    decode_import_cell(t.st);
+    EXPECT_EQ(t.st.cell_output, ' ');
+}
+
+// An editor on a temporary program directory, which is also the current
+// directory, with a small import table.
+class Import : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char buf[4096];
+        ASSERT_NE(getcwd(buf, sizeof buf), nullptr);
+        old_dir_ = buf;
+        ASSERT_EQ(chdir(t.dir.path().c_str()), 0);
+        t.st.import_lines = {"# comment", "あい=4", "あ=1", "い=12", "う=14", "え=1/12"};
+        t.st.import_loaded = true;
+        t.open(document_bytes({"Z"}));
+    }
+    void TearDown() override { EXPECT_EQ(chdir(old_dir_.c_str()), 0); }
+
+    // Imports the text and returns the console output.
+    std::string import(const std::string& text, const std::string& command = "<notes.txt;z") {
+        write_file(t.dir.file("notes.txt"), text);
+        t.input(command);
+        paste_file(t.st);
+        return t.take_output();
+    }
+
+    TestEditor t;
+
+private:
+    std::string old_dir_;
+};
+
+TEST_F(Import, TextBecomesCellsAndLineBreaks) {
+    struct Case {
+        const char* text;
+        const char* body;  // appended to the work file
+    };
+    const Case cases[] = {
+        {"いう\r\n", "BC\r\n"},
+        {"あいあ\r\nう\n", "@A\r\nC\r\n"},  // the longer key stands first
+        {"3あ\r\n", "K\r\n"},               // an ASCII digit joins the value after it
+        {"abc,;!:\r\n", "\r\n"},            // other ASCII has no effect
+        {"1.+12 /い", "AB\r\nB"},           // ASCII dot-number text as it stands
+        {"え\r\n", "A\r\nB\r\n"},           // a value holding a line break
+        {"い", "B"},                        // no line end, no line break
+        {"789", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        t.open(document_bytes({"Z"}));
+        EXPECT_EQ(import(c.text), "ok\n");
+        EXPECT_EQ(t.work(), document_bytes({"Z"}) + c.body);
+    }
+    EXPECT_TRUE(file_present(t.dir.file("kiv001.tmp")));
+}
+
+TEST_F(Import, CharacterWithoutKeyIsDroppedAlone) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"あ い\r\n", "AB\r\n"},          // an ASCII space
+        {"あ\tい\r\n", "AB\r\n"},         // a control character
+        {"あｱい\r\n", "AB\r\n"},          // a half-width katakana
+        {"漢い\r\n", "B\r\n"},            // a two-byte character, both bytes
+        {"あ \r\nい\r\n", "A\r\nB\r\n"},  // the line end after it stays
+        {"あ\x88\r\nい", "A\r\nB"},       // a lead byte without trail byte
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        t.open(document_bytes({"Z"}));
+        EXPECT_EQ(import(c.first), "ok\n");
+        EXPECT_EQ(t.work(), document_bytes({"Z"}) + c.second);
+    }
+}
+
+TEST_F(Import, WithoutImportTableEveryLookupIsDropped) {
+    t.st.import_lines.clear();
+    t.st.import_loaded = false;
+    EXPECT_EQ(import("1あ2\r\nい\r\n"), "ok\n");
+    EXPECT_EQ(t.work(), document_bytes({"Z", "B", ""}));
+}
+
+TEST_F(Import, ContinuesAnUnterminatedLineAndRecounts) {
+    t.open(document_bytes({"AB", "CD"}, true));
+    t.st.voicing_pending = 1;
+    EXPECT_EQ(import("いう"), "ok\n");
+    EXPECT_EQ(t.work(), document_bytes({"AB", "CDBC"}, true));
+    EXPECT_EQ(t.st.column, 4);
+    EXPECT_EQ(t.st.line, 1);
+    EXPECT_EQ(t.st.voicing_pending, 0);
+}
+
+TEST_F(Import, EveryZSwitchImportsAndTheStartPageIsIgnored) {
+    for (const char* command : {"<notes.txt;-z", "<notes.txt;zb3", "<notes.txt;b3z"}) {
+        SCOPED_TRACE(command);
+        t.open(document_bytes({"Z"}, false, 1, 3201));
+        EXPECT_EQ(import("あ\r\nい\r\nう\r\n", command), "ok\n");
+        EXPECT_EQ(t.work(), document_bytes({"Z", "A", "B", "C"}, false, 1, 3201));
+    }
+}
+
+TEST_F(Import, RefusedSourcesLeaveEverythingUnchanged) {
+    write_file(t.dir.file("kiv001.tmp"), "あい\r\n");
+    ASSERT_EQ(symlink("kiv001.tmp", "scratch.txt"), 0);
+    const std::string commands[] = {
+        "<missing.txt;z", "<;z",          "<kiv001.tmp;z",
+        "<scratch.txt;z", "<kiv000.kvw;z", "<" + std::string(300, 'a') + ";z",
+    };
+    for (const std::string& command : commands) {
+        SCOPED_TRACE(command);
+        t.st.voicing_pending = 1;
+        t.input(command);
+        paste_file(t.st);
+        EXPECT_EQ(t.take_output(), "読み込めませんでした.\n");
+        EXPECT_EQ(t.st.voicing_pending, 0);
+        EXPECT_EQ(t.work(), document_bytes({"Z"}));
+    }
+    EXPECT_EQ(read_file(t.dir.file("kiv001.tmp")), "あい\r\n");
+}
+
+}  // namespace
