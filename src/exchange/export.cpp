@@ -1,6 +1,8 @@
 // Export of the work file, or of its later pages, to another file as a
 // braille document or as kana text: the '>' command, and ">>" to append.
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -54,6 +56,8 @@ void export_file(EditorState& st) {
         say(st, "ファイルは既に存在しています.\n");
         return;
     }
+    struct stat before;
+    bool existed = ::stat(st.exchange_name, &before) == 0;
     st.exchange = st.streams.open(st.exchange_name, append ? "a" : "w+");
     if (!st.exchange) {
         say(st, "%s", st.exchange_name[0] == '\0' ? "FileName?\n" : CREATE_FAILED);
@@ -97,8 +101,22 @@ void export_file(EditorState& st) {
         if (st.line_ended) st.exchange->putc('\n');
     }
 
-    st.streams.close(st.exchange);
-    say(st, "%d行出力しました.\n", count);
+    st.exchange->flush();
+    bool failed = st.exchange->failed();
+    if (!st.streams.close(st.exchange)) failed = true;
+    if (failed) {
+        // A target that could not be written whole is not left half-written:
+        // a new file is removed, an appended one cut back to what it held.
+        if (!existed) {
+            ::unlink(st.exchange_name);
+        } else if (append) {
+            if (::truncate(st.exchange_name, before.st_size) != 0) {
+            }
+        }
+        say(st, "ファイルに書き込めませんでした.\n");
+    } else {
+        say(st, "%d行出力しました.\n", count);
+    }
 
     flush_all(st);
     st.work->rewind();

@@ -174,9 +174,25 @@ void import_text(EditorState& st) {
     st.streams.close(st.import_source);
 
     flush_all(st);
+    if (st.exchange->failed()) {
+        // The scratch file could not hold the converted text.
+        st.streams.close(st.exchange);
+        st.voicing_pending = 0;
+        say(st, "ファイルを作れませんでした.\n");
+        recount(st);
+        return;
+    }
+    long before = work_size(st);
     st.exchange->rewind();
     append_cells(st);
     st.streams.close(st.exchange);
+    if (work_write_failed(st)) {
+        restore_work_file(st, before);
+        st.voicing_pending = 0;
+        report_work_write_failure(st);
+        recount(st);
+        return;
+    }
 
     st.voicing_pending = 0;
     say(st, "ok\n");

@@ -104,6 +104,7 @@ void paste_file(EditorState& st) {
 
     say_name(st, st.exchange_name);
     say(st, "の内容を貼り付けます.\n");
+    long before = work_size(st);
     int count = 0;
     while (st.exchange->gets(st.input_line, INPUT_LINE_SIZE)) {
         if (skip > 0) {
@@ -115,7 +116,13 @@ void paste_file(EditorState& st) {
     }
     st.input_line[0] = '\0';
     st.streams.close(st.exchange);
-    if (count != 0) say(st, "%d行読み込みました.\n", count);
+    if (work_write_failed(st)) {
+        // Nothing of a paste that did not fit stays in the work file.
+        restore_work_file(st, before);
+        report_work_write_failure(st);
+    } else if (count != 0) {
+        say(st, "%d行読み込みました.\n", count);
+    }
 
     flush_all(st);
     st.work->rewind();

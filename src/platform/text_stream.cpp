@@ -110,6 +110,12 @@ void TextStream::rewind() {
     last_ = Op::none;
 }
 
+void TextStream::seek_end() {
+    if (last_ == Op::write && std::fflush(f_) != 0) failed_ = true;
+    std::fseek(f_, 0, SEEK_END);
+    last_ = Op::none;
+}
+
 long TextStream::tell() { return std::ftell(f_); }
 
 bool TextStream::flush() {

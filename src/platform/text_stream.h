@@ -31,6 +31,8 @@ public:
     bool printf(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
     bool vprintf(const char* fmt, va_list ap);
     void rewind();
+    // Moves to the end of the file.
+    void seek_end();
     // Byte offset in the file.
     long tell();
     // Flushes buffered output.  Returns false when a write failed.

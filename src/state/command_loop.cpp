@@ -138,8 +138,19 @@ bool dispatch(EditorState& st) {
 }  // namespace
 
 int command_loop(EditorState& st) {
+    long good_size = st.work ? work_size(st) : 0;
     for (;;) {
         flush_all(st);
+        // Cells that did not reach the work file (disk full, file too large)
+        // are taken back, so that the work file and the position agree, and
+        // the user is told.
+        if (st.work && work_write_failed(st)) {
+            restore_work_file(st, good_size);
+            report_work_write_failure(st);
+            recount(st);
+            flush_all(st);
+        }
+        if (st.work) good_size = st.work->tell();
         if (st.pending_commands[0] != '\0') {
             std::memcpy(st.input_line, st.pending_commands, sizeof st.input_line);
             st.pending_commands[0] = '\0';

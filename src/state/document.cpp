@@ -2,6 +2,8 @@
 // copying, comparison, recount, cutting the tail, existence test.
 #include "state/document.h"
 
+#include <unistd.h>
+
 #include <cstring>
 
 #include "render/render.h"
@@ -117,6 +119,28 @@ bool rebuild_work_file(EditorState& st, TextStream*& scratch) {
     st.streams.close(scratch);
     return !st.work->failed();
 }
+
+long work_size(EditorState& st) {
+    flush_all(st);
+    return st.work->tell();
+}
+
+bool work_write_failed(EditorState& st) {
+    st.work->flush();
+    return st.work->failed();
+}
+
+void restore_work_file(EditorState& st, long size) {
+    st.streams.close(st.work);
+    st.work = st.streams.open(st.work_name, "r+");
+    if (!st.work) st.work = st.streams.open(st.work_name, "w+");
+    if (!st.work) return;
+    if (::ftruncate(st.work->fd(), size) != 0) {
+    }
+    st.work->seek_end();
+}
+
+void report_work_write_failure(EditorState& st) { say(st, "作業ファイルに書き込めませんでした.\n"); }
 
 void cut_tail(EditorState& st, int n) {
     flush_all(st);

@@ -20,6 +20,17 @@ void recount(EditorState& st);
 void cut_tail(EditorState& st, int n);
 // 1 when the file can be opened for reading.
 int file_exists(EditorState& st, const char* name);
+// The size of the work file, which stands at its end: a mark to go back to
+// when an append fails.
+long work_size(EditorState& st);
+// True when something written to the work file since it was opened did not
+// reach the file (disk full, file too large).
+bool work_write_failed(EditorState& st);
+// Cuts the work file back to `size` bytes after a failed append and leaves
+// it open at its end, its write failure cleared.
+void restore_work_file(EditorState& st, long size);
+// The message for a failed append.
+void report_work_write_failure(EditorState& st);
 // Replaces the work file by the scratch file's contents (the scratch file
 // must be open in *scratch, standing anywhere); closes the scratch file.
 // Returns false when the work file could not be rebuilt.

@@ -59,3 +59,58 @@ TEST(Reliability, ASecondEditorOnTheSameProgramDirectoryIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Writes that do not fit a file-size limit are reported, and nothing half
+// written stays behind.
+TEST(Reliability, TypingPastAFileSizeLimitIsTakenBackAndReported) {
+    ProgramDir p;
+    std::string cells;
+    for (int i = 0; i < 100; ++i) cells += "1.";
+    RunResult r = p.run({"d.bse"}, "a\n" + cells + "\n*\n-s\n1\n", 600);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("あ\n作業ファイルに書き込めませんでした.\nP1-L1-C1\n(End Of File)\n保存\nあ\n"),
+              std::string::npos);
+    EXPECT_EQ(read_file(p.file("d.bse")), header_line());
+    EXPECT_EQ(read_file(p.file("kiv000.kvw")), header_line() + "A");
+}
+
+TEST(Reliability, AnExportPastAFileSizeLimitLeavesNoHalfFile) {
+    ProgramDir p;
+    std::vector<std::string> lines(17, std::string(32, 'A'));
+    write_file(p.file("d.bse"), document_bytes(lines));  // 1092 bytes
+    write_file(p.file("old.bse"), std::string(1050, 'x'));
+    RunResult r = p.run({"d.bse"}, "a\n>t.txt\n>>old.bse\n>b.bse\n", 1100);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("テキスト形式で、t.txtへ保存します.\nファイルに書き込めませんでした.\n"),
+              std::string::npos);
+    EXPECT_NE(r.out.find("点字形式で、old.bseへ保存します.\nファイルに書き込めませんでした.\n"),
+              std::string::npos);
+    EXPECT_NE(r.out.find("点字形式で、b.bseへ保存します.\n17行出力しました.\n"), std::string::npos);
+    EXPECT_FALSE(file_present(p.file("t.txt")));
+    EXPECT_EQ(read_file(p.file("old.bse")), std::string(1050, 'x'));
+    EXPECT_EQ(read_file(p.file("b.bse")), document_bytes(lines));
+}
+
+TEST(Reliability, RewritesWorkAtAFileSizeLimit) {
+    ProgramDir p;
+    // The work file is 598 bytes: two lines and sixteen cells.
+    std::vector<std::string> lines = {std::string(32, 'B'), std::string(32, 'B'), "ABCDEFGHIJKLMNOP"};
+    write_file(p.file("d.bse"), document_bytes(lines, true));
+    RunResult r = p.run({"d.bse"}, "a\n1.1.1.\n-3\n-s\n", 600);
+    EXPECT_NE(r.out.find("作業ファイルに書き込めませんでした.\n\nC14\n保存\n"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(read_file(p.file("d.bse")),
+              document_bytes({std::string(32, 'B'), std::string(32, 'B'), "ABCDEFGHIJKLM"}, true));
+
+    // A word wrap of a line at the limit.
+    ProgramDir q;
+    write_file(q.file("d.bse"), document_bytes({"ABC DEFGHIJKLMNOPQRSTUVWXYZABCD"}, true));
+    r = q.run({"d.bse"}, "a\n1.1.\n-j\n-s\n", 549);
+    EXPECT_NE(r.out.find("c30\n保存\n"), std::string::npos) << r.out;
+    EXPECT_EQ(read_file(q.file("d.bse")),
+              document_bytes({"ABC ", "DEFGHIJKLMNOPQRSTUVWXYZABCDAA"}, true));
+}
+
+}  // namespace

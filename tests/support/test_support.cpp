@@ -1,6 +1,8 @@
 #include "support/test_support.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -114,17 +116,27 @@ ProgramDir::ProgramDir(bool with_data) {
     if (with_data) copy_data_files(dir_.path());
 }
 
-RunResult ProgramDir::run(const std::vector<std::string>& args, const std::string& input) const {
+RunResult ProgramDir::run(const std::vector<std::string>& args, const std::string& input,
+                          long file_size_limit) const {
     RunResult result;
-    std::string in_path = io_.file("stdin"), out_path = io_.file("stdout");
+    std::string in_path = io_.file("stdin");
     write_file(in_path, input);
+    int out_pipe[2];
+    if (pipe(out_pipe) != 0) return result;
     pid_t pid = fork();
     if (pid == 0) {
         int in = ::open(in_path.c_str(), O_RDONLY);
-        int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(in, 0);
-        dup2(out, 1);
+        dup2(out_pipe[1], 1);
+        close(out_pipe[0]);
+        close(out_pipe[1]);
         if (chdir(dir_.path().c_str()) != 0) _exit(127);
+        if (file_size_limit >= 0) {
+            signal(SIGXFSZ, SIG_IGN);
+            struct rlimit limit = {static_cast<rlim_t>(file_size_limit),
+                                   static_cast<rlim_t>(file_size_limit)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
         std::vector<std::string> all = {dir_.file("kiv")};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
@@ -133,12 +145,15 @@ RunResult ProgramDir::run(const std::vector<std::string>& args, const std::strin
         execv(argv[0], argv.data());
         _exit(127);
     }
+    close(out_pipe[1]);
+    char buf[65536];
+    ssize_t n;
+    while ((n = read(out_pipe[0], buf, sizeof buf)) > 0) result.out.append(buf, static_cast<size_t>(n));
+    close(out_pipe[0]);
     int status = 0;
     waitpid(pid, &status, 0);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.out = read_file(out_path);
     ::unlink(in_path.c_str());
-    ::unlink(out_path.c_str());
     return result;
 }
 

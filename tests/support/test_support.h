@@ -69,8 +69,10 @@ public:
     const std::string& path() const { return dir_.path(); }
     std::string file(const std::string& name) const { return dir_.file(name); }
     // Runs kiv with the arguments, feeding `input` on standard input; the
-    // working directory is the program directory.
-    RunResult run(const std::vector<std::string>& args, const std::string& input) const;
+    // working directory is the program directory.  A file-size limit in
+    // bytes (RLIMIT_FSIZE) applies to the files kiv writes when given.
+    RunResult run(const std::vector<std::string>& args, const std::string& input,
+                  long file_size_limit = -1) const;
 
 private:
     TempDir dir_;

@@ -1,0 +1,260 @@
+// Kana rendering: cell glyphs, context rules, substitutions, mark fix-ups
+// and the display and text sequences.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "render/render.h"
+#include "state/editor.h"
+#include "support/test_support.h"
+
+namespace {
+
+// An editor whose tables are written by the test.  No substitution table
+// is opened when `substitutions` is null.
+struct TableEditor : TestEditor {
+    explicit TableEditor(const std::string& cells, const char* substitutions = nullptr)
+        : TestEditor(false) {
+        write_file(dir.file("celmap.dat"), cells);
+        if (substitutions) write_file(dir.file("zen2zen.dat"), substitutions);
+        if (!open_tables(st)) ADD_FAILURE() << "cell table not opened";
+    }
+};
+
+const char SMALL_CELLS[] =
+    "100000Aあ\r\n"
+    "110000Bい\r\n"
+    "100000Aア\r\n"  // a second line for 'A': never used
+    "100100Cう\r\n"
+    "011100S  \r\n";  // a glyph of two ASCII spaces
+
+std::string raw(EditorState& st, const std::string& line) {
+    copy_text(st.input_line, INPUT_LINE_SIZE, line.c_str());
+    render_line_kana(st);
+    apply_context_rules(st);
+    return st.display_line;
+}
+
+std::string shown(EditorState& st, const std::string& line) {
+    copy_text(st.input_line, INPUT_LINE_SIZE, line.c_str());
+    display_sequence(st);
+    return st.render_line;
+}
+
+std::string exported(EditorState& st, const std::string& line) {
+    copy_text(st.input_line, INPUT_LINE_SIZE, line.c_str());
+    text_sequence(st);
+    return st.render_line;
+}
+
+}  // namespace
+
+TEST(KanaRender, ContextRulesOnTheShippedTable) {
+    TestEditor t;
+    struct Case {
+        const char* line;
+        const char* glyphs;
+    } cases[] = {
+        {";AB,C", "外ＡＢ六Ｃ"},
+        {";A B", "外Ａ　い"},          // the space ends the foreign run
+        {"8AB C0D", "引ＡＢ　Ｃんる"},  // '0' closes the quotation
+        {"8AB", "引ＡＢ"},              // an unclosed quotation runs to the end
+        {"#AB1C", "数１２っ３"},        // '1' passes inside a number
+        {"#JA", "数０１"},
+        {"#K", "数な"},
+        {"8#A0", "引数１ん"},  // the number pass runs last
+        {"#A;B", "数１外Ｂ"},
+        {";A;B", "外Ａ外Ｂ"},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(raw(t.st, c.line), c.glyphs) << c.line;
+}
+
+TEST(KanaRender, FirstLineWinsAndMissingCharacterCutsTheLine) {
+    TableEditor t(SMALL_CELLS);
+    std::strcpy(t.st.voicing_key, "五か");
+    EXPECT_EQ(raw(t.st, "ABC"), "あいう");
+    EXPECT_STREQ(t.st.cell_kana, "う");
+    EXPECT_STREQ(t.st.voicing_key, "");
+
+    // 'D' has no line: nothing from it on is rendered, and the context
+    // rules leave the missing cells alone.
+    t.input("ABDC");
+    render_line_kana(t.st);
+    EXPECT_STREQ(t.st.display_line, "あい");
+    EXPECT_STREQ(t.st.cell_kana, "い");
+    t.input("D");
+    render_line_kana(t.st);
+    EXPECT_STREQ(t.st.display_line, "");
+    EXPECT_STREQ(t.st.cell_kana, "");
+}
+
+TEST(KanaRender, ContextRulesStopAtTheEndOfACutLine) {
+    TestEditor t;
+    // 'a' is not a braille-ASCII character: the letters behind it are not
+    // rendered, and the number run writes nothing past the display line.
+    EXPECT_EQ(raw(t.st, "#AaBC"), "数１");
+    EXPECT_EQ(raw(t.st, ";Ab"), "外Ａ");
+}
+
+TEST(KanaRender, LongestLineFillsTheDisplayLine) {
+    TestEditor t;
+    std::string line(INPUT_LINE_SIZE - 1, 'A');
+    line[0] = ';';
+    std::string expected = "外";
+    for (size_t i = 1; i < line.size(); ++i) expected += "Ａ";
+    EXPECT_EQ(raw(t.st, line), expected);
+}
+
+TEST(FindText, ByteSearch) {
+    struct Case {
+        const char* text;
+        const char* pattern;
+        int at;
+    } cases[] = {
+        {"abcabc", "ca", 2}, {"", "a", -1},  {"abc", "", 0},     {"ab", "abc", -1},
+        {"", "", -1},        {"abc", "c", 2}, {"abc", "bd", -1},
+        {"あい", "\xA0\x82", 1},  // a match straddling two glyphs
+    };
+    for (const Case& c : cases) EXPECT_EQ(find_text(c.text, c.pattern), c.at) << c.text;
+}
+
+TEST(Substitution, ShippedReadingsOfTwoCellKana) {
+    TestEditor t;
+    struct Case {
+        const char* line;
+        const char* screen;
+        const char* text;
+    } cases[] = {
+        {"\"*", "  が", "が"},
+        {"\"*A\"*", "  があ  が", "があが"},  // one entry acts at every place
+        {",U", "  ぱ", "ぱ"},
+        {"\"C", "  ヴ", "ヴ"},
+        {"@*", "きゃ", "きゃ"},
+        {"^:", "じゃ", "じゃ"},
+        {".!", "ぴょ", "ぴょ"},
+        {"\"A", "五あ", "五あ"},  // no voiced あ
+        {",;A", "六外Ａ", "六外Ａ"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(shown(t.st, c.line), c.screen) << c.line;
+        EXPECT_EQ(exported(t.st, c.line), c.text) << c.line;
+    }
+    // The display line keeps the raw glyphs.
+    shown(t.st, "\"*");
+    EXPECT_STREQ(t.st.display_line, "五か");
+}
+
+TEST(Substitution, EntriesActInFileOrderOnEarlierResults) {
+    const char forward[] = "あい=うえ\r\nうえ=おか\r\n";
+    const char backward[] = "うえ=おか\r\nあい=うえ\r\n";
+    const char cells[] = "100000Aあ\r\n110000Bい\r\n";
+    TableEditor f(cells, forward);
+    EXPECT_EQ(shown(f.st, "AB"), "おか");
+    TableEditor b(cells, backward);
+    EXPECT_EQ(shown(b.st, "AB"), "うえ");
+}
+
+TEST(Substitution, ReplaceAllOnBytes) {
+    TableEditor t(SMALL_CELLS,
+                  "bcde=WXYZ\r\n"        // matches at an odd byte
+                  "baaa=abaa\r\n"        // pushes a 'b' along, many times
+                  "xyzw=xyzw\r\n"        // value equals key: no effect
+                  "too=short\r\n"        // not an entry
+                  "qqqq=rrrr\r\n");
+    struct Case {
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {"abcdef", "aWXYZf"},
+        {"bbbaaaaaaaaaaaaa", "aaaaaaabaabaabaa"},  // 27 replacements
+        {"xyzw", "xyzw"},
+        {"qqq", "qqq"},                            // shorter than 4 bytes
+        {"qqqqqqqq", "rrrrrrrr"},
+    };
+    for (const Case& c : cases) {
+        std::strcpy(t.st.render_line, c.before);
+        t.st.voicing_pending = 0;
+        apply_substitutions(t.st);
+        EXPECT_STREQ(t.st.render_line, c.after) << c.before;
+    }
+}
+
+TEST(Substitution, SingleModeForTheEcho) {
+    TableEditor t(SMALL_CELLS, "五か=  が\r\n五か=  ば\r\n五か=xxxx\r\n");
+    std::strcpy(t.st.voicing_key, "五か");
+    t.st.voicing_pending = 1;
+    apply_substitutions(t.st);
+    EXPECT_STREQ(t.st.voicing_key, "  が");  // only the first entry acts
+    EXPECT_EQ(t.st.voicing_pending, 1);
+
+    std::strcpy(t.st.voicing_key, "五き");
+    apply_substitutions(t.st);
+    EXPECT_STREQ(t.st.voicing_key, "五き");
+    EXPECT_EQ(t.st.voicing_pending, 1);
+
+    // A key cut short clears the flag; the render line is not touched.
+    std::strcpy(t.st.voicing_key, "五");
+    std::strcpy(t.st.render_line, "五か");
+    apply_substitutions(t.st);
+    EXPECT_EQ(t.st.voicing_pending, 0);
+    EXPECT_STREQ(t.st.render_line, "五か");
+}
+
+TEST(Substitution, WithoutTableNothingChanges) {
+    TableEditor t(SMALL_CELLS);
+    std::strcpy(t.st.voicing_key, "五");
+    t.st.voicing_pending = 1;
+    apply_substitutions(t.st);
+    EXPECT_EQ(t.st.voicing_pending, 1);
+    EXPECT_EQ(shown(t.st, "AB"), "あい");
+}
+
+TEST(MarkFixup, BracketsPairWithinEachLine) {
+    TestEditor t;
+    EXPECT_EQ(shown(t.st, "-A-A-A-A77"), "「あ」あ「あ」あ（）");
+    EXPECT_EQ(shown(t.st, "-A"), "「あ");  // unpaired; the next line starts afresh
+    EXPECT_EQ(shown(t.st, "-"), "「");
+    EXPECT_EQ(exported(t.st, "7-7-"), "（「）」");
+}
+
+TEST(MarkFixup, EndMarks) {
+    TestEditor t;
+    struct Case {
+        const char* line;
+        const char* screen;
+        const char* text;
+    } cases[] = {
+        {"A\"", "あ中", "あ・"},
+        {"A;", "あ点", "あ、"},
+        {"\"", "中", "・"},
+        {"\"A\"B", "五あ五い", "五あ五い"},  // double quotes inside the line
+        {";A;", "外Ａ点", "外Ａ、"},
+        {"\";", "五点", "五、"},  // only the last cell gets its mark
+        {"a;", "", ""},          // empty render line: no fix-up at all
+        {"Aa;", "あ", "あ"},      // the ';' was not rendered
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(shown(t.st, c.line), c.screen) << c.line;
+        EXPECT_EQ(exported(t.st, c.line), c.text) << c.line;
+    }
+}
+
+TEST(MarkFixup, TextRemovesPairsOfSpaces) {
+    TableEditor t(SMALL_CELLS);
+    EXPECT_EQ(exported(t.st, "ASSB"), "あい");  // four spaces vanish
+    EXPECT_EQ(shown(t.st, "ASSB"), "あ    い");
+    t.input("A");
+    std::strcpy(t.st.render_line, "a   b c  ");
+    fix_text_marks(t.st);
+    EXPECT_STREQ(t.st.render_line, "a b c");  // three become one
+}
+
+TEST(RenderSequence, ClearsVoicingPendingFirst) {
+    TestEditor t;
+    t.st.voicing_pending = 1;
+    std::strcpy(t.st.voicing_key, "五");
+    EXPECT_EQ(shown(t.st, "\"*"), "  が");
+    EXPECT_EQ(t.st.voicing_pending, 0);
+}
