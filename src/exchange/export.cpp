@@ -97,7 +97,11 @@ void export_file(EditorState& st) {
         if (nl) *nl = '\0';
         text_sequence(st);
         copy_text(st.display_line, DISPLAY_LINE_SIZE, st.render_line);
-        st.exchange->puts(st.display_line);
+        if (st.utf8_text_files) {
+            st.exchange->puts(cp932_to_utf8(st.display_line).c_str());
+        } else {
+            st.exchange->puts(st.display_line);
+        }
         if (st.line_ended) st.exchange->putc('\n');
     }
 

@@ -7,6 +7,8 @@
 // import table, each value on a line of its own.  Second pass: the
 // dot-number text is cut into cells, which the cell table turns into
 // braille characters.
+#include <unistd.h>
+
 #include <cstring>
 
 #include "exchange/exchange.h"
@@ -148,6 +150,29 @@ void decode_import_cell(EditorState& st) {
     st.cell_output = st.table_line[6];
 }
 
+namespace {
+
+// Opens the text to import.  A text in UTF-8 (a byte order mark, or valid
+// UTF-8 holding non-ASCII characters) is converted to CP932 first; any
+// other text is read as CP932.
+TextStream* open_import_source(EditorState& st) {
+    TextStream* source = st.streams.open(st.exchange_name, "r");
+    if (!source) return nullptr;
+    std::string bytes;
+    char buf[65536];
+    ssize_t n;
+    while ((n = ::read(source->fd(), buf, sizeof buf)) > 0) bytes.append(buf, static_cast<size_t>(n));
+    if (n < 0) {
+        st.streams.close(source);
+        return nullptr;
+    }
+    st.streams.close(source);
+    if (looks_like_utf8(bytes)) bytes = utf8_to_cp932(bytes);
+    return st.streams.open_bytes(std::move(bytes));
+}
+
+}  // namespace
+
 void import_text(EditorState& st) {
     // The source is read while the scratch file is created anew: neither
     // may be one of the editor's own files.
@@ -156,7 +181,7 @@ void import_text(EditorState& st) {
         say(st, "読み込めませんでした.\n");
         return;
     }
-    st.import_source = st.streams.open(st.exchange_name, "r");
+    st.import_source = open_import_source(st);
     if (!st.import_source) {
         st.voicing_pending = 0;
         say(st, "読み込めませんでした.\n");

@@ -10,6 +10,72 @@
 #include <cstring>
 #include <strings.h>
 
+bool utf8_requested() {
+    const char* setting = std::getenv("KIV_ENCODING");
+    return setting && (strcasecmp(setting, "utf-8") == 0 || strcasecmp(setting, "utf8") == 0);
+}
+
+bool looks_like_utf8(const std::string& bytes) {
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return true;
+    bool non_ascii = false;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    size_t n = bytes.size();
+    for (size_t i = 0; i < n;) {
+        unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        non_ascii = true;
+        size_t len;
+        unsigned int min;
+        if (c >= 0xC2 && c <= 0xDF) {
+            len = 2, min = 0x80;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            len = 3, min = 0x800;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 4, min = 0x10000;
+        } else {
+            return false;
+        }
+        if (i + len > n) return false;
+        unsigned int cp = c & (0x7F >> len);
+        for (size_t k = 1; k < len; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (p[i + k] & 0x3F);
+        }
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += len;
+    }
+    return non_ascii;
+}
+
+std::string utf8_to_cp932(const std::string& text) {
+    std::string src = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? text.substr(3) : text;
+    iconv_t cd = iconv_open("CP932", "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return src;
+    std::string out;
+    char* in = src.data();
+    size_t left = src.size();
+    char buf[4096];
+    while (left > 0) {
+        char* o = buf;
+        size_t room = sizeof buf;
+        size_t r = iconv(cd, &in, &left, &o, &room);
+        out.append(buf, static_cast<size_t>(o - buf));
+        if (r == static_cast<size_t>(-1) && errno != E2BIG) {
+            // A character that CP932 lacks: drop the whole character.
+            size_t skip = 1;
+            while (skip < left && (static_cast<unsigned char>(in[skip]) & 0xC0) == 0x80) ++skip;
+            in += skip;
+            left -= skip;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        }
+    }
+    iconv_close(cd);
+    return out;
+}
+
 ConsoleEncoding choose_console_encoding() {
     const char* setting = std::getenv("KIV_ENCODING");
     if (setting && *setting) {

@@ -18,6 +18,9 @@ struct Console {
     ConsoleEncoding encoding = ConsoleEncoding::cp932;
 };
 
+// True when KIV_ENCODING asks for UTF-8: exported text files are then
+// written in UTF-8 too.
+bool utf8_requested();
 // Chooses the console encoding from KIV_ENCODING ("cp932", "utf-8"), or,
 // when it is unset or empty, UTF-8 exactly when standard output is a
 // terminal and the locale's codeset is UTF-8.
@@ -33,6 +36,12 @@ void console_flush(Console& con);
 // console would.  Returns false at the end of input.
 bool console_read_line(Console& con, char* buf, int limit);
 
+// True when the bytes are valid UTF-8 holding a non-ASCII character, or
+// begin with a UTF-8 byte order mark.
+bool looks_like_utf8(const std::string& bytes);
+// UTF-8 text to CP932; a byte order mark and every character that CP932
+// lacks are dropped.
+std::string utf8_to_cp932(const std::string& text);
 // CP932 text to UTF-8.  A byte sequence that is not CP932 is kept as it
 // is.
 std::string cp932_to_utf8(const std::string& text);

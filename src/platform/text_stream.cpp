@@ -137,6 +137,20 @@ TextStream* StreamSet::open(const char* name, const char* mode) {
     return s;
 }
 
+TextStream* StreamSet::open_bytes(std::string bytes) {
+    TextStream* s = new TextStream(nullptr);
+    s->bytes_ = std::move(bytes);
+    // fmemopen cannot open an empty buffer: an empty stream reads /dev/null.
+    s->f_ = s->bytes_.empty() ? std::fopen("/dev/null", "r")
+                              : fmemopen(s->bytes_.data(), s->bytes_.size(), "r");
+    if (!s->f_) {
+        delete s;
+        return nullptr;
+    }
+    open_.push_back(s);
+    return s;
+}
+
 bool StreamSet::close(TextStream*& stream) {
     if (!stream) return true;
     auto it = std::find(open_.begin(), open_.end(), stream);

@@ -10,6 +10,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 class TextStream {
@@ -49,6 +50,7 @@ private:
     bool raw_put(int c);
 
     FILE* f_;
+    std::string bytes_;  // the contents of a stream opened on bytes
     enum class Op { none, read, write } last_ = Op::none;
     bool failed_ = false;
 };
@@ -63,6 +65,8 @@ public:
     ~StreamSet() { close_all(); }
 
     TextStream* open(const char* name, const char* mode);
+    // A stream that reads the given bytes, as a file opened "r" would.
+    TextStream* open_bytes(std::string bytes);
     // Closes one stream and sets the handle to nullptr; a nullptr handle is
     // left alone.  Returns false when buffered output could not be written.
     bool close(TextStream*& stream);

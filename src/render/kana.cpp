@@ -84,7 +84,6 @@ void context_pass(EditorState& st, char indicator, Run kind) {
 
 void apply_context_rules(EditorState& st) {
     context_pass(st, ';', Run::foreign_letters);
-    context_pass(st, '#', Run::number);
     context_pass(st, '8', Run::foreign_quotation);
     context_pass(st, '#', Run::number);
 }

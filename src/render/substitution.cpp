@@ -49,7 +49,7 @@ void replace_all(char* target, const char* key, const char* value) {
             window *= 2;
             steps = 0;
         }
-        int from = at;
+        int from = at > 3 ? at - 3 : 0;
         int next = find_text(target + from, key);
         at = next < 0 ? -1 : from + next;
     }

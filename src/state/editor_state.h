@@ -123,6 +123,8 @@ struct EditorState {
 
     StreamSet streams;
     Console console;
+    // Exported text files are written in UTF-8 (KIV_ENCODING=utf-8).
+    bool utf8_text_files = false;
     // A descriptor of the work file held for the whole run with an
     // exclusive lock, so that a second editor on the same program directory
     // cannot share the work file.  -1 when not held.

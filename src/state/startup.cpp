@@ -173,6 +173,7 @@ void fall_back_to_program_dir(char* name, const std::string& program_dir, const 
 
 int run_editor(EditorState& st, int argc, char** argv) {
     st.console.encoding = choose_console_encoding();
+    st.utf8_text_files = utf8_requested();
     return run_editor_in(st, program_directory(), argc, argv);
 }
 

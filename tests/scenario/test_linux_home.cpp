@@ -1,0 +1,159 @@
+// The editor on a Linux desktop: a UTF-8 terminal, UTF-8 text files, a
+// settable home directory, --help and --version.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <map>
+
+#include "support/test_support.h"
+
+namespace {
+
+// UTF-8 bytes written as escapes, since the literals of this file are CP932.
+const char UTF8_HOZON[] = "\xe4\xbf\x9d\xe5\xad\x98";  // 保存
+const char UTF8_A[] = "\xe3\x81\x82";                 // あ
+
+// Runs kiv from `dir` with the environment changes, standard output on a
+// pseudo-terminal when `tty` is set, else on a pipe.
+std::string run_with(const ProgramDir& p, const std::vector<std::string>& args,
+                     const std::string& input, const std::map<std::string, std::string>& env,
+                     bool tty) {
+    std::string in_path = p.file(".input");
+    write_file(in_path, input);
+    int master = -1, pipe_fds[2] = {-1, -1};
+    std::string slave_name;
+    if (tty) {
+        master = posix_openpt(O_RDWR | O_NOCTTY);
+        grantpt(master);
+        unlockpt(master);
+        slave_name = ptsname(master);
+    } else if (pipe(pipe_fds) != 0) {
+        return "";
+    }
+    pid_t pid = fork();
+    if (pid == 0) {
+        int out;
+        if (tty) {
+            setsid();
+            out = open(slave_name.c_str(), O_RDWR);
+            struct termios t;
+            tcgetattr(out, &t);
+            cfmakeraw(&t);
+            tcsetattr(out, TCSANOW, &t);
+        } else {
+            out = pipe_fds[1];
+        }
+        dup2(open(in_path.c_str(), O_RDONLY), 0);
+        dup2(out, 1);
+        for (const auto& [k, v] : env) {
+            if (v.empty()) {
+                unsetenv(k.c_str());
+            } else {
+                setenv(k.c_str(), v.c_str(), 1);
+            }
+        }
+        if (chdir(p.path().c_str()) != 0) _exit(127);
+        std::vector<std::string> all = {p.file("kiv")};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : all) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int fd = tty ? master : pipe_fds[0];
+    if (!tty) close(pipe_fds[1]);
+    std::string out;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+    close(fd);
+    waitpid(pid, nullptr, 0);
+    unlink(in_path.c_str());
+    return out;
+}
+
+const std::map<std::string, std::string> UTF8_LOCALE = {
+    {"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}, {"KIV_ENCODING", ""}, {"KIV_HOME", ""}};
+
+TEST(LinuxHome, AUtf8TerminalGetsUtf8AndFileNamesAsTyped) {
+    ProgramDir p;
+    std::string name = "\x95\x5c.bse";  // a CP932 file name, not UTF-8
+    std::string out = run_with(p, {name}, "a\n1\n-s\n", UTF8_LOCALE, true);
+    EXPECT_EQ(out.rfind("Filename " + name + "\n", 0), 0u) << "the name is printed as it is";
+    EXPECT_NE(out.find(std::string(UTF8_A) + "\n" + UTF8_HOZON + "\n"), std::string::npos);
+    EXPECT_EQ(out.find("保存"), std::string::npos) << "no CP932 text";
+
+    // The same session through a pipe is CP932.
+    ProgramDir q;
+    out = run_with(q, {name}, "a\n1\n-s\n", UTF8_LOCALE, false);
+    EXPECT_NE(out.find("あ\n保存\n"), std::string::npos);
+
+    // KIV_ENCODING overrides the terminal both ways.
+    ProgramDir r;
+    auto env = UTF8_LOCALE;
+    env["KIV_ENCODING"] = "cp932";
+    out = run_with(r, {"d.bse"}, "a\n1\n-s\n", env, true);
+    EXPECT_NE(out.find("あ\n保存\n"), std::string::npos);
+    env["KIV_ENCODING"] = "utf-8";
+    out = run_with(r, {"e.bse"}, "a\n1\n-s\n", env, false);
+    EXPECT_NE(out.find(std::string(UTF8_A) + "\n" + UTF8_HOZON + "\n"), std::string::npos);
+}
+
+TEST(LinuxHome, TextFilesInUtf8) {
+    ProgramDir p;
+    // The same text in CP932 and in UTF-8 (with and without a byte order
+    // mark) gives the same braille.
+    std::string utf8 = "\xe3\x81\x8c\xe3\x81\xa3\xe3\x81\x93\xe3\x81\x86\n";  // がっこう
+    write_file(p.file("s.txt"), "がっこう\n");
+    write_file(p.file("u.txt"), utf8);
+    write_file(p.file("b.txt"), "\xef\xbb\xbf" + utf8);
+    run_with(p, {"s.bse"}, "a\n<s.txt;z\n-s\n", UTF8_LOCALE, false);
+    run_with(p, {"u.bse"}, "a\n<u.txt;z\n-s\n", UTF8_LOCALE, false);
+    run_with(p, {"b.bse"}, "a\n<b.txt;z\n-s\n", UTF8_LOCALE, false);
+    std::string braille = read_file(p.file("s.bse"));
+    EXPECT_GT(braille.size(), header_line().size() + 2);
+    EXPECT_EQ(read_file(p.file("u.bse")), braille);
+    EXPECT_EQ(read_file(p.file("b.bse")), braille);
+
+    // Text exports are CP932 unless UTF-8 is asked for.
+    run_with(p, {"s.bse"}, "a\n>out1.txt\n", UTF8_LOCALE, true);
+    auto env = UTF8_LOCALE;
+    env["KIV_ENCODING"] = "utf-8";
+    run_with(p, {"s.bse"}, "a\n>out2.txt\n", env, false);
+    EXPECT_EQ(read_file(p.file("out1.txt")), "がっこう\r\n");
+    EXPECT_EQ(read_file(p.file("out2.txt")), utf8.substr(0, utf8.size() - 1) + "\r\n");
+}
+
+TEST(LinuxHome, KivHomeHoldsTheEditorsFiles) {
+    ProgramDir p;
+    TempDir home;
+    auto env = UTF8_LOCALE;
+    env["KIV_HOME"] = home.path().substr(0, home.path().size() - 1);  // no trailing '/'
+    std::string out = run_with(p, {}, "a\n1\n-s\n", env, false);
+    EXPECT_EQ(out.rfind("Filename " + home.file("kiv.bse") + "\n", 0), 0u) << out;
+    EXPECT_EQ(read_file(home.file("kiv.bse")), header_line() + "A");
+    EXPECT_TRUE(file_present(home.file("kiv000.kvw")));
+    EXPECT_EQ(read_file(home.file("kiv32.log")), home.file("kiv.bse"));
+    EXPECT_FALSE(file_present(p.file("kiv000.kvw")));
+    EXPECT_FALSE(file_present(p.file("kiv32.log")));
+}
+
+TEST(LinuxHome, HelpAndVersion) {
+    ProgramDir p;
+    RunResult r = p.run({"--help"}, "");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("KIV_ENCODING"), std::string::npos);
+    EXPECT_NE(r.out.find("KIV_HOME"), std::string::npos);
+    EXPECT_NE(r.out.find("-h"), std::string::npos);
+    EXPECT_FALSE(file_present(p.file("kiv000.kvw"))) << "no file is touched";
+    r = p.run({"--version"}, "");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind("kiv ", 0), 0u);
+}
+
+}  // namespace
