@@ -50,32 +50,6 @@ bool looks_like_utf8(const std::string& bytes) {
     return non_ascii;
 }
 
-std::string utf8_to_cp932(const std::string& text) {
-    std::string src = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? text.substr(3) : text;
-    iconv_t cd = iconv_open("CP932", "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return src;
-    std::string out;
-    char* in = src.data();
-    size_t left = src.size();
-    char buf[4096];
-    while (left > 0) {
-        char* o = buf;
-        size_t room = sizeof buf;
-        size_t r = iconv(cd, &in, &left, &o, &room);
-        out.append(buf, static_cast<size_t>(o - buf));
-        if (r == static_cast<size_t>(-1) && errno != E2BIG) {
-            // A character that CP932 lacks: drop the whole character.
-            size_t skip = 1;
-            while (skip < left && (static_cast<unsigned char>(in[skip]) & 0xC0) == 0x80) ++skip;
-            in += skip;
-            left -= skip;
-            iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        }
-    }
-    iconv_close(cd);
-    return out;
-}
-
 ConsoleEncoding choose_console_encoding() {
     const char* setting = std::getenv("KIV_ENCODING");
     if (setting && *setting) {
@@ -91,29 +65,48 @@ ConsoleEncoding choose_console_encoding() {
     return utf8 ? ConsoleEncoding::utf8 : ConsoleEncoding::cp932;
 }
 
-std::string cp932_to_utf8(const std::string& text) {
-    iconv_t cd = iconv_open("UTF-8", "CP932");
+namespace {
+
+// Converts text between character sets.  Where the input holds something
+// the conversion cannot take, a CP932 source keeps the byte as it is and a
+// UTF-8 source drops the whole character.
+std::string convert(const char* to, const char* from, const std::string& text) {
+    iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) return text;
+    bool from_utf8 = std::strcmp(from, "UTF-8") == 0;
     std::string out;
     std::string src = text;
     char* in = src.data();
     size_t left = src.size();
-    char buf[1024];
+    char buf[4096];
     while (left > 0) {
         char* o = buf;
         size_t room = sizeof buf;
         size_t r = iconv(cd, &in, &left, &o, &room);
         out.append(buf, static_cast<size_t>(o - buf));
         if (r == static_cast<size_t>(-1) && errno != E2BIG) {
-            // Not CP932 here: keep the byte and go on after it.
-            out.push_back(*in);
-            ++in;
-            --left;
+            size_t skip = 1;
+            if (from_utf8) {
+                while (skip < left && (static_cast<unsigned char>(in[skip]) & 0xC0) == 0x80) ++skip;
+            } else {
+                out.push_back(*in);
+            }
+            in += skip;
+            left -= skip;
             iconv(cd, nullptr, nullptr, nullptr, nullptr);
         }
     }
     iconv_close(cd);
     return out;
+}
+
+}  // namespace
+
+std::string cp932_to_utf8(const std::string& text) { return convert("UTF-8", "CP932", text); }
+
+std::string utf8_to_cp932(const std::string& text) {
+    bool bom = text.compare(0, 3, "\xEF\xBB\xBF") == 0;
+    return convert("CP932", "UTF-8", bom ? text.substr(3) : text);
 }
 
 void console_write_raw(Console& con, const char* bytes) {
