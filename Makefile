@@ -28,9 +28,15 @@ test: test-plain test-asan
 test-plain: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# Every sanitizer report, in a test or in a kiv that a test runs, is written
+# to $(ASAN_BUILD)/reports and fails the run.
 test-asan: build-asan
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
-	    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+	rm -rf $(ASAN_BUILD)/reports && mkdir -p $(ASAN_BUILD)/reports
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:log_path=$(CURDIR)/$(ASAN_BUILD)/reports/asan \
+	    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:log_path=$(CURDIR)/$(ASAN_BUILD)/reports/ubsan \
+	    ctest --output-on-failure -j $(JOBS)
+	@if [ -n "$$(ls -A $(ASAN_BUILD)/reports)" ]; then \
+	    cat $(ASAN_BUILD)/reports/*; echo "sanitizer reports found" >&2; exit 1; fi
 
 install:
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null

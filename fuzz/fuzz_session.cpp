@@ -6,7 +6,7 @@
 // The editor runs in a private directory; every file it opens must lie
 // inside it (opening anything else fails), so typed file names cannot
 // reach the rest of the machine.
-#include <dlfcn.h>
+#include <dirent.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -60,6 +60,18 @@ void setup() {
     sandbox = dir;
 }
 
+// Empties the sandbox: the editor writes plain files only.
+void clear_sandbox() {
+    DIR* d = opendir(sandbox.c_str());
+    if (!d) return;
+    while (struct dirent* e = readdir(d)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+        std::string path = sandbox + e->d_name;
+        if (unlink(path.c_str()) != 0) rmdir(path.c_str());
+    }
+    closedir(d);
+}
+
 }  // namespace
 
 // Every stream of the editor is opened through fopen.
@@ -83,8 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     parts.push_back(current);
-    if (system(("rm -rf '" + sandbox + "'* 2>/dev/null").c_str()) != 0) {
-    }
+    clear_sandbox();
     spill(sandbox + "doc.bse", parts.size() > 1 ? parts[1] : "");
     const char* names[3] = {"celmap.dat", "zen2zen.dat", "zen2num.dat"};
     for (int i = 0; i < 3; ++i)

@@ -157,3 +157,23 @@ TEST(LinuxHome, HelpAndVersion) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LinuxHome, InstallPutsTheEditorItsTablesAndTheManualInPlace) {
+    TempDir dest;
+    std::string cmd = "DESTDIR='" + dest.path() + "' cmake --install '" + build_dir() +
+                      "' --prefix /opt/kivtest >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::string root = dest.path() + "opt/kivtest/";
+    for (const char* f : {"lib/kiv/kiv", "lib/kiv/celmap.dat", "lib/kiv/zen2zen.dat",
+                          "lib/kiv/zen2num.dat", "share/man/man1/kiv.1"})
+        EXPECT_TRUE(file_present(root + f)) << f;
+    char target[512] = {};
+    ssize_t n = readlink((root + "bin/kiv").c_str(), target, sizeof target - 1);
+    ASSERT_GT(n, 0);
+    EXPECT_STREQ(target, "/opt/kivtest/lib/kiv/kiv");
+    EXPECT_EQ(read_file(root + "lib/kiv/celmap.dat"), read_file(build_dir() + "celmap.dat"));
+}
+
+}  // namespace
