@@ -25,6 +25,7 @@
 namespace {
 
 std::string sandbox;
+bool editor_running = false;  // only the editor's own opens are confined
 std::string tables[3];  // the built tables
 
 std::string slurp(const std::string& path) {
@@ -40,7 +41,7 @@ void spill(const std::string& path, const std::string& bytes) {
 }
 
 bool inside_sandbox(const char* path) {
-    if (!path || sandbox.empty()) return true;
+    if (!path || sandbox.empty() || !editor_running) return true;
     std::string p = path;
     if (p.find("..") != std::string::npos) return false;
     if (p[0] != '/') return true;  // relative to the sandbox, the working directory
@@ -112,7 +113,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         char prog[] = "kiv";
         char doc[] = "doc.bse";
         char* argv[] = {prog, doc, nullptr};
+        editor_running = true;
         run_editor_in(*st, sandbox, 2, argv);
+        editor_running = false;
         close_all_files(*st);
         if (st->work_lock >= 0) close(st->work_lock);
         delete st;
