@@ -58,7 +58,7 @@ build-fuzz: build
 
 fuzz: build-fuzz
 	mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/artifacts
-	$(FUZZ_BUILD)/fuzz_session -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
+	$(FUZZ_BUILD)/fuzz_session -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
 	    -artifact_prefix=$(CURDIR)/$(FUZZ_BUILD)/artifacts/ \
 	    $(CURDIR)/$(FUZZ_BUILD)/corpus $(CURDIR)/fuzz/corpus
 
