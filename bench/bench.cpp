@@ -212,18 +212,22 @@ int main(int argc, char** argv) {
         rows.push_back({"text export of 9999 lines", with - idle, baseline_of(p.dir + "big.bse"), "s"});
     }
 
-    // Where liblouis is installed: the same text through lou_translate.
+    // Where liblouis is installed: the same text through lou_translate.  The
+    // kanji braille table writes dot patterns, which need the Unicode
+    // display table.  A run that fails is not timed.
     double louis = -1;
+    bool louis_failed = false;
     if (std::system("command -v lou_translate >/dev/null 2>&1") == 0) {
         std::string utf8_text = p.dir + "kana.utf8";
+        std::string louis_out = p.dir + "kana.louis";
         std::string cmd = "iconv -f CP932 -t UTF-8 '" + text_path + "' > '" + utf8_text + "'";
         if (std::system(cmd.c_str()) == 0) {
-            std::string run = "lou_translate --forward ja-kantenji.utb < '" + utf8_text +
-                              "' > /dev/null 2>&1";
+            std::string run = "lou_translate --forward unicode.dis,ja-kantenji.utb < '" + utf8_text +
+                              "' > '" + louis_out + "' 2>/dev/null";
             louis = measure([] {}, [&] {
-                if (std::system(run.c_str()) != 0) {
-                }
+                if (std::system(run.c_str()) != 0) louis_failed = true;
             });
+            if (slurp(louis_out).empty()) louis_failed = true;
         }
     }
 
@@ -233,7 +237,9 @@ int main(int argc, char** argv) {
         std::printf("%-40s %9.3f %-2s %9.3f %-2s %8.2f\n", r.name.c_str(), r.seconds * scale,
                     r.unit.c_str(), r.baseline * scale, r.unit.c_str(), r.seconds / r.baseline);
     }
-    if (louis >= 0) {
+    if (louis_failed) {
+        std::printf("(lou_translate with unicode.dis,ja-kantenji.utb failed: no liblouis row)\n");
+    } else if (louis >= 0) {
         std::printf("%-40s %9.3f %-2s %9.3f %-2s %8.2f\n", "  liblouis lou_translate, same text", louis,
                     "s", rows[2].baseline, "s", louis / rows[2].baseline);
     } else {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <string>
 
 #include "exchange/exchange.h"
 #include "input/input.h"
@@ -47,58 +48,121 @@ void collapse_separator(char* text) {
     if (p) remove_front(p, 1);
 }
 
-bool any_dot(const EditorState& st) { return std::strchr(st.dot_pattern, '1') != nullptr; }
+// Decodes one cell from the front of the text, by the rules of
+// decode_import_cell, and returns how many characters of the front it
+// consumed.  The doubled separator is collapsed in the text itself; a text
+// that holds no '+' has none, and `may_collapse` false leaves out the search.
+size_t decode_cell(EditorState& st, char* text, bool may_collapse) {
+    st.cell_output = 0;
+    std::memcpy(st.dot_pattern, "000000", sizeof st.dot_pattern);
+    if (may_collapse) collapse_separator(text);
+    bool any_dot = false;
+    size_t used = 0;
+    for (; text[used] != '\0'; ++used) {
+        char c = text[used];
+        if (c == '0') {
+            // A blank cell, or the end of the cell before it (the '0' stays).
+            if (!any_dot) {
+                st.cell_output = ' ';
+                ++used;
+            }
+            break;
+        }
+        if (c >= '1' && c <= '6') {
+            // A dot already raised begins the next cell and stays.
+            if (set_dot(st, c) == '1') break;
+            any_dot = true;
+            continue;
+        }
+        if (c == '.' || c == '+') {
+            ++used;
+            break;
+        }
+        if (c == '/') {
+            // A line break, unless it ends the cell before it or begins "//".
+            if (!any_dot && text[used + 1] != '/') {
+                st.cell_output = '\n';
+                ++used;
+            }
+            break;
+        }
+        // Anything else is dropped and the cell goes on.
+    }
+    if (st.cell_output != ' ' && !any_dot) return used;
+    const char* cell = cell_line_by_pattern(st, st.dot_pattern);
+    if (cell) st.cell_output = cell[6];
+    return used;
+}
 
 // First pass: the import source into dot-number text in the scratch file.
+// The text of each line is read from a cursor that moves over it, and what
+// the line gives is written to the scratch file in one piece.
 void convert_text(EditorState& st) {
+    const ImportIndex index(st.import_lines);
+    std::string out;
     while (st.import_source->gets(st.input_line, INPUT_LINE_SIZE)) {
         char* nl = std::strchr(st.input_line, '\n');
         if (nl) *nl = '/';
-        while (st.input_line[0] != '\0') {
-            unsigned char c = static_cast<unsigned char>(st.input_line[0]);
+        out.clear();
+        const char* text = st.input_line;
+        while (text[0] != '\0') {
+            unsigned char c = static_cast<unsigned char>(text[0]);
             if (c >= 0x21 && c <= 0x7F) {
-                st.exchange->putc(c);
-                remove_front(st.input_line, 1);
+                out += static_cast<char>(c);
+                ++text;
                 continue;
             }
             int key_length = 0;
-            for (const std::string& entry : st.import_lines) {
-                key_length = match_import_key(st.input_line, entry.c_str());
+            const char* entry_value = nullptr;
+            for (int i = index.first(text[0], text[1]); i >= 0; i = index.next(i)) {
+                const std::string& entry = st.import_lines[static_cast<size_t>(i)];
+                key_length = match_import_key(text, entry.c_str());
                 if (key_length > 0) {
-                    copy_text(st.table_line, TABLE_LINE_SIZE, entry.c_str());
+                    entry_value = entry.c_str() + key_length + 1;
                     break;
                 }
             }
             if (key_length > 0) {
-                st.exchange->puts(st.table_line + key_length + 1);
-                st.exchange->putc('\n');
-                remove_front(st.input_line, static_cast<size_t>(key_length));
+                out += entry_value;
+                out += '\n';
+                text += key_length;
             } else {
                 // A character without a key is dropped, and only that one.
-                remove_front(st.input_line, character_length(st.input_line));
+                text += character_length(text);
             }
         }
+        st.exchange->puts(out.c_str());
+        // The line is consumed.
+        st.input_line[0] = '\0';
     }
 }
 
 // Second pass: the scratch file's dot-number text into cells at the end of
-// the work file.
+// the work file.  Each line is read from a cursor that moves over it.
 void append_cells(EditorState& st) {
     while (st.exchange->gets(st.input_line, INPUT_LINE_SIZE)) {
-        char* nl = std::strchr(st.input_line, '\n');
-        if (nl) *nl = '\0';
-        while (st.input_line[0] != '\0') {
-            char c = st.input_line[0];
+        // The line without its newline, and whether it holds a '+'.
+        bool may_collapse = false;
+        char* end = st.input_line;
+        for (; *end != '\0'; ++end) {
+            if (*end == '+') may_collapse = true;
+        }
+        if (end > st.input_line && end[-1] == '\n') end[-1] = '\0';
+        char* text = st.input_line;
+        while (text[0] != '\0') {
+            char c = text[0];
             if (c >= '0' && c <= '9') {
-                decode_import_cell(st);
+                text += decode_cell(st, text, may_collapse);
                 if (st.cell_output != 0) st.work->putc(st.cell_output);
             } else if (c == '/') {
-                remove_front(st.input_line, 1);
+                ++text;
                 st.work->putc('\n');
             } else {
-                remove_front(st.input_line, 1);
+                ++text;
             }
         }
+        // The line is consumed.
+        st.input_line[0] = '\0';
     }
 }
 
@@ -114,40 +178,8 @@ int match_import_key(const char* text, const char* table_line) {
 }
 
 void decode_import_cell(EditorState& st) {
-    st.cell_output = 0;
-    std::strcpy(st.dot_pattern, "000000");
-    char* line = st.input_line;
-    collapse_separator(line);
-    while (line[0] != '\0') {
-        char c = line[0];
-        if (c == '0') {
-            if (any_dot(st)) break;
-            st.cell_output = ' ';
-            remove_front(line, 1);
-            break;
-        }
-        if (c >= '1' && c <= '6') {
-            if (set_dot(st, c) == '1') break;
-            remove_front(line, 1);
-            continue;
-        }
-        if (c == '.' || c == '+') {
-            remove_front(line, 1);
-            break;
-        }
-        if (c == '/') {
-            if (any_dot(st) || line[1] == '/') break;
-            remove_front(line, 1);
-            st.cell_output = '\n';
-            break;
-        }
-        remove_front(line, 1);
-    }
-    if (st.cell_output != ' ' && !any_dot(st)) return;
-    const char* cell = cell_line_by_pattern(st, st.dot_pattern);
-    if (!cell) return;
-    copy_text(st.table_line, TABLE_LINE_SIZE, cell);
-    st.cell_output = st.table_line[6];
+    size_t used = decode_cell(st, st.input_line, true);
+    remove_front(st.input_line, used);
 }
 
 namespace {

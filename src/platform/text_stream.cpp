@@ -4,6 +4,10 @@
 #include <cerrno>
 #include <cstring>
 
+namespace {
+constexpr size_t STREAM_BUFFER_SIZE = 1 << 16;
+}
+
 TextStream::~TextStream() {
     if (f_) std::fclose(f_);
 }
@@ -35,27 +39,34 @@ int TextStream::getc() {
 }
 
 bool TextStream::gets(char* buf, int limit) {
-    if (limit <= 0) return false;
+    if (limit <= 1) return false;
     before_read();
-    int n = 0;
-    while (n < limit - 1) {
-        int c = getc_unlocked(f_);
-        if (c == EOF) break;
-        if (c == '\r') {
-            int next = getc_unlocked(f_);
-            if (next == '\n') {
-                c = '\n';
-            } else if (next != EOF) {
-                ungetc(next, f_);
-            }
-        }
-        buf[n++] = static_cast<char>(c);
-        if (c == '\n') break;
-    }
+    // The bytes of the line, up to and including its LF, come in one read.
+    // The last place of the buffer is marked first, to tell a buffer that
+    // was filled up to a CR: that CR and the LF behind it are one newline.
+    char& last = buf[limit - 2];
+    char saved = last;
+    last = '\0';
     // Like fgets, a read that finds the end of file at once leaves the
     // buffer as it was.
-    if (n == 0) return false;
-    buf[n] = '\0';
+    if (!std::fgets(buf, limit, f_)) {
+        last = saved;
+        return false;
+    }
+    if (last == '\r') {
+        int next = getc_unlocked(f_);
+        if (next == '\n') {
+            last = '\n';
+        } else if (next != EOF) {
+            ungetc(next, f_);
+        }
+        return true;
+    }
+    size_t n = std::strlen(buf);
+    if (n >= 2 && buf[n - 1] == '\n' && buf[n - 2] == '\r') {
+        buf[n - 2] = '\n';
+        buf[n - 1] = '\0';
+    }
     return true;
 }
 
@@ -75,11 +86,37 @@ bool TextStream::putc(int c) {
 
 bool TextStream::puts(const char* s) {
     before_write();
+    // The text goes out through a block, every newline as CR LF: the runs
+    // between newlines are copied into it whole.
+    char block[1024];
+    size_t n = 0;
     bool ok = true;
-    for (; *s; ++s) {
-        if (*s == '\n' && !raw_put('\r')) ok = false;
-        if (!raw_put(static_cast<unsigned char>(*s))) ok = false;
+    auto write_block = [&] {
+        if (n > 0 && std::fwrite(block, 1, n, f_) != n) {
+            failed_ = true;
+            ok = false;
+        }
+        n = 0;
+    };
+    while (*s) {
+        const char* nl = std::strchr(s, '\n');
+        size_t run = nl ? static_cast<size_t>(nl - s) : std::strlen(s);
+        while (run > 0) {
+            if (n == sizeof block) write_block();
+            size_t part = std::min(run, sizeof block - n);
+            std::memcpy(block + n, s, part);
+            n += part;
+            s += part;
+            run -= part;
+        }
+        if (*s == '\n') {
+            if (n + 2 > sizeof block) write_block();
+            block[n++] = '\r';
+            block[n++] = '\n';
+            ++s;
+        }
     }
+    write_block();
     return ok;
 }
 
@@ -130,9 +167,12 @@ TextStream* StreamSet::open(const char* name, const char* mode) {
     if (!known || name == nullptr || name[0] == '\0') return nullptr;
     FILE* f = std::fopen(name, mode);
     if (!f) return nullptr;
-    // Large blocks: a pass over the work file takes few system calls.
-    std::setvbuf(f, nullptr, _IOFBF, 1 << 16);
+    // Large blocks: a pass over the work file takes few system calls.  The
+    // buffer is given with its size: without one, the C library takes its
+    // own, of the file system's block size.
     TextStream* s = new TextStream(f);
+    s->buffer_.reset(new char[STREAM_BUFFER_SIZE]);
+    std::setvbuf(f, s->buffer_.get(), _IOFBF, STREAM_BUFFER_SIZE);
     open_.push_back(s);
     return s;
 }

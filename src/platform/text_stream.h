@@ -10,6 +10,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,7 @@ private:
     bool raw_put(int c);
 
     FILE* f_;
+    std::unique_ptr<char[]> buffer_;  // the stdio buffer of a file stream
     std::string bytes_;  // the contents of a stream opened on bytes
     enum class Op { none, read, write } last_ = Op::none;
     bool failed_ = false;

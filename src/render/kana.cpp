@@ -19,14 +19,14 @@ void render_line_kana(EditorState& st) {
         if (!entry) break;
         // The glyph is bytes 7 and 8 of the line; a short line gives what it
         // has there.
-        st.cell_kana[0] = entry[7];
-        st.cell_kana[1] = entry[7] ? entry[8] : '\0';
-        st.cell_kana[2] = '\0';
-        size_t glyph = std::strlen(st.cell_kana);
+        size_t glyph = entry[7] == '\0' ? 0 : entry[8] == '\0' ? 1 : 2;
+        std::memcpy(st.cell_kana, entry + 7, glyph);
+        st.cell_kana[glyph] = '\0';
         if (length + glyph >= sizeof st.display_line) break;
-        std::memcpy(st.display_line + length, st.cell_kana, glyph + 1);
+        std::memcpy(st.display_line + length, entry + 7, glyph);
         length += glyph;
     }
+    st.display_line[length] = '\0';
 }
 
 namespace {

@@ -1,27 +1,25 @@
 // Substitutions and punctuation fix-ups on the render line, the voicing
 // echo's single substitution, and the display and text sequences.
+#include <bitset>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "render/render.h"
 
 int find_text(const char* text, const char* pattern) {
-    for (int i = 0; text[i] != '\0'; ++i) {
-        int j = 0;
-        while (pattern[j] != '\0') {
-            if (text[i + j] == '\0') return -1;
-            if (text[i + j] != pattern[j]) break;
-            ++j;
-        }
-        if (pattern[j] == '\0') return i;
-    }
-    return -1;
+    // The first occurrence from the start, byte by byte: strstr finds the
+    // same one.  An empty text holds nothing, not even an empty pattern.
+    if (text[0] == '\0') return -1;
+    const char* found = std::strstr(text, pattern);
+    return found ? static_cast<int>(found - text) : -1;
 }
 
 namespace {
 
 // Replaces every occurrence of one entry's key in the target, always taking
-// the first occurrence from the start, until none is left.
+// the first occurrence from the start, until none is left.  Returns whether
+// anything was replaced.
 //
 // A replacement changes only the four bytes at the place found, and no
 // occurrence began before it, so the next first occurrence cannot begin
@@ -35,15 +33,15 @@ namespace {
 // copy is renewed after 1, 2, 4, 8 ... replacements) and stops when a target
 // repeats; a run that ends by itself never repeats a target, so its result
 // is the one the plain loop gives.
-void replace_all(char* target, const char* key, const char* value) {
+bool replace_all(char* target, const char* key, const char* value) {
     size_t length = std::strlen(target);
     int at = find_text(target, key);
-    if (at < 0) return;
+    if (at < 0) return false;
     std::vector<char> saved(target, target + length);
     size_t steps = 0, window = 1;
     while (at >= 0) {
         std::memcpy(target + at, value, 4);
-        if (std::memcmp(target, saved.data(), length) == 0) return;  // a target repeats
+        if (std::memcmp(target, saved.data(), length) == 0) return true;  // a target repeats
         if (++steps == window) {
             saved.assign(target, target + length);
             window *= 2;
@@ -53,7 +51,38 @@ void replace_all(char* target, const char* key, const char* value) {
         int next = find_text(target + from, key);
         at = next < 0 ? -1 : from + next;
     }
+    return true;
 }
+
+// The four-byte sequences that stand in a text, at any byte offset, each
+// marked by one bit of a small set.  A key whose bit is clear cannot occur
+// in the text, and its search can be left out; keys that share a bit with a
+// sequence of the text are searched as usual.
+class KeyFilter {
+public:
+    explicit KeyFilter(const char* text) { add(text); }
+    // Marks every four-byte sequence of the text.
+    void add(const char* text) {
+        for (size_t i = 0; text[i] && text[i + 1] && text[i + 2] && text[i + 3]; ++i) {
+            bits_[slot(text + i)] = true;
+        }
+    }
+    // False only when the key (four bytes) occurs nowhere in the texts
+    // added.  A key shorter than four bytes is always searched.
+    bool may_occur(const char* key) const {
+        if (!key[0] || !key[1] || !key[2] || !key[3]) return true;
+        return bits_[slot(key)];
+    }
+
+private:
+    static constexpr size_t SLOTS = 4096;
+    static size_t slot(const char* four) {
+        uint32_t v;
+        std::memcpy(&v, four, 4);
+        return (v * 2654435761u) >> 20;  // the top 12 bits: one of 4096
+    }
+    std::bitset<SLOTS> bits_;
+};
 
 // Every second opening glyph of the render line becomes the closing glyph.
 void pair_brackets(char* line, const char* opening, const char* closing) {
@@ -111,17 +140,26 @@ void apply_substitutions(EditorState& st) {
         st.voicing_pending = 0;
         return;
     }
-    for (const SubstitutionEntry& entry : st.substitutions) {
-        if (std::memcmp(entry.key, entry.value, 4) == 0) continue;
-        if (st.voicing_pending) {
+    if (st.voicing_pending) {
+        for (const SubstitutionEntry& entry : st.substitutions) {
+            if (std::memcmp(entry.key, entry.value, 4) == 0) continue;
             int at = find_text(target, entry.key);
             if (at >= 0) {
                 std::memcpy(target + at, entry.value, 4);
                 return;
             }
-        } else {
-            replace_all(target, entry.key, entry.value);
         }
+        return;
+    }
+    // Replace-all mode: every entry in file order, each on the result of
+    // the ones before.  Entries whose key does not stand in the line are
+    // passed over without a search; after every entry that replaced
+    // something, the new sequences of the line are marked too.
+    KeyFilter present(target);
+    for (const SubstitutionEntry& entry : st.substitutions) {
+        if (std::memcmp(entry.key, entry.value, 4) == 0) continue;
+        if (!present.may_occur(entry.key)) continue;
+        if (replace_all(target, entry.key, entry.value)) present.add(target);
     }
 }
 

@@ -75,10 +75,12 @@ void recount(EditorState& st) {
     st.work->gets(st.display_line, HEADER_READ_LIMIT);
     while (st.work->gets(st.input_line, INPUT_LINE_SIZE)) {
         ++st.line_count;
-        if (std::strchr(st.input_line, '\n')) {
+        // A read ends at its newline, so a line that holds one ends with it.
+        size_t length = std::strlen(st.input_line);
+        if (length > 0 && st.input_line[length - 1] == '\n') {
             ++st.line;
         } else {
-            st.column = static_cast<int>(std::strlen(st.input_line));
+            st.column = static_cast<int>(length);
         }
         if (st.line > MAX_BODY_LINES) {
             say(st, "行数が%dを超えました.\n", st.line);

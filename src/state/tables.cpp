@@ -2,19 +2,6 @@
 
 #include <cstring>
 
-namespace {
-
-int pattern_index(const char* p) {
-    int index = 0;
-    for (int i = 0; i < 6; ++i) {
-        if (p[i] != '0' && p[i] != '1') return -1;
-        index = index * 2 + (p[i] - '0');
-    }
-    return index;
-}
-
-}  // namespace
-
 void load_tables(EditorState& st) {
     CellTable& cells = st.cells;
     cells.lines.clear();
@@ -27,7 +14,7 @@ void load_tables(EditorState& st) {
             int index = static_cast<int>(cells.lines.size());
             cells.lines.emplace_back(buf);
             if (std::strlen(buf) >= 6) {
-                int p = pattern_index(buf);
+                int p = dot_pattern_index(buf);
                 if (p >= 0 && cells.by_pattern[p] < 0) cells.by_pattern[p] = index;
             }
             if (std::strlen(buf) >= 7) {
@@ -70,14 +57,20 @@ void load_tables(EditorState& st) {
     }
 }
 
-const char* cell_line_by_pattern(const EditorState& st, const char* pattern) {
-    int p = pattern_index(pattern);
-    if (p < 0) return nullptr;
-    int i = st.cells.by_pattern[p];
-    return i < 0 ? nullptr : st.cells.lines[static_cast<size_t>(i)].c_str();
+ImportIndex::ImportIndex(const std::vector<std::string>& lines)
+    : first_(256 * 256, -1), next_(lines.size(), -1) {
+    // Filled from the last line up, so that every chain runs in file order.
+    for (size_t i = lines.size(); i-- > 0;) {
+        const std::string& line = lines[i];
+        // A line shorter than two bytes matches no text.
+        if (line.size() < 2 || line[0] == '\0' || line[1] == '\0') continue;
+        size_t p = pair(line[0], line[1]);
+        next_[i] = first_[p];
+        first_[p] = static_cast<int>(i);
+    }
 }
 
-const char* cell_line_by_char(const EditorState& st, unsigned char ch) {
-    int i = st.cells.by_char[ch];
-    return i < 0 ? nullptr : st.cells.lines[static_cast<size_t>(i)].c_str();
+int ImportIndex::first(char a, char b) const {
+    if (a == '\0' || b == '\0') return -1;
+    return first_[pair(a, b)];
 }

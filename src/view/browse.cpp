@@ -129,18 +129,21 @@ void browse_step(EditorState& st) {
     if (std::strstr(key, "--")) say(st, "%s", BROWSE_HELP);
     if (std::strstr(key, "-h")) say(st, "%s", BROWSE_HELP);
 
-    long long lines = count_body_lines(st);
     long long per_page = st.lines_per_page;
     long long b = move_position(key, st.browse_line, per_page);
     if (std::strstr(key, "**")) st.browse_extra = static_cast<int>(per_page - b % per_page);
     if (b < 0) b = 0;
-    if (b > lines) b = lines;
     if (key[0] == '*') {
+        // The position shown is the one the step reaches: not past the end.
+        long long lines = count_body_lines(st);
+        if (b > lines) b = lines;
         say(st, "P%lld-L%lld\n", b / per_page + 1, b % per_page + 1);
     }
 
     // The key is read; from here on the input line is the buffer for the
-    // lines of the work file.
+    // lines of the work file.  The first b lines are passed over (all of
+    // them when b lies past the end), and the line after them, when there
+    // is one, is the line shown; b becomes the number of lines read.
     flush_all(st);
     st.work->rewind();
     st.work->gets(st.display_line, HEADER_READ_LIMIT);
@@ -150,13 +153,11 @@ void browse_step(EditorState& st) {
         ++read;
         have_line = true;
     }
-    if (read < lines) {
-        if (st.work->gets(st.input_line, INPUT_LINE_SIZE)) {
-            ++read;
-            have_line = true;
-        }
-        b = read;
+    if (st.work->gets(st.input_line, INPUT_LINE_SIZE)) {
+        ++read;
+        have_line = true;
     }
+    b = read;
     // A document without body lines shows nothing.
     if (have_line) {
         show_browse_line(st);

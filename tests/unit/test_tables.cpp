@@ -1,0 +1,411 @@
+// The tables in memory against a search of the table files from their
+// first line, on tables made to be hard: patterns and characters that stand
+// on several lines, a character without a line, entries whose value is
+// their key, keys that match across two glyphs, lines longer than the read
+// limit.  Every lookup must give what the search of the file gives.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "exchange/exchange.h"
+#include "input/input.h"
+#include "render/render.h"
+#include "state/editor.h"
+#include "state/tables.h"
+#include "support/test_support.h"
+
+namespace {
+
+// The lines of a text as a reader with the given limit takes them.
+std::vector<std::string> lines_of(const std::string& bytes, int limit) {
+    StreamSet streams;
+    TextStream* f = streams.open_bytes(bytes);
+    std::vector<std::string> lines;
+    std::vector<char> buf(static_cast<size_t>(limit));
+    while (f && f->gets(buf.data(), limit)) lines.emplace_back(buf.data());
+    return lines;
+}
+
+// A text-mode file's bytes: every newline is CR LF.
+std::string with_crlf(const std::string& text) {
+    std::string bytes;
+    for (char c : text) {
+        if (c == '\n') bytes += '\r';
+        bytes += c;
+    }
+    return bytes;
+}
+
+// An editor whose table files are written by the test; the cell table is
+// the shipped one unless given.
+struct TableFiles : TestEditor {
+    TableFiles(const std::string& cells, const std::string& substitutions,
+               const std::string& imports)
+        : TestEditor(false) {
+        write_file(dir.file("celmap.dat"), cells.empty() ? read_file(build_dir() + "celmap.dat") : cells);
+        write_file(dir.file("zen2zen.dat"), substitutions);
+        write_file(dir.file("zen2num.dat"), imports);
+        if (!open_tables(st)) ADD_FAILURE() << "cell table not opened";
+    }
+    std::vector<std::string> file(const char* name) {
+        return lines_of(read_file(dir.file(name)), TABLE_LINE_SIZE);
+    }
+};
+
+// A random text made of the given pieces.
+struct Pieces {
+    std::vector<std::string> pieces;
+    std::mt19937 random{20240601};
+    std::string text(size_t most) {
+        std::string t;
+        size_t n = random() % (most + 1);
+        for (size_t i = 0; i < n; ++i) t += pieces[random() % pieces.size()];
+        return t;
+    }
+};
+
+const char TRICKY_CELLS[] =
+    "# a comment line: its byte 6 is a character too\r\n"
+    "100000Aあ\r\n"
+    "100000Xア\r\n"  // the pattern again
+    "110000Aイ\r\n"  // the character again
+    "010000\r\n"     // no character
+    "011000B\r\n"    // no glyph
+    "10x000Cう\n"    // no pattern; LF alone
+    "000000 　\r\n"
+    "111111#数\r\n"
+    "100100;外\r\n";
+
+// Read in two pieces, each judged as a line: the second begins "110011E".
+// The table then ends in a line without line end whose glyph is one byte.
+std::string tricky_cells() { return TRICKY_CELLS + std::string(255, '0') + "110011Eお\r\n001100Fx"; }
+
+}  // namespace
+
+TEST(TablesInMemory, CellLookupsGiveTheFirstLineOfTheFile) {
+    TableFiles t(tricky_cells(), "", "");
+    std::vector<std::string> lines = t.file("celmap.dat");
+    ASSERT_GT(lines.size(), 11u);
+
+    for (int p = 0; p < 64; ++p) {
+        char pattern[7];
+        for (int i = 0; i < 6; ++i) pattern[i] = (p >> (5 - i)) & 1 ? '1' : '0';
+        pattern[6] = '\0';
+        const std::string* expected = nullptr;
+        for (const std::string& line : lines) {
+            if (line.size() >= 6 && line.compare(0, 6, pattern) == 0) {
+                expected = &line;
+                break;
+            }
+        }
+        const char* found = cell_line_by_pattern(t.st, pattern);
+        SCOPED_TRACE(pattern);
+        ASSERT_EQ(found != nullptr, expected != nullptr);
+        if (found) {
+            EXPECT_EQ(found, *expected);
+        }
+    }
+    for (int c = 1; c < 256; ++c) {
+        const std::string* expected = nullptr;
+        for (const std::string& line : lines) {
+            if (line.size() > 6 && static_cast<unsigned char>(line[6]) == c) {
+                expected = &line;
+                break;
+            }
+        }
+        const char* found = cell_line_by_char(t.st, static_cast<unsigned char>(c));
+        SCOPED_TRACE(c);
+        ASSERT_EQ(found != nullptr, expected != nullptr);
+        if (found) {
+            EXPECT_EQ(found, *expected);
+        }
+    }
+    // The cases that make the table hard, spelled out.
+    EXPECT_STREQ(cell_line_by_pattern(t.st, "100000"), "100000Aあ\n");
+    EXPECT_STREQ(cell_line_by_char(t.st, 'A'), "100000Aあ\n");
+    EXPECT_STREQ(cell_line_by_char(t.st, 'm'), lines[0].c_str());
+    EXPECT_STREQ(cell_line_by_pattern(t.st, "110011"), "110011Eお\n");
+    EXPECT_EQ(cell_line_by_char(t.st, 'Z'), nullptr);
+}
+
+TEST(TablesInMemory, RenderingEqualsAGlyphSearchPerCharacter) {
+    TableFiles t(tricky_cells(), "", "");
+    std::vector<std::string> lines = t.file("celmap.dat");
+    // Every character is looked up from the first line; the first that the
+    // table lacks ends the line.
+    auto reference = [&](const std::string& braille, std::string& kana) {
+        std::string display;
+        kana.clear();
+        for (char c : braille) {
+            const std::string* entry = nullptr;
+            for (const std::string& line : lines) {
+                if (line.size() > 6 && line[6] == c) {
+                    entry = &line;
+                    break;
+                }
+            }
+            if (!entry) break;
+            kana = entry->substr(7, 2);  // bytes 7 and 8, as far as the line goes
+            display += kana;
+        }
+        return display;
+    };
+    Pieces braille{{"A", "B", "C", "D", "E", "X", "Z", " ", "#", ";", "m", "\xff"}};
+    for (int i = 0; i < 500; ++i) {
+        std::string line = braille.text(40);
+        SCOPED_TRACE(line);
+        t.input(line);
+        render_line_kana(t.st);
+        std::string kana;
+        EXPECT_EQ(t.st.display_line, reference(line, kana));
+        EXPECT_EQ(t.st.cell_kana, kana);
+    }
+    t.input("ABZA");
+    render_line_kana(t.st);
+    EXPECT_STREQ(t.st.display_line, "あ\n") << "'Z' has no line and cuts the line";
+    t.input("AF");
+    render_line_kana(t.st);
+    EXPECT_STREQ(t.st.display_line, "あx");
+}
+
+namespace {
+
+const char TRICKY_SUBSTITUTIONS[] =
+    "五か=  が\r\n"
+    "か  =五か\r\n"    // brings back the key of the entries around it
+    "五か=  ば\r\n"    // the key again: acts only on what the entry before made
+    "xyzw=xyzw\r\n"    // value equals key: no entry
+    "bcde=WXYZ\r\n"    // an ASCII key, found at any byte
+    "\xa0\x82\xa2\x82=ABCD\r\n"  // straddles あ and い: the second half of one, the first of the other
+    "あい=うえ\r\n"
+    "うえ=おか\r\n"    // works on the result of the entry before
+    "baaa=abaa\r\n"    // pushes a 'b' along, many times
+    "too=short\r\n"
+    "五か==  が\r\n"   // ten bytes: no entry
+    "五か+  が\r\n"    // no '=' as fifth byte
+    "ab\rd=wxyz\r\n";  // a CR inside a line is a byte like any other
+
+std::string long_substitution_line() {
+    // Read in two pieces: the second, "qqqq=rrrr", is an entry of its own.
+    return std::string(255, '-') + "qqqq=rrrr\r\n";
+}
+
+// The entries, found by reading the file's lines as the substitution table
+// is specified.
+std::vector<std::pair<std::string, std::string>> entries_of(const std::vector<std::string>& lines) {
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (std::string line : lines) {
+        size_t nl = line.find('\n');
+        if (nl != std::string::npos) line.erase(nl);
+        if (line.size() != 9 || line[4] != '=') continue;
+        if (line.compare(0, 4, line, 5, 4) == 0) continue;
+        entries.emplace_back(line.substr(0, 4), line.substr(5, 4));
+    }
+    return entries;
+}
+
+}  // namespace
+
+TEST(TablesInMemory, SubstitutionsEqualTheTableReadInFileOrder) {
+    TableFiles t("", TRICKY_SUBSTITUTIONS + long_substitution_line(), "");
+    auto entries = entries_of(t.file("zen2zen.dat"));
+    ASSERT_EQ(entries.size(), 10u);
+
+    // Replace-all mode: every entry in file order, each occurrence from the
+    // start again, on the result of the entries before.
+    auto replace_all = [&](std::string target) {
+        if (target.size() < 4) return target;
+        for (const auto& e : entries) {
+            int guard = 0;
+            for (size_t at; (at = target.find(e.first)) != std::string::npos;) {
+                target.replace(at, 4, e.second);
+                if (++guard > 100000) return std::string("(does not end)");
+            }
+        }
+        return target;
+    };
+    Pieces glyphs{{"五", "か", "  ", " ", "あ", "い", "う", "え", "お", "b", "a", "c", "d", "e",
+                   "x", "y", "z", "w", "q", "r", "\r", "\xa0", "\x82"}};
+    for (int i = 0; i < 3000; ++i) {
+        std::string line = glyphs.text(24);
+        SCOPED_TRACE(line);
+        copy_text(t.st.render_line, DISPLAY_LINE_SIZE, line.c_str());
+        t.st.voicing_pending = 0;
+        apply_substitutions(t.st);
+        ASSERT_EQ(t.st.render_line, replace_all(line));
+    }
+
+    // Single mode: the first entry whose key is the voicing key.
+    auto single = [&](std::string key) {
+        for (const auto& e : entries) {
+            if (key == e.first) return e.second;
+        }
+        return key;
+    };
+    for (const std::string& a : glyphs.pieces) {
+        for (const std::string& b : glyphs.pieces) {
+            std::string key = a + b;
+            if (key.size() != 4) continue;
+            SCOPED_TRACE(key);
+            std::strcpy(t.st.voicing_key, key.c_str());
+            t.st.voicing_pending = 1;
+            apply_substitutions(t.st);
+            EXPECT_EQ(t.st.voicing_key, single(key));
+        }
+    }
+
+    // The cases that make the table hard, spelled out.
+    struct Case {
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {"か  か  ", "  ば  ば"},     // brought back, then replaced by the later entry
+        {"xyzwxbcde", "xyzwxWXYZ"},  // xyzw has no entry; bcde found at an odd byte
+        {"あい", "おか"},
+        {"あいい", "\x82" "ABCD" "\xa2"},  // the straddling key
+        {"bbbaaaaaaaaaaaaa", "aaaaaaabaabaabaa"},
+        {"qqqqq", "rrrrq"},
+    };
+    for (const Case& c : cases) {
+        copy_text(t.st.render_line, DISPLAY_LINE_SIZE, c.before);
+        t.st.voicing_pending = 0;
+        apply_substitutions(t.st);
+        EXPECT_STREQ(t.st.render_line, c.after) << c.before;
+    }
+}
+
+namespace {
+
+const char TRICKY_IMPORTS[] =
+    "# comment\r\n"
+    "あい=4\r\n"        // the longer key first
+    "あ=1\r\n"
+    "あ=2\r\n"          // the key again: never used
+    "いう=14/\r\n"
+    "い=12\r\n"
+    "うう=\r\n"         // an empty value
+    "う==5\r\n"         // the value begins with '='
+    "え\r\n"            // no '='
+    "=1\r\n"            // no key
+    "お\x82=36\r\n"     // '=' at an odd offset: no key end there
+    "ab=3\r\n"          // a key of printable ASCII
+    "\x81\x40=0\r\n"    // the full-width space
+    "か" "\r\n"
+    "かき=1+.2\r\n"
+    "か=.+3\r\n";
+
+}  // namespace
+
+TEST(TablesInMemory, ImportIndexFindsTheFirstMatchingLine) {
+    TableFiles t("", "", TRICKY_IMPORTS);
+    std::vector<std::string> lines = t.file("zen2num.dat");
+    for (std::string& line : lines) {
+        if (!line.empty() && line.back() == '\n') line.pop_back();
+    }
+    ASSERT_EQ(t.st.import_lines, lines);
+
+    const ImportIndex index(t.st.import_lines);
+    Pieces text{{"あ", "い", "う", "え", "お", "か", "き", "\x82", "a", "b", "=", "\x81\x40", "\x81"}};
+    for (int i = 0; i < 3000; ++i) {
+        std::string s = text.text(5);
+        if (s.empty()) continue;
+        SCOPED_TRACE(s);
+        int expected = -1, length = 0;
+        for (size_t k = 0; k < lines.size(); ++k) {
+            length = match_import_key(s.c_str(), lines[k].c_str());
+            if (length > 0) {
+                expected = static_cast<int>(k);
+                break;
+            }
+        }
+        int found = -1;
+        for (int k = index.first(s[0], s.size() > 1 ? s[1] : '\0'); k >= 0; k = index.next(k)) {
+            if (match_import_key(s.c_str(), lines[static_cast<size_t>(k)].c_str()) > 0) {
+                found = k;
+                break;
+            }
+        }
+        ASSERT_EQ(found, expected);
+    }
+}
+
+TEST(TablesInMemory, ImportEqualsBothPassesAsSpecified) {
+    TableFiles t("", "", TRICKY_IMPORTS);
+    // The first pass on one text: printable ASCII as it stands, everything
+    // else through the first matching line of the table, or dropped (a
+    // double-byte character whole).
+    auto first_pass = [&](const std::string& text) {
+        std::string scratch;
+        for (std::string line : lines_of(text, INPUT_LINE_SIZE)) {
+            if (line.back() == '\n') line.back() = '/';
+            const char* p = line.c_str();
+            while (*p) {
+                unsigned char c = static_cast<unsigned char>(*p);
+                if (c >= 0x21 && c <= 0x7F) {
+                    scratch += *p++;
+                    continue;
+                }
+                int length = 0;
+                for (const std::string& entry : t.st.import_lines) {
+                    length = match_import_key(p, entry.c_str());
+                    if (length > 0) {
+                        scratch += entry.substr(static_cast<size_t>(length) + 1) + "\n";
+                        break;
+                    }
+                }
+                if (length > 0) {
+                    p += length;
+                } else {
+                    unsigned char next = static_cast<unsigned char>(p[1]);
+                    bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+                    bool trail = (next >= 0x40 && next <= 0x7E) || (next >= 0x80 && next <= 0xFC);
+                    p += lead && trail ? 2 : 1;
+                }
+            }
+        }
+        return scratch;
+    };
+    // The second pass, consuming the input line from its front.
+    auto second_pass = [&](const std::string& scratch) {
+        std::string cells;
+        for (const std::string& line : lines_of(scratch, INPUT_LINE_SIZE)) {
+            std::string l = line;
+            if (l.back() == '\n') l.pop_back();
+            t.input(l);
+            while (t.st.input_line[0] != '\0') {
+                char c = t.st.input_line[0];
+                if (c >= '0' && c <= '9') {
+                    decode_import_cell(t.st);
+                    if (t.st.cell_output != 0) cells += t.st.cell_output;
+                } else {
+                    if (c == '/') cells += '\n';
+                    std::memmove(t.st.input_line, t.st.input_line + 1, std::strlen(t.st.input_line));
+                }
+            }
+        }
+        return cells;
+    };
+
+    Pieces text{{"あ", "い", "う", "え", "お", "か", "き", "ん", "\x81\x40", " ", "\t", "ｱ", "\x82",
+                 "1", "2", "3", "0", "7", ".", "+", "/", "//", "a", "\r\n", "\n"}};
+    std::vector<std::string> texts;
+    for (int i = 0; i < 60; ++i) texts.push_back(text.text(120));
+    texts.push_back(std::string(600, '1') + "あ\r\n");  // a line read in two pieces
+    texts.push_back(std::string(300, 'a') + std::string(300, '\x82') + "\r\n");
+    t.open(document_bytes({"Z"}, true));
+    for (const std::string& s : texts) {
+        SCOPED_TRACE(s);
+        t.open(document_bytes({"Z"}, true));
+        write_file(t.dir.file("notes.txt"), s);
+        copy_text(t.st.exchange_name, FILE_NAME_SIZE, t.dir.file("notes.txt").c_str());
+        import_text(t.st);
+        EXPECT_EQ(t.take_output(), "ok\n");
+        std::string scratch = first_pass(s);
+        ASSERT_EQ(read_file(t.dir.file("kiv001.tmp")), with_crlf(scratch));
+        std::string body = second_pass(scratch);
+        ASSERT_EQ(t.work(), document_bytes({"Z"}, true) + with_crlf(body));
+    }
+}
