@@ -66,11 +66,7 @@ void wrap_word(EditorState& st) {
         report_failure(st);
         return;
     }
-    if (!rebuild_work_file(st, scratch)) {
-        // The work file was not created anew, so it still holds the text as
-        // it was before the wrap.
-        st.work = st.streams.open(st.work_name, "r+");
-        if (!st.work) st.work = st.streams.open(st.work_name, "r");
-        report_failure(st);
-    }
+    // A rebuild that fails before the work file is replaced leaves the old
+    // work file open and whole; the editor always keeps a work file.
+    if (!rebuild_work_file(st, scratch)) report_failure(st);
 }
