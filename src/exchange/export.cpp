@@ -45,15 +45,18 @@ void export_file(EditorState& st) {
     bool append = st.input_line[1] == '>';
     const char* name = st.input_line + (append ? 2 : 1);
 
-    // A name that does not fit is refused, never cut into another name;
-    // the work file and the scratch files are never written over.
-    if (!copy_text(st.exchange_name, FILE_NAME_SIZE, name) ||
-        is_editor_file(st, st.exchange_name)) {
+    // A name that does not fit is refused, never cut into another name.
+    if (!copy_text(st.exchange_name, FILE_NAME_SIZE, name)) {
         say(st, "%s", CREATE_FAILED);
         return;
     }
     if (!append && !replace && file_exists(st, st.exchange_name)) {
         say(st, "ファイルは既に存在しています.\n");
+        return;
+    }
+    // The work file and the scratch files are never written over.
+    if (is_editor_file(st, st.exchange_name)) {
+        say(st, "%s", CREATE_FAILED);
         return;
     }
     struct stat before;

@@ -130,7 +130,7 @@ TEST_F(Export, FailuresWriteNothing) {
         {">nodir/out", "ファイルを作れませんでした.\n"},
         {">" + std::string(300, 'a') + ";y", "ファイルを作れませんでした.\n"},
         {">kiv000.kvw;y", "ファイルを作れませんでした.\n"},
-        {">kiv000.kvw", "ファイルを作れませんでした.\n"},
+        {">kiv000.kvw", "ファイルは既に存在しています.\n"},  // refused as any existing file
         {">>./kiv000.kvw", "ファイルを作れませんでした.\n"},
         {">" + std::string(t.st.work_name) + ";y", "ファイルを作れませんでした.\n"},
         {">alias;yt", "ファイルを作れませんでした.\n"},

@@ -42,6 +42,12 @@ TEST_F(Paste, AppendsTheBodyAddingBseToANameWithoutDot) {
     EXPECT_EQ(t.work(), document_bytes({"AB", "CD", "EF"}));
     EXPECT_EQ(t.st.line_count, 3);
     EXPECT_EQ(t.st.display_line[0], '\0');
+
+    // A name with a '.' anywhere is opened as written.
+    write_file(t.dir.file("back.up\\story"), document_bytes({"GH"}));
+    EXPECT_EQ(paste("<back.up\\story"),
+              "back.up\\storyの内容を貼り付けます.\n1行読み込みました.\nP1-L5-C1\n");
+    EXPECT_EQ(t.work(), document_bytes({"AB", "CD", "EF", "GH"}));
 }
 
 TEST_F(Paste, StartPageSkipsWholePagesOfTheEditorsLayout) {
