@@ -35,10 +35,14 @@ void put_glyph(EditorState& st) {
 }  // namespace
 
 void insert_cell_separators(EditorState& st) {
+    if (st.entry_order == 0) return;  // cells are ended by hand
     char* line = st.input_line;
-    size_t length = std::strlen(line);
+    // The scan ends at the first command sign; text behind it is left alone.
+    // A separator put before the sign moves the sign, and the end, one on.
+    size_t end = std::strcspn(line, "-=/*<>");
+    size_t length = end + std::strlen(line + end);
     size_t i = 0;
-    while (line[i] != '\0' && std::strchr("-=/*<>", line[i]) == nullptr) {
+    while (i + 1 < end) {
         char first = line[i];
         char second = line[i + 1];
         if (is_dot_digit(first) && is_dot_digit(second)) {
@@ -51,6 +55,7 @@ void insert_cell_separators(EditorState& st) {
                 std::memmove(line + i + 2, line + i + 1, length - i);
                 line[i + 1] = '.';
                 ++length;
+                ++end;
                 i += 2;
                 continue;
             }
@@ -88,11 +93,13 @@ void enter_cell(EditorState& st) {
     st.cell_kana[0] = '\0';
     std::memcpy(st.dot_pattern, "000000", sizeof st.dot_pattern);
 
-    // One doubled separator counts as one.
-    if (char* pair = std::strstr(line, ".+")) {
-        remove_at(pair);
-    } else if (char* reversed = std::strstr(line, "+.")) {
-        remove_at(reversed);
+    // One doubled separator counts as one.  Both pairs hold a '+'.
+    if (std::strchr(line, '+') != nullptr) {
+        if (char* pair = std::strstr(line, ".+")) {
+            remove_at(pair);
+        } else if (char* reversed = std::strstr(line, "+.")) {
+            remove_at(reversed);
+        }
     }
 
     while (line[0] != '\0') {

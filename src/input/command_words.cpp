@@ -11,6 +11,16 @@ namespace {
 // Deletes `count` characters at p, the rest moving up.
 void remove_chars(char* p, size_t count) { std::memmove(p, p + count, std::strlen(p + count) + 1); }
 
+// The two-character `pair` where its first occurrence in the line is also
+// the line's last two characters; nullptr otherwise.  Only a line that ends
+// in the pair is searched.
+char* trailing_pair(char* line, const char* pair) {
+    size_t length = std::strlen(line);
+    if (length < 2 || line[length - 2] != pair[0] || line[length - 1] != pair[1]) return nullptr;
+    char* first = std::strstr(line, pair);
+    return first == line + length - 2 ? first : nullptr;
+}
+
 // Pending commands become `text`, followed by "." when `dot` is set;
 // bounded by the buffer (the text always fits: it comes from the input line
 // behind a separator).
@@ -76,61 +86,83 @@ void preprocess_commands(EditorState& st) {
     char* line = st.input_line;
     const size_t capacity = sizeof st.input_line - 1;  // characters the line can hold
 
+    // Every rewrite but the quit needs a '-', '+' or '/', and most lines
+    // hold none of them: a search whose characters the line lacks is
+    // skipped.  A rewrite that brings one of them in sets its flag; a flag
+    // left set after its character went only costs a search that fails.
+    bool minus = std::strchr(line, '-') != nullptr;
+    bool plus = std::strchr(line, '+') != nullptr;
+    bool slash = std::strchr(line, '/') != nullptr;
+
     // Write-back to the right: "-.+" is "-.".
-    if (char* p = std::strstr(line, "-.+")) remove_chars(p + 2, 1);
+    if (minus && plus) {
+        if (char* p = std::strstr(line, "-.+")) remove_chars(p + 2, 1);
+    }
 
     // "++" is a newline.
-    if (char* p = std::strstr(line, "++")) {
-        *p = '/';
-        remove_chars(p + 1, 1);
+    if (plus) {
+        if (char* p = std::strstr(line, "++")) {
+            *p = '/';
+            remove_chars(p + 1, 1);
+            slash = true;
+        }
     }
 
     // ".." closing the line quits.
-    if (char* p = std::strstr(line, "..")) {
-        if (p[2] == '\0') {
-            p[0] = '-';
-            p[1] = 'q';
-        }
+    if (char* p = trailing_pair(line, "..")) {
+        p[0] = '-';
+        p[1] = 'q';
+        minus = true;
     }
 
     // A trailing "//" chains the line ".".  When the line is full, the "."
     // is not put into the line but handed straight to the pending commands,
     // where the split below would have put it.
     bool trailing_dot = false;
-    if (char* p = std::strstr(line, "//")) {
-        if (p[2] == '\0') {
-            size_t length = std::strlen(line);
-            if (length < capacity) {
-                line[length] = '.';
-                line[length + 1] = '\0';
-            } else {
-                trailing_dot = true;
-            }
+    char* trailing = slash ? trailing_pair(line, "//") : nullptr;
+    if (trailing != nullptr) {
+        size_t length = static_cast<size_t>(trailing - line) + 2;
+        if (length < capacity) {
+            line[length] = '.';
+            line[length + 1] = '\0';
+        } else {
+            trailing_dot = true;
         }
     }
 
     // "--//" drops the line and runs what follows.
-    if (char* p = std::strstr(line, "--//")) {
-        set_pending(st, p + 4, trailing_dot);
-        line[0] = '\0';
-        return;
+    if (minus && slash) {
+        if (char* p = std::strstr(line, "--//")) {
+            set_pending(st, p + 4, trailing_dot);
+            line[0] = '\0';
+            return;
+        }
     }
 
     // "//" chains: the rest becomes the next input line.
-    if (char* p = std::strstr(line, "//")) {
-        set_pending(st, p + 2, trailing_dot);
-        *p = '\0';
+    if (slash) {
+        if (char* p = std::strstr(line, "//")) {
+            set_pending(st, p + 2, trailing_dot);
+            *p = '\0';
+        }
     }
 
     // "/+" is a page break.  When "-px" would not fit the line, the rewrite
     // waits for a later step, which finds the line shorter.
-    if (char* p = std::strstr(line, "/+")) {
-        size_t at = static_cast<size_t>(p - line);
-        if (at + 3 <= capacity) std::memcpy(p, "-px", 4);
+    if (slash && plus) {
+        if (char* p = std::strstr(line, "/+")) {
+            size_t at = static_cast<size_t>(p - line);
+            if (at + 3 <= capacity) {
+                std::memcpy(p, "-px", 4);
+                minus = true;
+            }
+        }
     }
 
     // "-+" pastes.
-    if (char* p = std::strstr(line, "-+")) std::memcpy(p, "-v", 3);
+    if (minus && plus) {
+        if (char* p = std::strstr(line, "-+")) std::memcpy(p, "-v", 3);
+    }
 
     if (line[0] == '-' && line[1] == 'c') {
         copy_to_clipboard(st);

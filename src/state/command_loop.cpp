@@ -76,14 +76,19 @@ void first_prompt(EditorState& st) {
 }
 
 void reopen_prompt(EditorState& st) {
+    // The name behind "-f" is taken before the comparison below, which
+    // reads the files through the input line.
+    char name[INPUT_LINE_SIZE] = {};
+    if (st.input_line[0] != '\0' && st.input_line[1] != '\0')
+        copy_text(name, INPUT_LINE_SIZE, st.input_line + 2);
     // What was typed since the last save is lost when the document is
     // closed: say so, as quitting does.
     warn_unsaved(st);
     st.streams.close(st.document);
     st.streams.close(st.work);
     flush_all(st);
-    if (st.input_line[0] != '\0' && st.input_line[1] != '\0' && st.input_line[2] != '\0') {
-        set_document_name(st, st.input_line + 2);
+    if (name[0] != '\0') {
+        set_document_name(st, name);
         return;
     }
     say(st, "Pause\n");

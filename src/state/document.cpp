@@ -42,6 +42,9 @@ void write_header(EditorState& st) {
     int pages = st.line_count / st.lines_per_page;
     if (st.line_count % st.lines_per_page > 0) ++pages;
     if (pages == 0) pages = 1;
+    // The field holds four digits; a longer count would make a header line
+    // that no opening accepts.
+    if (pages > 9999) pages = 9999;
     st.document->printf("%s%04d%04d\n", st.display_line, pages, st.layout_code);
 }
 
@@ -79,6 +82,9 @@ void recount(EditorState& st) {
         size_t length = std::strlen(st.input_line);
         if (length > 0 && st.input_line[length - 1] == '\n') {
             ++st.line;
+            // Only the last read can be an unterminated line: the piece of
+            // a line longer than one read is not.
+            st.column = 0;
         } else {
             st.column = static_cast<int>(length);
         }

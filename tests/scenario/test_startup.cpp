@@ -173,6 +173,27 @@ TEST(Startup, ReopenAnotherDocumentKeepsTheClipboardAndOrder) {
     EXPECT_EQ(read_file(p.file("kiv32.log")), "e.bse");
 }
 
+// The name behind -f is taken whatever the comparison with the document
+// leaves in the line buffers: for a document equal to its work file and for
+// one that differs.  A new document takes the layout in force.
+TEST(Startup, ReopenByNameFromADocumentWithABody) {
+    struct Case {
+        const char* typed;
+        const char* unsaved;
+    } cases[] = {{"a\n-fe.bse\n", ""}, {"a\n1\n-fe.bse\n", "d.bseは更新されませんでした.\n"}};
+    for (const Case& c : cases) {
+        ProgramDir p;
+        write_file(p.file("d.bse"), document_bytes({"AB"}, false, 1, 4020));
+        RunResult r = p.run({"d.bse"}, c.typed);
+        std::string typed = c.unsaved[0] ? "あ\n" : "";
+        EXPECT_EQ(r.status, 0) << c.typed;
+        EXPECT_EQ(r.out, opening("d.bse", "P1-L2-C1", "4020") + "(--)ハイフン二つでヘルプを表示\n" +
+                             typed + c.unsaved + opening("e.bse", "P1-L1-C1", "4020") +
+                             closing("e.bse"))
+            << c.typed;
+    }
+}
+
 TEST(Startup, EndOfInputWhileReopenWaitsEndsTheEditor) {
     ProgramDir p;
     RunResult r = p.run({"d.bse"}, "a\n-f\n");

@@ -17,6 +17,14 @@ TEST(Document, NewDocumentGetsAHeaderLine) {
     EXPECT_EQ(t.st.page, 0);
     EXPECT_EQ(t.st.line, 0);
     EXPECT_EQ(t.st.column, 0);
+
+    // The page count of a new header line is the page the editor stands on
+    // (left from the document before); only the save writes a computed one.
+    TestEditor u;
+    u.st.page = 2;
+    u.open("");
+    EXPECT_EQ(u.work(), header_line(3, 3218));
+    EXPECT_EQ(u.st.page, 0);
 }
 
 TEST(Document, HeaderLayoutIsTakenAndBadHeadersRefused) {
@@ -76,6 +84,21 @@ TEST(Document, RecountOfABodyWithoutCompleteLineIsOnTheFirstPage) {
     EXPECT_EQ(t.st.column, 2);
 }
 
+// A line longer than a read is taken in pieces; a body that ends with a line
+// end still ends at column 0, with an empty display line.
+TEST(Document, RecountOfALineLongerThanARead) {
+    const std::string long_line(600, 'A');
+    TestEditor t;
+    t.open(document_bytes({long_line, "BC"}));
+    EXPECT_EQ(t.st.column, 0);
+    EXPECT_STREQ(t.st.display_line, "");
+    EXPECT_EQ(t.st.line_count, 3);
+
+    TestEditor u;
+    u.open(document_bytes({long_line, "BC"}, true));
+    EXPECT_EQ(u.st.column, 2);
+}
+
 TEST(Document, RecountStopsAtTheLimitAndLeavesTheWorkFileAtItsEnd) {
     std::vector<std::string> lines(10002, "A");
     TestEditor t;
@@ -100,6 +123,20 @@ TEST(Document, WriteHeaderCountsPagesOfAllLines) {
         t.st.streams.close(doc);
         EXPECT_EQ(read_file(t.dir.file("saved")), header_line(pages)) << lines;
     }
+}
+
+// The page count field holds four digits: a longer count would make a
+// header line that no opening accepts.
+TEST(Document, WriteHeaderPageCountStaysInItsField) {
+    TestEditor t;
+    t.open(document_bytes(std::vector<std::string>(10000, "A"), false, 1, 3201));
+    TextStream* doc = t.st.streams.open(t.dir.file("saved").c_str(), "w+");
+    TextStream* old = t.st.document;
+    t.st.document = doc;
+    write_header(t.st);
+    t.st.document = old;
+    t.st.streams.close(doc);
+    EXPECT_EQ(read_file(t.dir.file("saved")), header_line(9999, 3201));
 }
 
 struct CutCase {
