@@ -139,10 +139,14 @@ bool work_write_failed(EditorState& st) {
 }
 
 void restore_work_file(EditorState& st, long size) {
+    // The new stream is opened before the old one is given up, so that the
+    // editor keeps a work file even when the file cannot be opened again.
+    TextStream* fresh = st.streams.open(st.work_name, "r+");
+    if (!fresh) return;
     st.streams.close(st.work);
-    st.work = st.streams.open(st.work_name, "r+");
-    if (!st.work) st.work = st.streams.open(st.work_name, "w+");
-    if (!st.work) return;
+    st.work = fresh;
+    // Cut after the old stream is closed: whatever its last flush wrote
+    // goes as well.
     if (::ftruncate(st.work->fd(), size) != 0) {
     }
     st.work->seek_end();
