@@ -159,7 +159,10 @@ TEST(Substitution, EntriesActInFileOrderOnEarlierResults) {
 TEST(Substitution, ReplaceAllOnBytes) {
     TableEditor t(SMALL_CELLS,
                   "bcde=WXYZ\r\n"        // matches at an odd byte
+                  "YZfg=1234\r\n"        // only after the entry before, across its value
                   "baaa=abaa\r\n"        // pushes a 'b' along, many times
+                  "mnop=nopz\r\n"        // brings its key back one byte earlier
+                  "abcd=dxyz\r\n"        // brings its key back three bytes earlier
                   "xyzw=xyzw\r\n"        // value equals key: no effect
                   "too=short\r\n"        // not an entry
                   "qqqq=rrrr\r\n");
@@ -168,6 +171,9 @@ TEST(Substitution, ReplaceAllOnBytes) {
         const char* after;
     } cases[] = {
         {"abcdef", "aWXYZf"},
+        {"abcdefg", "aWX1234"},
+        {"mmnop", "nopzz"},
+        {"abcabcd", "dxyzxyz"},
         {"bbbaaaaaaaaaaaaa", "aaaaaaabaabaabaa"},  // 27 replacements
         {"xyzw", "xyzw"},
         {"qqq", "qqq"},                            // shorter than 4 bytes
@@ -234,6 +240,11 @@ TEST(MarkFixup, EndMarks) {
         {"\";", "五点", "五、"},  // only the last cell gets its mark
         {"a;", "", ""},          // empty render line: no fix-up at all
         {"Aa;", "あ", "あ"},      // the ';' was not rendered
+        // The byte after the mark is below 32 as a signed byte: a control
+        // byte or a byte of 0x80 and up (the rendering stops there).
+        {"A\"\x82", "あ中", "あ・"},
+        {"A;\x01", "あ点", "あ、"},
+        {"A;a", "あ外", "あ外"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(shown(t.st, c.line), c.screen) << c.line;
