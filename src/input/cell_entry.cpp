@@ -45,7 +45,11 @@ void insert_cell_separators(EditorState& st) {
     while (i + 1 < end) {
         char first = line[i];
         char second = line[i + 1];
-        if (is_dot_digit(first) && is_dot_digit(second)) {
+        if (!is_dot_digit(second)) {
+            i += 2;  // no pair with this character in it is cut
+            continue;
+        }
+        if (is_dot_digit(first)) {
             bool cut = (st.entry_order > 0 && second < first) ||
                        (st.entry_order < 0 && second > first);
             // A separator that would make the line outgrow its buffer is not
@@ -102,26 +106,29 @@ void enter_cell(EditorState& st) {
         }
     }
 
-    while (line[0] != '\0') {
-        char c = *map_home_keys(line);
+    // The characters consumed are those before `front`; they are removed
+    // from the line at once when the cell ends.
+    char* front = line;
+    while (front[0] != '\0') {
+        char c = *map_home_keys(front);
         if (c == '0') {
             if (any_dot(st)) break;
             st.cell_output = ' ';
-            remove_at(line);
+            ++front;
             break;
         }
         if (c >= '1' && c <= '6') {
             if (set_dot(st, c) == '1') break;
-            remove_at(line);
+            ++front;
             continue;
         }
         if (c == '.' || c == '+') {
-            remove_at(line);
+            ++front;
             break;
         }
         if (c == '/') {
-            if (any_dot(st) || line[1] == '/') break;
-            remove_at(line);
+            if (any_dot(st) || front[1] == '/') break;
+            ++front;
             st.cell_output = '\n';
             st.column = 0;
             st.display_line[0] = '\0';
@@ -131,8 +138,9 @@ void enter_cell(EditorState& st) {
             if (!any_dot(st)) st.command_code = c;
             break;
         }
-        remove_at(line);
+        ++front;
     }
+    if (front != line) std::memmove(line, front, std::strlen(front) + 1);
 
     if (st.cell_output != ' ' && !any_dot(st)) return;
 

@@ -103,9 +103,24 @@ void output_stage(EditorState& st) {
 
 // One step.  Returns false when the call is to return: a command sign was
 // reached, or the line ran out on something that was dropped.
-bool step(EditorState& st) {
+//
+// What a line does depends on nothing but its text and the clipboard, and
+// only a copy changes the clipboard.  A line that begins with '-' after the
+// rewrites (a copy among them) ends in this step.  So when any other line
+// is, just after the rewrites, the clipboard for the second time in one
+// call, a paste has come round again (cell decoding can join "-.+" in the
+// pasted text to "-+", which pastes) and the line would never end: it is
+// given up as not understood.
+bool step(EditorState& st, bool& was_clipboard) {
     char* line = st.input_line;
     preprocess_commands(st);
+    if (line[0] != '-' && std::strcmp(line, st.clipboard) == 0) {
+        if (was_clipboard) {
+            st.rejected = 1;
+            return false;
+        }
+        was_clipboard = true;
+    }
     insert_cell_separators(st);
     if (line[0] >= '0' && line[0] <= '9') enter_cell(st);
 
@@ -147,7 +162,8 @@ void process_input_line(EditorState& st) {
     st.cell_output = 0;
     if (st.browse_on == 1) return;
     expand_abbreviation(st);
+    bool was_clipboard = false;
     while (st.input_line[0] != '\0') {
-        if (!step(st)) return;
+        if (!step(st, was_clipboard)) return;
     }
 }

@@ -31,6 +31,8 @@ TEST(CellEntry, DigitsAreCutIntoCellsByEntryOrder) {
         {1, "4521", "^1A"},   // 4-5, 2, 1
         {-1, "4521", "@H"},   // 4, 1-2-5
         {-1, "12", "A1"},     // 1, 2
+        {1, "3.21", "'1A"},   // a cut right behind a separator
+        {-1, "3.12", "'A1"},
         {0, "4521", "G"},     // 1-2-4-5
         {1, "11", "AA"},
         {0, "11", "AA"},

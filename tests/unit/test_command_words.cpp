@@ -187,3 +187,19 @@ TEST(CommandWords, PastedLongLineGivesEveryCell) {
     EXPECT_EQ(t.work().substr(before), "1" + std::string(254, 'B'));
     EXPECT_EQ(t.st.rejected, 0);
 }
+
+TEST(CommandWords, APasteThatComesRoundAgainIsGivenUp) {
+    TestEditor t;
+    t.open(header_line());
+    // The copy leaves "1-.+" in the clipboard.  Pasted, the cell decoding
+    // joins "-.+" to "-+", which pastes again: the line would never end.
+    t.input("-c1-.++");
+    process_input_line(t.st);
+    ASSERT_STREQ(t.st.clipboard, "1-.+");
+    size_t before = t.work().size();
+    t.input("-v");
+    process_input_line(t.st);
+    EXPECT_EQ(t.work().substr(before), "A");
+    EXPECT_EQ(t.st.rejected, 1);
+    EXPECT_EQ(t.st.command_code, 0);
+}
