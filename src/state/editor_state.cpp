@@ -26,6 +26,12 @@ void say(EditorState& st, const char* fmt, ...) {
     char small[1024];
     va_list ap;
     va_start(ap, fmt);
+    if (fmt[0] == '%' && fmt[1] == 's' && fmt[2] == '\0') {
+        // Plain text (every echoed glyph): no formatting needed.
+        console_write(st.console, va_arg(ap, const char*));
+        va_end(ap);
+        return;
+    }
     va_list copy;
     va_copy(copy, ap);
     int n = std::vsnprintf(small, sizeof small, fmt, copy);
