@@ -193,8 +193,8 @@ std::string long_substitution_line() {
     return std::string(255, '-') + "qqqq=rrrr\r\n";
 }
 
-// The entries, found by reading the file's lines as the substitution table
-// is specified.
+// The entries, found by reading the file line by line the way the editor
+// reads its substitution table.
 std::vector<std::pair<std::string, std::string>> entries_of(const std::vector<std::string>& lines) {
     std::vector<std::pair<std::string, std::string>> entries;
     for (std::string line : lines) {
@@ -332,7 +332,7 @@ TEST(TablesInMemory, ImportIndexFindsTheFirstMatchingLine) {
     }
 }
 
-TEST(TablesInMemory, ImportEqualsBothPassesAsSpecified) {
+TEST(TablesInMemory, ImportEqualsBothPassesDoneByHand) {
     TableFiles t("", "", TRICKY_IMPORTS);
     // The first pass on one text: printable ASCII as it stands, everything
     // else through the first matching line of the table, or dropped (a
