@@ -10,10 +10,15 @@
 #include <cstring>
 #include <strings.h>
 
-bool utf8_requested() {
-    const char* setting = std::getenv("KIV_ENCODING");
-    return setting && (strcasecmp(setting, "utf-8") == 0 || strcasecmp(setting, "utf8") == 0);
+namespace {
+
+bool names_utf8(const char* charset) {
+    return charset && (strcasecmp(charset, "utf-8") == 0 || strcasecmp(charset, "utf8") == 0);
 }
+
+}  // namespace
+
+bool utf8_requested() { return names_utf8(std::getenv("KIV_ENCODING")); }
 
 bool looks_like_utf8(const std::string& bytes) {
     if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return true;
@@ -52,15 +57,10 @@ bool looks_like_utf8(const std::string& bytes) {
 
 ConsoleEncoding choose_console_encoding() {
     const char* setting = std::getenv("KIV_ENCODING");
-    if (setting && *setting) {
-        if (strcasecmp(setting, "utf-8") == 0 || strcasecmp(setting, "utf8") == 0)
-            return ConsoleEncoding::utf8;
-        return ConsoleEncoding::cp932;
-    }
+    if (setting && *setting) return utf8_requested() ? ConsoleEncoding::utf8 : ConsoleEncoding::cp932;
     if (!isatty(STDOUT_FILENO)) return ConsoleEncoding::cp932;
     if (!std::setlocale(LC_CTYPE, "")) return ConsoleEncoding::cp932;
-    const char* codeset = nl_langinfo(CODESET);
-    bool utf8 = codeset && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0);
+    bool utf8 = names_utf8(nl_langinfo(CODESET));
     std::setlocale(LC_CTYPE, "C");
     return utf8 ? ConsoleEncoding::utf8 : ConsoleEncoding::cp932;
 }

@@ -1,5 +1,7 @@
 #include "platform/text_stream.h"
 
+#include "platform/format.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -120,18 +122,7 @@ bool TextStream::puts(const char* s) {
     return ok;
 }
 
-bool TextStream::vprintf(const char* fmt, va_list ap) {
-    char small[1024];
-    va_list copy;
-    va_copy(copy, ap);
-    int n = std::vsnprintf(small, sizeof small, fmt, copy);
-    va_end(copy);
-    if (n < 0) return false;
-    if (static_cast<size_t>(n) < sizeof small) return puts(small);
-    std::vector<char> big(static_cast<size_t>(n) + 1);
-    std::vsnprintf(big.data(), big.size(), fmt, ap);
-    return puts(big.data());
-}
+bool TextStream::vprintf(const char* fmt, va_list ap) { return puts(format_text(fmt, ap).c_str()); }
 
 bool TextStream::printf(const char* fmt, ...) {
     va_list ap;

@@ -178,11 +178,9 @@ int command_loop(EditorState& st) {
         if (st.command_code == 'f') {
             reopen_prompt(st);
             if (st.command_code == 'q') {
-                // Document and work file are closed already.
-                history_io(st, 'w');
-                close_all_files(st);
-                say(st, "終了しました.\n");
-                flush_all(st);
+                // Document and work file are closed already, so the closing
+                // sequence finds nothing to compare.
+                closing_sequence(st);
                 return 0;
             }
             int status = open_document(st);

@@ -1,10 +1,11 @@
 #include "state/editor_state.h"
 
+#include "platform/format.h"
+
 #include <cctype>
 #include <climits>
 #include <cstdarg>
 #include <cstring>
-#include <vector>
 
 const char FULL_WIDTH_TABLE[] =
     "０１２３４５６７８９ＡＢＣＤＥＦＧＨＩＪＫＬＭＮＯＰＱＲＳＴＵＶＷＸＹＺ";
@@ -23,7 +24,6 @@ void close_all_files(EditorState& st) {
 }
 
 void say(EditorState& st, const char* fmt, ...) {
-    char small[1024];
     va_list ap;
     va_start(ap, fmt);
     if (fmt[0] == '%' && fmt[1] == 's' && fmt[2] == '\0') {
@@ -32,17 +32,7 @@ void say(EditorState& st, const char* fmt, ...) {
         va_end(ap);
         return;
     }
-    va_list copy;
-    va_copy(copy, ap);
-    int n = std::vsnprintf(small, sizeof small, fmt, copy);
-    va_end(copy);
-    if (n >= 0 && static_cast<size_t>(n) < sizeof small) {
-        console_write(st.console, small);
-    } else if (n >= 0) {
-        std::vector<char> big(static_cast<size_t>(n) + 1);
-        std::vsnprintf(big.data(), big.size(), fmt, ap);
-        console_write(st.console, big.data());
-    }
+    console_write(st.console, format_text(fmt, ap).c_str());
     va_end(ap);
 }
 

@@ -7,24 +7,19 @@
 #include <string>
 
 #include "exchange/exchange.h"
-#include "support/test_support.h"
+#include "support/editor_fixture.h"
 
 namespace {
 
-// An editor on a temporary program directory, which is also the current
-// directory.  Substitutions are switched off so that the kana text
-// depends on the cell table alone.
-class Export : public ::testing::Test {
+// Substitutions are switched off so that the kana text depends on the cell
+// table alone.
+class Export : public EditorInItsDirectory {
 protected:
     void SetUp() override {
-        char buf[4096];
-        ASSERT_NE(getcwd(buf, sizeof buf), nullptr);
-        old_dir_ = buf;
-        ASSERT_EQ(chdir(t.dir.path().c_str()), 0);
+        EditorInItsDirectory::SetUp();
         t.st.substitutions.clear();
         t.st.substitutions_loaded = false;
     }
-    void TearDown() override { EXPECT_EQ(chdir(old_dir_.c_str()), 0); }
 
     std::string run(const std::string& command) {
         t.input(command);
@@ -32,11 +27,6 @@ protected:
         return t.take_output();
     }
     std::string file(const std::string& name) { return read_file(t.dir.file(name)); }
-
-    TestEditor t;
-
-private:
-    std::string old_dir_;
 };
 
 const char KANA[] = "あい\r\nうる\r\n";

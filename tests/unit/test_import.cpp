@@ -6,7 +6,7 @@
 #include <string>
 
 #include "exchange/exchange.h"
-#include "support/test_support.h"
+#include "support/editor_fixture.h"
 
 namespace {
 
@@ -82,20 +82,15 @@ TEST(DecodeImportCell, PatternMissingFromTheCellTable) {
     EXPECT_EQ(t.st.cell_output, ' ');
 }
 
-// An editor on a temporary program directory, which is also the current
-// directory, with a small import table.
-class Import : public ::testing::Test {
+// With a small import table.
+class Import : public EditorInItsDirectory {
 protected:
     void SetUp() override {
-        char buf[4096];
-        ASSERT_NE(getcwd(buf, sizeof buf), nullptr);
-        old_dir_ = buf;
-        ASSERT_EQ(chdir(t.dir.path().c_str()), 0);
+        EditorInItsDirectory::SetUp();
         t.st.import_lines = {"# comment", "あい=4", "あ=1", "い=12", "う=14", "え=1/12"};
         t.st.import_loaded = true;
         t.open(document_bytes({"Z"}));
     }
-    void TearDown() override { EXPECT_EQ(chdir(old_dir_.c_str()), 0); }
 
     // Imports the text and returns the console output.
     std::string import(const std::string& text, const std::string& command = "<notes.txt;z") {
@@ -105,10 +100,6 @@ protected:
         return t.take_output();
     }
 
-    TestEditor t;
-
-private:
-    std::string old_dir_;
 };
 
 TEST_F(Import, TextBecomesCellsAndLineBreaks) {

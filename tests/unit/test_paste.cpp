@@ -6,33 +6,18 @@
 #include <string>
 
 #include "exchange/exchange.h"
-#include "support/test_support.h"
+#include "support/editor_fixture.h"
 
 namespace {
 
-// An editor on a temporary program directory, which is also the current
-// directory, so that the commands can use short relative names.
-class Paste : public ::testing::Test {
+class Paste : public EditorInItsDirectory {
 protected:
-    void SetUp() override {
-        char buf[4096];
-        ASSERT_NE(getcwd(buf, sizeof buf), nullptr);
-        old_dir_ = buf;
-        ASSERT_EQ(chdir(t.dir.path().c_str()), 0);
-    }
-    void TearDown() override { EXPECT_EQ(chdir(old_dir_.c_str()), 0); }
-
     // Runs one paste command and returns its output.
     std::string paste(const std::string& command) {
         t.input(command);
         paste_file(t.st);
         return t.take_output();
     }
-
-    TestEditor t;
-
-private:
-    std::string old_dir_;
 };
 
 TEST_F(Paste, AppendsTheBodyAddingBseToANameWithoutDot) {
