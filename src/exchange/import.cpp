@@ -7,15 +7,28 @@
 // import table, each value on a line of its own.  Second pass: the
 // dot-number text is cut into cells, which the cell table turns into
 // braille characters.
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "exchange/exchange.h"
 #include "input/input.h"
 #include "state/document.h"
 #include "state/tables.h"
+
+int match_import_key(const char* text, const char* table_line) {
+    for (int i = 0;; i += 2) {
+        if (text[i] == '\0' || table_line[i] == '\0' || text[i] != table_line[i]) return 0;
+        if (text[i + 1] == '\0' || table_line[i + 1] == '\0' || text[i + 1] != table_line[i + 1])
+            return 0;
+        if (table_line[i + 2] == '=') return i + 2;
+    }
+}
 
 namespace {
 
@@ -94,88 +107,225 @@ size_t decode_cell(EditorState& st, char* text, bool may_collapse) {
     return used;
 }
 
-// First pass: the import source into dot-number text in the scratch file.
-// The text of each line is read from a cursor that moves over it, and what
-// the line gives is written to the scratch file in one piece.
-void convert_text(EditorState& st) {
+// A run of bytes that grows by small pieces.
+class Bytes {
+public:
+    void append(const char* p, size_t n) {
+        if (size_ + n > capacity_) grow(size_ + n);
+        std::memcpy(data_.get() + size_, p, n);
+        size_ += n;
+    }
+    void push(char c) {
+        if (size_ == capacity_) grow(size_ + 1);
+        data_[size_++] = c;
+    }
+    // A short piece, at most SHORT bytes, from a source that has SHORT
+    // bytes to read: copied in one fixed-size move.
+    static constexpr size_t SHORT = 16;
+    void append_short(const char* p, size_t n) {
+        if (size_ + SHORT > capacity_) grow(size_ + SHORT);
+        std::memcpy(data_.get() + size_, p, SHORT);
+        size_ += n;
+    }
+    void reserve(size_t n) {
+        if (n > capacity_) grow(n);
+    }
+    // A newline as it goes into a file: CR LF.
+    void push_file_char(char c) {
+        if (c == '\n') push('\r');
+        push(c);
+    }
+    const char* data() const { return data_.get(); }
+    size_t size() const { return size_; }
+    void clear() { size_ = 0; }
+
+private:
+    void grow(size_t needed) {
+        size_t capacity = std::max<size_t>(needed, 2 * capacity_ + 4096);
+        std::unique_ptr<char[]> bigger(new char[capacity]);
+        if (size_ > 0) std::memcpy(bigger.get(), data_.get(), size_);
+        data_ = std::move(bigger);
+        capacity_ = capacity;
+    }
+    std::unique_ptr<char[]> data_;
+    size_t size_ = 0, capacity_ = 0;
+};
+
+// The scratch file's bytes on their way out: collected and written in
+// blocks of about 64 KiB.
+class ScratchOutput {
+public:
+    explicit ScratchOutput(TextStream* file) : file_(file) {}
+    void put(char c) { bytes_.push_file_char(c); }
+    // Bytes that already stand as they go into the file.
+    void put_bytes(const std::string& b) { bytes_.append(b.data(), b.size()); }
+    void put_short(const char* p, size_t n) { bytes_.append_short(p, n); }
+    void maybe_write() {
+        if (bytes_.size() >= BLOCK) write();
+    }
+    void write() {
+        file_->write(bytes_.data(), bytes_.size());
+        bytes_.clear();
+    }
+
+private:
+    static constexpr size_t BLOCK = 1 << 16;
+    TextStream* file_;
+    Bytes bytes_;
+};
+
+// The second pass on one scratch line, as a read gives it (at most 511
+// characters, the newline removed): its cells and line breaks appended to
+// `cells` as they go into the work file.
+void decode_scratch_line(EditorState& st, char* text, Bytes& cells) {
+    bool may_collapse = false;
+    char* end = text;
+    for (; *end != '\0'; ++end) {
+        if (*end == '+') may_collapse = true;
+    }
+    if (end > text && end[-1] == '\n') end[-1] = '\0';
+    while (text[0] != '\0') {
+        char c = text[0];
+        char out = 0;
+        if (c >= '0' && c <= '9') {
+            text += decode_cell(st, text, may_collapse);
+            out = st.cell_output;
+        } else {
+            if (c == '/') out = '\n';
+            ++text;
+        }
+        if (out != 0) cells.push_file_char(out);
+    }
+}
+
+// The scratch file read back line by line, as the second pass reads it:
+// the text written to it is cut into the same reads (a line, or 511
+// characters of a longer one) as it goes out, and each read is decoded at
+// once.  The cells are collected and appended to the work file only once
+// the whole scratch file stands.
+class ScratchReads {
+public:
+    ScratchReads(EditorState& st, Bytes& cells) : st_(st), cells_(cells) {}
+    bool at_line_start() const { return length_ == 0; }
+    void put(char c) {
+        read_[length_++] = c;
+        if (c == '\n' || length_ == INPUT_LINE_SIZE - 1) finish();
+    }
+    // The last line, when it has no newline.
+    void finish() {
+        if (length_ == 0) return;
+        read_[length_] = '\0';
+        length_ = 0;
+        decode_scratch_line(st_, read_, cells_);
+    }
+
+private:
+    EditorState& st_;
+    Bytes& cells_;
+    char read_[INPUT_LINE_SIZE];
+    size_t length_ = 0;
+};
+
+// What one line of the import table gives: its value as it goes into the
+// scratch file, and the cells of the value when it stands alone on a
+// scratch line (no ASCII before it and short enough for one read), which is
+// how nearly every value stands.  Short values and their cells are also
+// kept in fixed-size pieces, for fast copies.
+struct ImportValue {
+    std::string line;        // the value and a newline
+    std::string file_bytes;  // the same with CR LF
+    Bytes cells;             // the cells of a scratch line holding only the line
+    bool one_read = false;
+    bool short_pieces = false;  // one read, and both pieces in SHORT bytes
+    char short_file_bytes[Bytes::SHORT] = {};
+    char short_cells[Bytes::SHORT] = {};
+    unsigned char short_file_length = 0, short_cells_length = 0;
+};
+
+std::vector<ImportValue> import_values(EditorState& st) {
+    std::vector<ImportValue> values(st.import_lines.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        const std::string& entry = st.import_lines[i];
+        ImportValue& v = values[i];
+        // The key ends at the first '=' at an even offset of at least 2.
+        size_t key_length = 0;
+        for (size_t k = 2; k < entry.size() && key_length == 0; k += 2) {
+            if (entry[k] == '=') key_length = k;
+        }
+        if (key_length == 0) continue;
+        v.line = entry.substr(key_length + 1) + "\n";
+        v.file_bytes = v.line.substr(0, v.line.size() - 1) + "\r\n";
+        v.one_read = v.line.size() < INPUT_LINE_SIZE;
+        if (!v.one_read) continue;
+        char read[INPUT_LINE_SIZE];
+        std::memcpy(read, v.line.c_str(), v.line.size() + 1);
+        decode_scratch_line(st, read, v.cells);
+        v.short_pieces = v.file_bytes.size() <= Bytes::SHORT && v.cells.size() <= Bytes::SHORT;
+        if (v.short_pieces) {
+            std::memcpy(v.short_file_bytes, v.file_bytes.data(), v.file_bytes.size());
+            std::memcpy(v.short_cells, v.cells.data(), v.cells.size());
+            v.short_file_length = static_cast<unsigned char>(v.file_bytes.size());
+            v.short_cells_length = static_cast<unsigned char>(v.cells.size());
+        }
+    }
+    return values;
+}
+
+// Both passes in one sweep over the text: each character becomes
+// dot-number text in the scratch file, and the scratch text is decoded as
+// the second pass reads it back.  Returns the cells for the work file.
+Bytes convert_text(EditorState& st, size_t text_size) {
     const ImportIndex index(st.import_lines);
-    std::string out;
+    const std::vector<ImportValue> values = import_values(st);
+    Bytes cells;
+    // Room for about one cell a byte of text; only what is used is touched.
+    cells.reserve(text_size + 4096);
+    ScratchOutput scratch(st.exchange);
+    ScratchReads reads(st, cells);
     while (st.import_source->gets(st.input_line, INPUT_LINE_SIZE)) {
         char* nl = std::strchr(st.input_line, '\n');
         if (nl) *nl = '/';
-        out.clear();
         const char* text = st.input_line;
         while (text[0] != '\0') {
             unsigned char c = static_cast<unsigned char>(text[0]);
             if (c >= 0x21 && c <= 0x7F) {
-                out += static_cast<char>(c);
+                scratch.put(static_cast<char>(c));
+                reads.put(static_cast<char>(c));
                 ++text;
                 continue;
             }
-            int key_length = 0;
-            const char* entry_value = nullptr;
-            for (int i = index.first(text[0], text[1]); i >= 0; i = index.next(i)) {
-                const std::string& entry = st.import_lines[static_cast<size_t>(i)];
-                key_length = match_import_key(text, entry.c_str());
-                if (key_length > 0) {
-                    entry_value = entry.c_str() + key_length + 1;
-                    break;
-                }
-            }
-            if (key_length > 0) {
-                out += entry_value;
-                out += '\n';
-                text += key_length;
-            } else {
+            size_t key_length = 0;
+            int line = index.find(text, key_length);
+            const ImportValue* value = line < 0 ? nullptr : &values[static_cast<size_t>(line)];
+            if (!value) {
                 // A character without a key is dropped, and only that one.
                 text += character_length(text);
+                continue;
             }
-        }
-        st.exchange->puts(out.c_str());
-        // The line is consumed.
-        st.input_line[0] = '\0';
-    }
-}
-
-// Second pass: the scratch file's dot-number text into cells at the end of
-// the work file.  Each line is read from a cursor that moves over it.
-void append_cells(EditorState& st) {
-    while (st.exchange->gets(st.input_line, INPUT_LINE_SIZE)) {
-        // The line without its newline, and whether it holds a '+'.
-        bool may_collapse = false;
-        char* end = st.input_line;
-        for (; *end != '\0'; ++end) {
-            if (*end == '+') may_collapse = true;
-        }
-        if (end > st.input_line && end[-1] == '\n') end[-1] = '\0';
-        char* text = st.input_line;
-        while (text[0] != '\0') {
-            char c = text[0];
-            if (c >= '0' && c <= '9') {
-                text += decode_cell(st, text, may_collapse);
-                if (st.cell_output != 0) st.work->putc(st.cell_output);
-            } else if (c == '/') {
-                ++text;
-                st.work->putc('\n');
+            text += key_length;
+            if (value->short_pieces && reads.at_line_start()) {
+                scratch.put_short(value->short_file_bytes, value->short_file_length);
+                cells.append_short(value->short_cells, value->short_cells_length);
+                continue;
+            }
+            scratch.put_bytes(value->file_bytes);
+            if (value->one_read && reads.at_line_start()) {
+                cells.append(value->cells.data(), value->cells.size());
             } else {
-                ++text;
+                for (char v : value->line) reads.put(v);
             }
         }
+        scratch.maybe_write();
         // The line is consumed.
         st.input_line[0] = '\0';
     }
+    scratch.write();
+    st.exchange->end_here();
+    reads.finish();
+    return cells;
 }
 
 }  // namespace
-
-int match_import_key(const char* text, const char* table_line) {
-    for (int i = 0;; i += 2) {
-        if (text[i] == '\0' || table_line[i] == '\0' || text[i] != table_line[i]) return 0;
-        if (text[i + 1] == '\0' || table_line[i + 1] == '\0' || text[i + 1] != table_line[i + 1])
-            return 0;
-        if (table_line[i + 2] == '=') return i + 2;
-    }
-}
 
 void decode_import_cell(EditorState& st) {
     size_t used = decode_cell(st, st.input_line, true);
@@ -187,19 +337,28 @@ namespace {
 // Opens the text to import.  A text in UTF-8 (a byte order mark, or valid
 // UTF-8 holding non-ASCII characters) is converted to CP932 first; any
 // other text is read as CP932.
-TextStream* open_import_source(EditorState& st) {
+TextStream* open_import_source(EditorState& st, size_t& text_size) {
     TextStream* source = st.streams.open(st.exchange_name, "r");
     if (!source) return nullptr;
+    // Read whole, into room for the size the file has now.
     std::string bytes;
-    char buf[65536];
+    struct stat info;
+    size_t room = ::fstat(source->fd(), &info) == 0 && info.st_size > 0 ? static_cast<size_t>(info.st_size) : 0;
+    bytes.resize(room + 1);
+    size_t length = 0;
     ssize_t n;
-    while ((n = ::read(source->fd(), buf, sizeof buf)) > 0) bytes.append(buf, static_cast<size_t>(n));
+    while ((n = ::read(source->fd(), &bytes[length], bytes.size() - length)) > 0) {
+        length += static_cast<size_t>(n);
+        if (length == bytes.size()) bytes.resize(2 * bytes.size());
+    }
+    bytes.resize(length);
     if (n < 0) {
         st.streams.close(source);
         return nullptr;
     }
     st.streams.close(source);
     if (looks_like_utf8(bytes)) bytes = utf8_to_cp932(bytes);
+    text_size = bytes.size();
     return st.streams.open_bytes(std::move(bytes));
 }
 
@@ -213,13 +372,14 @@ void import_text(EditorState& st) {
         say(st, "読み込めませんでした.\n");
         return;
     }
-    st.import_source = open_import_source(st);
+    size_t text_size = 0;
+    st.import_source = open_import_source(st, text_size);
     if (!st.import_source) {
         st.voicing_pending = 0;
         say(st, "読み込めませんでした.\n");
         return;
     }
-    st.exchange = st.streams.open(st.scratch_name, "w+");
+    st.exchange = st.streams.open_over(st.scratch_name);
     if (!st.exchange) {
         st.streams.close(st.import_source);
         st.voicing_pending = 0;
@@ -227,7 +387,7 @@ void import_text(EditorState& st) {
         return;
     }
 
-    convert_text(st);
+    Bytes cells = convert_text(st, text_size);
     st.streams.close(st.import_source);
 
     flush_all(st);
@@ -239,10 +399,9 @@ void import_text(EditorState& st) {
         recount(st);
         return;
     }
-    long before = work_size(st);
-    st.exchange->rewind();
-    append_cells(st);
     st.streams.close(st.exchange);
+    long before = work_size(st);
+    st.work->write(cells.data(), cells.size());
     if (work_write_failed(st)) {
         restore_work_file(st, before);
         st.voicing_pending = 0;

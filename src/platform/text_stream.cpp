@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include <unistd.h>
+
 namespace {
 constexpr size_t STREAM_BUFFER_SIZE = 1 << 16;
 }
@@ -122,6 +124,15 @@ bool TextStream::puts(const char* s) {
     return ok;
 }
 
+bool TextStream::write(const char* bytes, size_t n) {
+    before_write();
+    if (n > 0 && std::fwrite(bytes, 1, n, f_) != n) {
+        failed_ = true;
+        return false;
+    }
+    return true;
+}
+
 bool TextStream::vprintf(const char* fmt, va_list ap) { return puts(format_text(fmt, ap).c_str()); }
 
 bool TextStream::printf(const char* fmt, ...) {
@@ -146,6 +157,13 @@ void TextStream::seek_end() {
 
 long TextStream::tell() { return std::ftell(f_); }
 
+bool TextStream::end_here() {
+    if (std::fflush(f_) != 0) failed_ = true;
+    long at = std::ftell(f_);
+    if (at < 0 || ::ftruncate(fileno(f_), at) != 0) failed_ = true;
+    return !failed_;
+}
+
 bool TextStream::flush() {
     if (std::fflush(f_) != 0) failed_ = true;
     return !failed_;
@@ -166,6 +184,11 @@ TextStream* StreamSet::open(const char* name, const char* mode) {
     std::setvbuf(f, s->buffer_.get(), _IOFBF, STREAM_BUFFER_SIZE);
     open_.push_back(s);
     return s;
+}
+
+TextStream* StreamSet::open_over(const char* name) {
+    TextStream* s = open(name, "r+");
+    return s ? s : open(name, "w+");
 }
 
 TextStream* StreamSet::open_bytes(std::string bytes) {

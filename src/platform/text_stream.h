@@ -30,6 +30,8 @@ public:
     bool putc(int c);
     // Writes a NUL-terminated string.
     bool puts(const char* s);
+    // Writes bytes as they go into the file: no newline is translated.
+    bool write(const char* bytes, size_t n);
     bool printf(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
     bool vprintf(const char* fmt, va_list ap);
     void rewind();
@@ -37,6 +39,8 @@ public:
     void seek_end();
     // Byte offset in the file.
     long tell();
+    // Flushes and ends the file at the current position.
+    bool end_here();
     // Flushes buffered output.  Returns false when a write failed.
     bool flush();
     // True once any write to this stream failed (disk full, file too large).
@@ -67,6 +71,11 @@ public:
     ~StreamSet() { close_all(); }
 
     TextStream* open(const char* name, const char* mode);
+    // A file to be written anew, as by "w+", except that an existing file
+    // keeps its bytes until they are written over: writing over cached
+    // pages is much cheaper than giving them up and taking new ones.  The
+    // writer ends the file with end_here() once it has written everything.
+    TextStream* open_over(const char* name);
     // A stream that reads the given bytes, as a file opened "r" would.
     TextStream* open_bytes(std::string bytes);
     // Closes one stream and sets the handle to nullptr; a nullptr handle is

@@ -1,5 +1,6 @@
 #include "state/tables.h"
 
+#include <algorithm>
 #include <cstring>
 
 void load_tables(EditorState& st) {
@@ -57,20 +58,51 @@ void load_tables(EditorState& st) {
     }
 }
 
-ImportIndex::ImportIndex(const std::vector<std::string>& lines)
-    : first_(256 * 256, -1), next_(lines.size(), -1) {
-    // Filled from the last line up, so that every chain runs in file order.
-    for (size_t i = lines.size(); i-- > 0;) {
+ImportIndex::ImportIndex(const std::vector<std::string>& lines) {
+    std::fill(std::begin(row_of_), std::end(row_of_), -1);
+    // The lines of every pair, in file order, up to one whose key is the
+    // pair alone.  A line matches with the key up to its first '=' at an
+    // even offset of at least 2, and only with a key of whole two-byte
+    // units that hold no NUL; a line without such a '=' never matches.
+    std::vector<std::pair<size_t, Candidate>> by_pair;
+    std::vector<bool> closed(256 * 256, false);
+    for (size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
-        // A line shorter than two bytes matches no text.
-        if (line.size() < 2 || line[0] == '\0' || line[1] == '\0') continue;
-        size_t p = pair(line[0], line[1]);
-        next_[i] = first_[p];
-        first_[p] = static_cast<int>(i);
+        size_t key_length = 0;
+        for (size_t k = 2; k < line.size() && key_length == 0; k += 2) {
+            if (line[k] == '=') key_length = k;
+        }
+        if (key_length == 0) continue;
+        size_t pair = static_cast<unsigned char>(line[0]) * 256u + static_cast<unsigned char>(line[1]);
+        if (closed[pair]) continue;
+        Candidate c{};
+        c.line = static_cast<uint32_t>(i);
+        c.key_offset = static_cast<uint32_t>(keys_.size());
+        c.key_length = static_cast<uint16_t>(key_length);
+        if (key_length == 4) {
+            c.tail[0] = line[2];
+            c.tail[1] = line[3];
+        }
+        keys_.append(line, 0, key_length);
+        by_pair.emplace_back(pair, c);
+        if (key_length == 2) closed[pair] = true;
     }
-}
-
-int ImportIndex::first(char a, char b) const {
-    if (a == '\0' || b == '\0') return -1;
-    return first_[pair(a, b)];
+    std::stable_sort(by_pair.begin(), by_pair.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < by_pair.size(); ++i) {
+        size_t pair = by_pair[i].first;
+        Candidate c = by_pair[i].second;
+        c.last = i + 1 == by_pair.size() || by_pair[i + 1].first != pair;
+        bool first_of_pair = i == 0 || by_pair[i - 1].first != pair;
+        if (first_of_pair) {
+            size_t first = pair / 256;
+            if (row_of_[first] < 0) {
+                row_of_[first] = static_cast<int>(rows_.size() / 256);
+                rows_.resize(rows_.size() + 256, -1);
+            }
+            rows_[static_cast<size_t>(row_of_[first]) * 256 + pair % 256] =
+                static_cast<int>(candidates_.size());
+        }
+        candidates_.push_back(c);
+    }
 }

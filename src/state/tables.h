@@ -1,6 +1,7 @@
 // The cell, substitution and import tables in memory.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -38,20 +39,51 @@ inline const char* cell_line_by_char(const EditorState& st, unsigned char ch) {
 // The import-table lines by the first two bytes of their key, in file
 // order.  Only a line whose first two bytes are those of the text can match
 // it, so the lines of one pair are all that a lookup has to try, and the
-// first of them that matches is the first matching line of the table.
+// first of them that matches is the first matching line of the table.  A
+// line whose key is just those two bytes always matches, so the lines of
+// its pair after it are left out.
 class ImportIndex {
 public:
     explicit ImportIndex(const std::vector<std::string>& lines);
-    // The first line (an index into the lines) that begins with the bytes
-    // a and b, or -1.
-    int first(char a, char b) const;
-    // The next line after line i that begins with the same two bytes, or -1.
-    int next(int i) const { return next_[static_cast<size_t>(i)]; }
+    // The first line (an index into the lines) whose key the text begins
+    // with, as match_import_key compares them, or -1.  key_length receives
+    // the key's length.
+    int find(const char* text, size_t& key_length) const {
+        int row = row_of_[static_cast<unsigned char>(text[0])];
+        if (row < 0 || text[1] == '\0') return -1;
+        int slot = rows_[static_cast<size_t>(row) * 256 + static_cast<unsigned char>(text[1])];
+        if (slot < 0) return -1;
+        // A key holds no NUL, so the end of the text is a difference too.
+        for (const Candidate* c = &candidates_[static_cast<size_t>(slot)];; ++c) {
+            bool match;
+            if (c->key_length == 2) {
+                match = true;
+            } else if (c->key_length == 4) {
+                match = text[2] == c->tail[0] && text[3] == c->tail[1];
+            } else {
+                const char* key = keys_.data() + c->key_offset;
+                size_t k = 2;
+                while (k < c->key_length && text[k] == key[k]) ++k;
+                match = k == c->key_length;
+            }
+            if (match) {
+                key_length = c->key_length;
+                return static_cast<int>(c->line);
+            }
+            if (c->last) return -1;
+        }
+    }
 
 private:
-    static size_t pair(char a, char b) {
-        return static_cast<unsigned char>(a) * 256u + static_cast<unsigned char>(b);
-    }
-    std::vector<int> first_;  // by pair of bytes
-    std::vector<int> next_;   // by line
+    struct Candidate {
+        uint32_t line;
+        uint32_t key_offset;  // of the key in keys_
+        uint16_t key_length;
+        char tail[2];         // bytes 2 and 3 of a key of four bytes
+        bool last;            // the last line of its pair
+    };
+    int row_of_[256];                   // row of the first byte, -1 if no key begins with it
+    std::vector<int> rows_;             // by row and second byte: first candidate, or -1
+    std::vector<Candidate> candidates_;  // each pair's lines in file order
+    std::string keys_;
 };

@@ -281,9 +281,11 @@ namespace {
 
 const char TRICKY_IMPORTS[] =
     "# comment\r\n"
+    "あいう=5\r\n"      // a key of three characters
     "あい=4\r\n"        // the longer key first
     "あ=1\r\n"
     "あ=2\r\n"          // the key again: never used
+    "あう=6\r\n"        // behind the key of its first character: never used
     "いう=14/\r\n"
     "い=12\r\n"
     "うう=\r\n"         // an empty value
@@ -321,14 +323,12 @@ TEST(TablesInMemory, ImportIndexFindsTheFirstMatchingLine) {
                 break;
             }
         }
-        int found = -1;
-        for (int k = index.first(s[0], s.size() > 1 ? s[1] : '\0'); k >= 0; k = index.next(k)) {
-            if (match_import_key(s.c_str(), lines[static_cast<size_t>(k)].c_str()) > 0) {
-                found = k;
-                break;
-            }
-        }
+        size_t found_length = 0;
+        int found = index.find(s.c_str(), found_length);
         ASSERT_EQ(found, expected);
+        if (found >= 0) {
+            EXPECT_EQ(found_length, static_cast<size_t>(length));
+        }
     }
 }
 
