@@ -273,13 +273,11 @@ std::vector<ImportValue> import_values(EditorState& st) {
 
 // Both passes in one sweep over the text: each character becomes
 // dot-number text in the scratch file, and the scratch text is decoded as
-// the second pass reads it back.  Returns the cells for the work file.
-Bytes convert_text(EditorState& st, size_t text_size) {
+// the second pass reads it back, its cells appended to the work file.
+void convert_text(EditorState& st) {
     const ImportIndex index(st.import_lines);
     const std::vector<ImportValue> values = import_values(st);
     Bytes cells;
-    // Room for about one cell a byte of text; only what is used is touched.
-    cells.reserve(text_size + 4096);
     ScratchOutput scratch(st.exchange);
     ScratchReads reads(st, cells);
     while (st.import_source->gets(st.input_line, INPUT_LINE_SIZE)) {
@@ -316,13 +314,17 @@ Bytes convert_text(EditorState& st, size_t text_size) {
             }
         }
         scratch.maybe_write();
+        if (cells.size() >= (1 << 16)) {
+            st.work->write(cells.data(), cells.size());
+            cells.clear();
+        }
         // The line is consumed.
         st.input_line[0] = '\0';
     }
     scratch.write();
     st.exchange->end_here();
     reads.finish();
-    return cells;
+    st.work->write(cells.data(), cells.size());
 }
 
 }  // namespace
@@ -336,29 +338,34 @@ namespace {
 
 // Opens the text to import.  A text in UTF-8 (a byte order mark, or valid
 // UTF-8 holding non-ASCII characters) is converted to CP932 first; any
-// other text is read as CP932.
-TextStream* open_import_source(EditorState& st, size_t& text_size) {
+// other text is read as CP932.  Most texts show by their first bytes that
+// they are not UTF-8, and are then read from the file as they stand.
+TextStream* open_import_source(EditorState& st) {
     TextStream* source = st.streams.open(st.exchange_name, "r");
     if (!source) return nullptr;
-    // Read whole, into room for the size the file has now.
-    std::string bytes;
-    struct stat info;
-    size_t room = ::fstat(source->fd(), &info) == 0 && info.st_size > 0 ? static_cast<size_t>(info.st_size) : 0;
-    bytes.resize(room + 1);
+    std::string bytes(1 << 16, '\0');
     size_t length = 0;
-    ssize_t n;
-    while ((n = ::read(source->fd(), &bytes[length], bytes.size() - length)) > 0) {
-        length += static_cast<size_t>(n);
-        if (length == bytes.size()) bytes.resize(2 * bytes.size());
+    ssize_t n = 0;
+    auto read_more = [&] {
+        while ((n = ::read(source->fd(), &bytes[length], bytes.size() - length)) > 0) {
+            length += static_cast<size_t>(n);
+            if (length == bytes.size()) return;
+        }
+    };
+    read_more();
+    if (n >= 0 && !may_begin_utf8(bytes.data(), length) && ::lseek(source->fd(), 0, SEEK_SET) == 0) {
+        source->rewind();
+        return source;
     }
-    bytes.resize(length);
-    if (n < 0) {
-        st.streams.close(source);
-        return nullptr;
+    // The rest of the text, and the whole of it decides.
+    while (n > 0) {
+        bytes.resize(2 * bytes.size());
+        read_more();
     }
     st.streams.close(source);
+    if (n < 0) return nullptr;
+    bytes.resize(length);
     if (looks_like_utf8(bytes)) bytes = utf8_to_cp932(bytes);
-    text_size = bytes.size();
     return st.streams.open_bytes(std::move(bytes));
 }
 
@@ -372,8 +379,7 @@ void import_text(EditorState& st) {
         say(st, "読み込めませんでした.\n");
         return;
     }
-    size_t text_size = 0;
-    st.import_source = open_import_source(st, text_size);
+    st.import_source = open_import_source(st);
     if (!st.import_source) {
         st.voicing_pending = 0;
         say(st, "読み込めませんでした.\n");
@@ -387,25 +393,21 @@ void import_text(EditorState& st) {
         return;
     }
 
-    Bytes cells = convert_text(st, text_size);
-    st.streams.close(st.import_source);
-
-    flush_all(st);
-    if (st.exchange->failed()) {
-        // The scratch file could not hold the converted text.
-        st.streams.close(st.exchange);
-        st.voicing_pending = 0;
-        say(st, "ファイルを作れませんでした.\n");
-        recount(st);
-        return;
-    }
-    st.streams.close(st.exchange);
     long before = work_size(st);
-    st.work->write(cells.data(), cells.size());
-    if (work_write_failed(st)) {
+    convert_text(st);
+    st.streams.close(st.import_source);
+    flush_all(st);
+    bool scratch_failed = st.exchange->failed();
+    st.streams.close(st.exchange);
+    if (scratch_failed || work_write_failed(st)) {
+        // The work file goes back to what it held before the import.
         restore_work_file(st, before);
         st.voicing_pending = 0;
-        report_work_write_failure(st);
+        if (scratch_failed) {
+            say(st, "ファイルを作れませんでした.\n");
+        } else {
+            report_work_write_failure(st);
+        }
         recount(st);
         return;
     }

@@ -20,11 +20,15 @@ bool names_utf8(const char* charset) {
 
 bool utf8_requested() { return names_utf8(std::getenv("KIV_ENCODING")); }
 
-bool looks_like_utf8(const std::string& bytes) {
-    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return true;
-    bool non_ascii = false;
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    size_t n = bytes.size();
+namespace {
+
+enum class Utf8Scan { valid, invalid, cut_short };
+
+// Checks that the bytes are UTF-8 sequences: shortest forms, no
+// surrogates, nothing beyond U+10FFFF.  A sequence that the end of the
+// bytes cuts short is told apart from one that is wrong.
+Utf8Scan scan_utf8(const unsigned char* p, size_t n, bool& non_ascii) {
+    non_ascii = false;
     for (size_t i = 0; i < n;) {
         unsigned char c = p[i];
         if (c < 0x80) {
@@ -41,18 +45,35 @@ bool looks_like_utf8(const std::string& bytes) {
         } else if (c >= 0xF0 && c <= 0xF4) {
             len = 4, min = 0x10000;
         } else {
-            return false;
+            return Utf8Scan::invalid;
         }
-        if (i + len > n) return false;
         unsigned int cp = c & (0x7F >> len);
         for (size_t k = 1; k < len; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80) return false;
+            if (i + k >= n) return Utf8Scan::cut_short;
+            if ((p[i + k] & 0xC0) != 0x80) return Utf8Scan::invalid;
             cp = (cp << 6) | (p[i + k] & 0x3F);
         }
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return Utf8Scan::invalid;
         i += len;
     }
-    return non_ascii;
+    return Utf8Scan::valid;
+}
+
+bool has_utf8_bom(const char* p, size_t n) { return n >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0; }
+
+}  // namespace
+
+bool looks_like_utf8(const std::string& bytes) {
+    if (has_utf8_bom(bytes.data(), bytes.size())) return true;
+    bool non_ascii = false;
+    Utf8Scan scan = scan_utf8(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), non_ascii);
+    return scan == Utf8Scan::valid && non_ascii;
+}
+
+bool may_begin_utf8(const char* head, size_t n) {
+    if (has_utf8_bom(head, n)) return true;
+    bool non_ascii = false;
+    return scan_utf8(reinterpret_cast<const unsigned char*>(head), n, non_ascii) != Utf8Scan::invalid;
 }
 
 ConsoleEncoding choose_console_encoding() {

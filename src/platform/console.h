@@ -39,6 +39,9 @@ bool console_read_line(Console& con, char* buf, int limit);
 // True when the bytes are valid UTF-8 holding a non-ASCII character, or
 // begin with a UTF-8 byte order mark.
 bool looks_like_utf8(const std::string& bytes);
+// False when the first bytes of a text already show that the whole text is
+// not what looks_like_utf8 takes for UTF-8.
+bool may_begin_utf8(const char* head, size_t n);
 // UTF-8 text to CP932; a byte order mark and every character that CP932
 // lacks are dropped.
 std::string utf8_to_cp932(const std::string& text);

@@ -120,6 +120,24 @@ TEST(LinuxHome, TextFilesInUtf8) {
     EXPECT_EQ(read_file(p.file("u.bse")), braille);
     EXPECT_EQ(read_file(p.file("b.bse")), braille);
 
+    // A text whose first 64 KiB are not enough to tell: ASCII up to there,
+    // kana after it, in CP932 and in UTF-8.
+    std::string head, utf8_head;
+    for (int i = 0; i < 200; ++i) {
+        head += std::string(400, '7') + "あ\n";
+        utf8_head += std::string(400, '7') + UTF8_A + "\n";
+    }
+    write_file(p.file("ls.txt"), head + "がっこう\n");
+    write_file(p.file("lu.txt"), utf8_head + utf8);
+    run_with(p, {"ls.bse"}, "a\n<ls.txt;z\n-s\n", UTF8_LOCALE, false);
+    run_with(p, {"lu.bse"}, "a\n<lu.txt;z\n-s\n", UTF8_LOCALE, false);
+    std::string long_braille = read_file(p.file("ls.bse"));
+    EXPECT_EQ(read_file(p.file("lu.bse")), long_braille);
+    EXPECT_EQ(long_braille.substr(header_line().size(), 3), "A\r\n");  // あ, dot 1
+    std::string tail = braille.substr(header_line().size());
+    ASSERT_GT(long_braille.size(), tail.size());
+    EXPECT_EQ(long_braille.substr(long_braille.size() - tail.size()), tail);
+
     // Text exports are CP932 unless UTF-8 is asked for.
     run_with(p, {"s.bse"}, "a\n>out1.txt\n", UTF8_LOCALE, true);
     auto env = UTF8_LOCALE;

@@ -113,4 +113,20 @@ TEST(Reliability, RewritesWorkAtAFileSizeLimit) {
               document_bytes({"ABC ", "DEFGHIJKLMNOPQRSTUVWXYZABCDAA"}, true));
 }
 
+TEST(Reliability, AnImportWhoseScratchFileOutgrowsAFileSizeLimitLeavesTheWorkFile) {
+    ProgramDir p;
+    // About 440 KB of dot-number text and 100 KB of cells: cells have gone
+    // to the work file by the time the scratch file reaches the limit.
+    std::string line;
+    for (int i = 0; i < 10; ++i) line += "あいうえお";
+    std::string text;
+    for (int i = 0; i < 2000; ++i) text += line + "\n";
+    write_file(p.file("t.txt"), text);
+    RunResult r = p.run({"d.bse"}, "a\n<t.txt;z\n-s\n", 300000);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("ファイルを作れませんでした.\n"), std::string::npos) << r.out;
+    EXPECT_EQ(read_file(p.file("kiv000.kvw")), header_line());
+    EXPECT_EQ(read_file(p.file("d.bse")), header_line());
+}
+
 }  // namespace
