@@ -107,33 +107,36 @@ size_t decode_cell(EditorState& st, char* text, bool may_collapse) {
     return used;
 }
 
-// A run of bytes that grows by small pieces.
+// A run of bytes that grows by small pieces.  Every operation that may
+// grow it leaves ROOM bytes of room behind it, where short pieces are
+// copied without a check: enough for the pieces of one text line, at most
+// one for every two of its bytes.  A line makes the room first.
 class Bytes {
 public:
+    static constexpr size_t SHORT = 16;
+    static constexpr size_t ROOM = (INPUT_LINE_SIZE / 2 + 1) * SHORT;
     void append(const char* p, size_t n) {
-        if (size_ + n > capacity_) grow(size_ + n);
+        make_room(n);
         std::memcpy(data_.get() + size_, p, n);
         size_ += n;
     }
     void push(char c) {
-        if (size_ == capacity_) grow(size_ + 1);
+        make_room(1);
         data_[size_++] = c;
-    }
-    // A short piece, at most SHORT bytes, from a source that has SHORT
-    // bytes to read: copied in one fixed-size move.
-    static constexpr size_t SHORT = 16;
-    void append_short(const char* p, size_t n) {
-        if (size_ + SHORT > capacity_) grow(size_ + SHORT);
-        std::memcpy(data_.get() + size_, p, SHORT);
-        size_ += n;
-    }
-    void reserve(size_t n) {
-        if (n > capacity_) grow(n);
     }
     // A newline as it goes into a file: CR LF.
     void push_file_char(char c) {
         if (c == '\n') push('\r');
         push(c);
+    }
+    // A piece of at most SHORT bytes, from a source with SHORT bytes to
+    // read, into the room: one fixed-size move.
+    void append_short(const char* p, size_t n) {
+        std::memcpy(data_.get() + size_, p, SHORT);
+        size_ += n;
+    }
+    void make_room(size_t n = 0) {
+        if (size_ + n + ROOM > capacity_) grow(size_ + n + ROOM);
     }
     const char* data() const { return data_.get(); }
     size_t size() const { return size_; }
@@ -141,7 +144,7 @@ public:
 
 private:
     void grow(size_t needed) {
-        size_t capacity = std::max<size_t>(needed, 2 * capacity_ + 4096);
+        size_t capacity = std::max<size_t>(needed, 2 * capacity_);
         std::unique_ptr<char[]> bigger(new char[capacity]);
         if (size_ > 0) std::memcpy(bigger.get(), data_.get(), size_);
         data_ = std::move(bigger);
@@ -160,6 +163,7 @@ public:
     // Bytes that already stand as they go into the file.
     void put_bytes(const std::string& b) { bytes_.append(b.data(), b.size()); }
     void put_short(const char* p, size_t n) { bytes_.append_short(p, n); }
+    void make_room() { bytes_.make_room(); }
     void maybe_write() {
         if (bytes_.size() >= BLOCK) write();
     }
@@ -209,41 +213,62 @@ public:
     bool at_line_start() const { return length_ == 0; }
     void put(char c) {
         read_[length_++] = c;
+        if (c >= '0' && c <= '9') ++digits_;
+        if (c == '/') ++breaks_;
         if (c == '\n' || length_ == INPUT_LINE_SIZE - 1) finish();
     }
     // The last line, when it has no newline.
     void finish() {
         if (length_ == 0) return;
         read_[length_] = '\0';
-        length_ = 0;
+        length_ = digits_ = breaks_ = 0;
         decode_scratch_line(st_, read_, cells_);
+    }
+    // Whether a line of the given length, put now, would end this read
+    // with only characters that are no digits before it.  The read then
+    // gives a line break for every '/' among them (the others are passed
+    // over) and the cells of the line alone.
+    bool only_breaks_before(size_t line_length) const {
+        return digits_ == 0 && length_ + line_length < INPUT_LINE_SIZE;
+    }
+    // Gives those line breaks and begins a new read.
+    void take_breaks() {
+        for (size_t i = 0; i < breaks_; ++i) cells_.push_file_char('\n');
+        length_ = digits_ = breaks_ = 0;
     }
 
 private:
     EditorState& st_;
     Bytes& cells_;
     char read_[INPUT_LINE_SIZE];
-    size_t length_ = 0;
+    size_t length_ = 0, digits_ = 0, breaks_ = 0;
 };
 
 // What one line of the import table gives: its value as it goes into the
 // scratch file, and the cells of the value when it stands alone on a
 // scratch line (no ASCII before it and short enough for one read), which is
-// how nearly every value stands.  Short values and their cells are also
-// kept in fixed-size pieces, for fast copies.
+// how nearly every value stands.
 struct ImportValue {
     std::string line;        // the value and a newline
     std::string file_bytes;  // the same with CR LF
-    Bytes cells;             // the cells of a scratch line holding only the line
+    std::string cells;       // the cells of a scratch line holding only the line
     bool one_read = false;
-    bool short_pieces = false;  // one read, and both pieces in SHORT bytes
-    char short_file_bytes[Bytes::SHORT] = {};
-    char short_cells[Bytes::SHORT] = {};
-    unsigned char short_file_length = 0, short_cells_length = 0;
 };
 
-std::vector<ImportValue> import_values(EditorState& st) {
+// The same for a short value standing alone, in fixed-size pieces that are
+// copied whole, and small enough for the table of them to stay in the
+// nearest cache.
+struct ShortValue {
+    char file_bytes[Bytes::SHORT];
+    char cells[Bytes::SHORT];
+    unsigned char file_length, cells_length;
+    bool usable;  // the value stands alone in one read, and both pieces fit
+};
+
+std::vector<ImportValue> import_values(EditorState& st, std::vector<ShortValue>& short_values) {
     std::vector<ImportValue> values(st.import_lines.size());
+    short_values.assign(values.size(), ShortValue{});
+    Bytes decoded;
     for (size_t i = 0; i < values.size(); ++i) {
         const std::string& entry = st.import_lines[i];
         ImportValue& v = values[i];
@@ -259,13 +284,16 @@ std::vector<ImportValue> import_values(EditorState& st) {
         if (!v.one_read) continue;
         char read[INPUT_LINE_SIZE];
         std::memcpy(read, v.line.c_str(), v.line.size() + 1);
-        decode_scratch_line(st, read, v.cells);
-        v.short_pieces = v.file_bytes.size() <= Bytes::SHORT && v.cells.size() <= Bytes::SHORT;
-        if (v.short_pieces) {
-            std::memcpy(v.short_file_bytes, v.file_bytes.data(), v.file_bytes.size());
-            std::memcpy(v.short_cells, v.cells.data(), v.cells.size());
-            v.short_file_length = static_cast<unsigned char>(v.file_bytes.size());
-            v.short_cells_length = static_cast<unsigned char>(v.cells.size());
+        decoded.clear();
+        decode_scratch_line(st, read, decoded);
+        v.cells.assign(decoded.data(), decoded.size());
+        ShortValue& sv = short_values[i];
+        sv.usable = v.file_bytes.size() <= Bytes::SHORT && v.cells.size() <= Bytes::SHORT;
+        if (sv.usable) {
+            std::memcpy(sv.file_bytes, v.file_bytes.data(), v.file_bytes.size());
+            std::memcpy(sv.cells, v.cells.data(), v.cells.size());
+            sv.file_length = static_cast<unsigned char>(v.file_bytes.size());
+            sv.cells_length = static_cast<unsigned char>(v.cells.size());
         }
     }
     return values;
@@ -276,7 +304,8 @@ std::vector<ImportValue> import_values(EditorState& st) {
 // the second pass reads it back, its cells appended to the work file.
 void convert_text(EditorState& st) {
     const ImportIndex index(st.import_lines);
-    const std::vector<ImportValue> values = import_values(st);
+    std::vector<ShortValue> short_values;
+    const std::vector<ImportValue> values = import_values(st, short_values);
     Bytes cells;
     ScratchOutput scratch(st.exchange);
     ScratchReads reads(st, cells);
@@ -284,34 +313,44 @@ void convert_text(EditorState& st) {
         char* nl = std::strchr(st.input_line, '\n');
         if (nl) *nl = '/';
         const char* text = st.input_line;
+        scratch.make_room();
+        cells.make_room();
+        bool line_start = reads.at_line_start();
         while (text[0] != '\0') {
             unsigned char c = static_cast<unsigned char>(text[0]);
             if (c >= 0x21 && c <= 0x7F) {
                 scratch.put(static_cast<char>(c));
                 reads.put(static_cast<char>(c));
+                line_start = reads.at_line_start();
                 ++text;
                 continue;
             }
             size_t key_length = 0;
             int line = index.find(text, key_length);
-            const ImportValue* value = line < 0 ? nullptr : &values[static_cast<size_t>(line)];
-            if (!value) {
+            if (line < 0) {
                 // A character without a key is dropped, and only that one.
                 text += character_length(text);
                 continue;
             }
             text += key_length;
-            if (value->short_pieces && reads.at_line_start()) {
-                scratch.put_short(value->short_file_bytes, value->short_file_length);
-                cells.append_short(value->short_cells, value->short_cells_length);
+            const ShortValue& sv = short_values[static_cast<size_t>(line)];
+            if (sv.usable && (line_start || reads.only_breaks_before(sv.file_length - 1u))) {
+                if (!line_start) {
+                    reads.take_breaks();
+                    line_start = true;
+                }
+                scratch.put_short(sv.file_bytes, sv.file_length);
+                cells.append_short(sv.cells, sv.cells_length);
                 continue;
             }
+            const ImportValue* value = &values[static_cast<size_t>(line)];
             scratch.put_bytes(value->file_bytes);
             if (value->one_read && reads.at_line_start()) {
                 cells.append(value->cells.data(), value->cells.size());
             } else {
                 for (char v : value->line) reads.put(v);
             }
+            line_start = reads.at_line_start();
         }
         scratch.maybe_write();
         if (cells.size() >= (1 << 16)) {

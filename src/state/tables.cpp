@@ -59,7 +59,8 @@ void load_tables(EditorState& st) {
 }
 
 ImportIndex::ImportIndex(const std::vector<std::string>& lines) {
-    std::fill(std::begin(row_of_), std::end(row_of_), -1);
+    std::fill(std::begin(row_of_), std::end(row_of_), 0);
+    rows_.assign(256, -1);
     // The lines of every pair, in file order, up to one whose key is the
     // pair alone.  A line matches with the key up to its first '=' at an
     // even offset of at least 2, and only with a key of whole two-byte
@@ -96,12 +97,12 @@ ImportIndex::ImportIndex(const std::vector<std::string>& lines) {
         bool first_of_pair = i == 0 || by_pair[i - 1].first != pair;
         if (first_of_pair) {
             size_t first = pair / 256;
-            if (row_of_[first] < 0) {
-                row_of_[first] = static_cast<int>(rows_.size() / 256);
+            if (row_of_[first] == 0) {
+                row_of_[first] = static_cast<uint16_t>(rows_.size() / 256);
                 rows_.resize(rows_.size() + 256, -1);
             }
             rows_[static_cast<size_t>(row_of_[first]) * 256 + pair % 256] =
-                static_cast<int>(candidates_.size());
+                c.key_length == 2 ? static_cast<int>(c.line) * 2 + 1 : static_cast<int>(candidates_.size()) * 2;
         }
         candidates_.push_back(c);
     }

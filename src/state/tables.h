@@ -49,10 +49,16 @@ public:
     // with, as match_import_key compares them, or -1.  key_length receives
     // the key's length.
     int find(const char* text, size_t& key_length) const {
-        int row = row_of_[static_cast<unsigned char>(text[0])];
-        if (row < 0 || text[1] == '\0') return -1;
-        int slot = rows_[static_cast<size_t>(row) * 256 + static_cast<unsigned char>(text[1])];
+        // Row 0 has no candidate; a second byte NUL begins no key either.
+        size_t row = row_of_[static_cast<unsigned char>(text[0])];
+        int slot = rows_[row * 256 + static_cast<unsigned char>(text[1])];
         if (slot < 0) return -1;
+        // A pair whose first line has a key of just the pair: that line.
+        if (slot & 1) {
+            key_length = 2;
+            return slot >> 1;
+        }
+        slot >>= 1;
         // A key holds no NUL, so the end of the text is a difference too.
         for (const Candidate* c = &candidates_[static_cast<size_t>(slot)];; ++c) {
             bool match;
@@ -82,8 +88,10 @@ private:
         char tail[2];         // bytes 2 and 3 of a key of four bytes
         bool last;            // the last line of its pair
     };
-    int row_of_[256];                   // row of the first byte, -1 if no key begins with it
-    std::vector<int> rows_;             // by row and second byte: first candidate, or -1
+    uint16_t row_of_[256];              // row of the first byte, 0 if no key begins with it
+    // By row and second byte: -1, or the line of a key of two bytes times 2
+    // plus 1, or the first candidate times 2.
+    std::vector<int> rows_;
     std::vector<Candidate> candidates_;  // each pair's lines in file order
     std::string keys_;
 };
