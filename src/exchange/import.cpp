@@ -382,28 +382,26 @@ namespace {
 TextStream* open_import_source(EditorState& st) {
     TextStream* source = st.streams.open(st.exchange_name, "r");
     if (!source) return nullptr;
-    std::string bytes(1 << 16, '\0');
-    size_t length = 0;
-    ssize_t n = 0;
-    auto read_more = [&] {
-        while ((n = ::read(source->fd(), &bytes[length], bytes.size() - length)) > 0) {
-            length += static_cast<size_t>(n);
-            if (length == bytes.size()) return;
-        }
-    };
-    read_more();
-    if (n >= 0 && !may_begin_utf8(bytes.data(), length) && ::lseek(source->fd(), 0, SEEK_SET) == 0) {
+    std::string bytes;
+    char block[1 << 16];
+    ssize_t n;
+    // The first bytes, up to a few KiB.
+    size_t head = 0;
+    while (head < 4096 && (n = ::read(source->fd(), block + head, 4096 - head)) > 0) {
+        head += static_cast<size_t>(n);
+    }
+    bool cut_short = head == 4096;
+    if (n >= 0 && !may_begin_utf8(block, head) && ::lseek(source->fd(), 0, SEEK_SET) == 0) {
         source->rewind();
         return source;
     }
     // The rest of the text, and the whole of it decides.
-    while (n > 0) {
-        bytes.resize(2 * bytes.size());
-        read_more();
+    bytes.assign(block, head);
+    if (cut_short) {
+        while ((n = ::read(source->fd(), block, sizeof block)) > 0) bytes.append(block, static_cast<size_t>(n));
     }
     st.streams.close(source);
     if (n < 0) return nullptr;
-    bytes.resize(length);
     if (looks_like_utf8(bytes)) bytes = utf8_to_cp932(bytes);
     return st.streams.open_bytes(std::move(bytes));
 }

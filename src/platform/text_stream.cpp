@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -126,11 +127,34 @@ bool TextStream::puts(const char* s) {
 
 bool TextStream::write(const char* bytes, size_t n) {
     before_write();
-    if (n > 0 && std::fwrite(bytes, 1, n, f_) != n) {
+    if (n < STREAM_BUFFER_SIZE / 2) {
+        if (n > 0 && std::fwrite(bytes, 1, n, f_) != n) {
+            failed_ = true;
+            return false;
+        }
+        return true;
+    }
+    // A large block goes to the file directly, not through the buffer:
+    // once the buffer is written out, the file's offset is the stream's
+    // position, and after the block the stream is set to the new offset.
+    if (std::fflush(f_) != 0) {
         failed_ = true;
         return false;
     }
-    return true;
+    int fd = fileno(f_);
+    while (n > 0) {
+        ssize_t done = ::write(fd, bytes, n);
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) {
+            failed_ = true;
+            break;
+        }
+        bytes += done;
+        n -= static_cast<size_t>(done);
+    }
+    off_t at = ::lseek(fd, 0, SEEK_CUR);
+    if (at < 0 || std::fseek(f_, at, SEEK_SET) != 0) failed_ = true;
+    return !failed_;
 }
 
 bool TextStream::vprintf(const char* fmt, va_list ap) { return puts(format_text(fmt, ap).c_str()); }
@@ -160,7 +184,12 @@ long TextStream::tell() { return std::ftell(f_); }
 bool TextStream::end_here() {
     if (std::fflush(f_) != 0) failed_ = true;
     long at = std::ftell(f_);
-    if (at < 0 || ::ftruncate(fileno(f_), at) != 0) failed_ = true;
+    struct stat info;
+    if (at < 0 || ::fstat(fileno(f_), &info) != 0) {
+        failed_ = true;
+    } else if (info.st_size > at && ::ftruncate(fileno(f_), at) != 0) {
+        failed_ = true;
+    }
     return !failed_;
 }
 

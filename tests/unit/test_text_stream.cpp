@@ -74,6 +74,28 @@ TEST_F(TextStreamTest, WritesDirectlyAfterAReadThatReachedTheEnd) {
     EXPECT_EQ(f->tell(), 17);
 }
 
+TEST_F(TextStreamTest, BlocksOfBytesGoInAsTheyStandBetweenBufferedWrites) {
+    write_file(name, "head\r\nbody\r\n" + std::string(200000, 'z'));
+    TextStream* f = streams.open(name.c_str(), "r+");
+    char buf[512];
+    ASSERT_TRUE(f->gets(buf, sizeof buf));
+    // Output after input, small and large blocks, and buffered text between.
+    std::string big(100000, 'b');
+    big += "\n";  // no newline is translated in a block
+    f->write("12", 2);
+    f->puts("x\n");
+    f->write(big.data(), big.size());
+    f->putc('y');
+    EXPECT_EQ(f->tell(), 6 + 2 + 3 + 100001 + 1);
+    f->write(big.data(), big.size());
+    ASSERT_TRUE(f->end_here());
+    EXPECT_EQ(read_file(name), "head\r\n12x\r\n" + big + "y" + big);
+    f->rewind();
+    ASSERT_TRUE(f->gets(buf, sizeof buf));
+    EXPECT_STREQ(buf, "head\n");
+    EXPECT_FALSE(f->failed());
+}
+
 TEST_F(TextStreamTest, ModesAndFailures) {
     EXPECT_EQ(streams.open(dir.file("missing").c_str(), "r"), nullptr);
     EXPECT_EQ(streams.open(dir.file("missing").c_str(), "r+"), nullptr);
