@@ -12,21 +12,25 @@ void render_line_kana(EditorState& st) {
     st.voicing_key[0] = '\0';
     st.display_line[0] = '\0';
 
+    const Glyph* last = nullptr;
     size_t length = 0;
     for (const char* p = st.input_line; *p; ++p) {
-        const char* entry = cell_line_by_char(st, static_cast<unsigned char>(*p));
+        const Glyph& glyph = st.cells.glyphs[static_cast<unsigned char>(*p)];
         // A character that the table lacks ends the rendering here.
-        if (!entry) break;
-        // The glyph is bytes 7 and 8 of the line; a short line gives what it
-        // has there.
-        size_t glyph = entry[7] == '\0' ? 0 : entry[8] == '\0' ? 1 : 2;
-        std::memcpy(st.cell_kana, entry + 7, glyph);
-        st.cell_kana[glyph] = '\0';
-        if (length + glyph >= sizeof st.display_line) break;
-        std::memcpy(st.display_line + length, entry + 7, glyph);
-        length += glyph;
+        if (!glyph.present) break;
+        last = &glyph;
+        if (length + glyph.length >= sizeof st.display_line) break;
+        // Both bytes go in; the second is written over or cut off when the
+        // glyph is shorter.
+        std::memcpy(st.display_line + length, glyph.bytes, 2);
+        length += glyph.length;
     }
     st.display_line[length] = '\0';
+    // The glyph of the last character that the table has.
+    if (last) {
+        std::memcpy(st.cell_kana, last->bytes, last->length);
+        st.cell_kana[last->length] = '\0';
+    }
 }
 
 namespace {

@@ -1,6 +1,6 @@
 // Substitutions and punctuation fix-ups on the render line, the voicing
 // echo's single substitution, and the display and text sequences.
-#include <bitset>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -28,24 +28,33 @@ namespace {
 // A table may hold an entry whose value, written over the target, brings
 // its key back in an overlapping place.  Such runs can be long (a value may
 // push a glyph through the line one byte at a time), but they can only go on
-// for ever by coming back to a target they had already reached.  The loop
-// therefore compares the target with a saved copy (Brent's cycle check: the
-// copy is renewed after 1, 2, 4, 8 ... replacements) and stops when a target
-// repeats; a run that ends by itself never repeats a target, so its result
-// is the one the plain loop gives.
+// for ever by coming back to a target they had already reached.  After many
+// replacements the loop therefore compares the target with a saved copy
+// (Brent's cycle check: the copy is renewed after 1, 2, 4, 8 ...
+// replacements) and stops when a target repeats; a run that ends by itself
+// never repeats a target, so its result is the one the plain loop gives.
 bool replace_all(char* target, const char* key, const char* value) {
+    constexpr size_t PLAIN_REPLACEMENTS = 64;
     size_t length = std::strlen(target);
     int at = find_text(target, key);
     if (at < 0) return false;
-    std::vector<char> saved(target, target + length);
-    size_t steps = 0, window = 1;
+    char saved[DISPLAY_LINE_SIZE];
+    bool checking = false;
+    size_t replacements = 0, steps = 0, window = 1;
     while (at >= 0) {
         std::memcpy(target + at, value, 4);
-        if (std::memcmp(target, saved.data(), length) == 0) return true;  // a target repeats
-        if (++steps == window) {
-            saved.assign(target, target + length);
-            window *= 2;
-            steps = 0;
+        if (++replacements > PLAIN_REPLACEMENTS && length < sizeof saved) {
+            if (!checking) {
+                std::memcpy(saved, target, length);
+                checking = true;
+            } else {
+                if (std::memcmp(target, saved, length) == 0) return true;  // a target repeats
+                if (++steps == window) {
+                    std::memcpy(saved, target, length);
+                    window *= 2;
+                    steps = 0;
+                }
+            }
         }
         int from = at > 3 ? at - 3 : 0;
         int next = find_text(target + from, key);
@@ -54,35 +63,42 @@ bool replace_all(char* target, const char* key, const char* value) {
     return true;
 }
 
-// The four-byte sequences that stand in a text, at any byte offset, each
-// marked by one bit of a small set.  A key whose bit is clear cannot occur
-// in the text, and its search can be left out; keys that share a bit with a
-// sequence of the text are searched as usual.
-class KeyFilter {
-public:
-    explicit KeyFilter(const char* text) { add(text); }
-    // Marks every four-byte sequence of the text.
-    void add(const char* text) {
-        for (size_t i = 0; text[i] && text[i + 1] && text[i + 2] && text[i + 3]; ++i) {
-            bits_[slot(text + i)] = true;
-        }
-    }
-    // False only when the key (four bytes) occurs nowhere in the texts
-    // added.  A key shorter than four bytes is always searched.
-    bool may_occur(const char* key) const {
-        if (!key[0] || !key[1] || !key[2] || !key[3]) return true;
-        return bits_[slot(key)];
-    }
+uint32_t four_bytes(const char* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
 
-private:
-    static constexpr size_t SLOTS = 4096;
-    static size_t slot(const char* four) {
-        uint32_t v;
-        std::memcpy(&v, four, 4);
-        return (v * 2654435761u) >> 20;  // the top 12 bits: one of 4096
+size_t pair_of(const char* p) {
+    return static_cast<unsigned char>(p[0]) * 256u + static_cast<unsigned char>(p[1]);
+}
+
+const SubstitutionIndex& substitution_index(EditorState& st) {
+    SubstitutionIndex& index = st.substitution_index;
+    if (index.built_for == st.substitutions.size()) return index;
+    index.first_pairs.assign(65536 / 64, 0);
+    index.by_key.clear();
+    for (size_t i = 0; i < st.substitutions.size(); ++i) {
+        const char* key = st.substitutions[i].key;
+        size_t pair = pair_of(key);
+        index.first_pairs[pair / 64] |= uint64_t{1} << (pair % 64);
+        index.by_key.emplace_back(four_bytes(key), static_cast<uint32_t>(i));
     }
-    std::bitset<SLOTS> bits_;
-};
+    std::sort(index.by_key.begin(), index.by_key.end());
+    index.built_for = st.substitutions.size();
+    return index;
+}
+
+// Marks every entry whose key stands in the text, at any byte offset.
+void mark_keys(const SubstitutionIndex& index, const char* text, size_t length, uint64_t* marks) {
+    for (size_t i = 0; i + 4 <= length; ++i) {
+        size_t pair = pair_of(text + i);
+        if (!(index.first_pairs[pair / 64] >> (pair % 64) & 1)) continue;
+        uint32_t key = four_bytes(text + i);
+        auto it = std::lower_bound(index.by_key.begin(), index.by_key.end(), std::make_pair(key, uint32_t{0}));
+        for (; it != index.by_key.end() && it->first == key; ++it) marks[it->second / 64] |= uint64_t{1} << (it->second % 64);
+    }
+}
 
 // Every second opening glyph of the render line becomes the closing glyph.
 void pair_brackets(char* line, const char* opening, const char* closing) {
@@ -152,14 +168,30 @@ void apply_substitutions(EditorState& st) {
         return;
     }
     // Replace-all mode: every entry in file order, each on the result of
-    // the ones before.  Entries whose key does not stand in the line are
-    // passed over without a search; after every entry that replaced
-    // something, the new sequences of the line are marked too.
-    KeyFilter present(target);
-    for (const SubstitutionEntry& entry : st.substitutions) {
-        if (std::memcmp(entry.key, entry.value, 4) == 0) continue;
-        if (!present.may_occur(entry.key)) continue;
-        if (replace_all(target, entry.key, entry.value)) present.add(target);
+    // the ones before.  Only entries whose key stands in the line are
+    // searched; after every entry that replaced something, the keys of the
+    // new line are marked too.  Replacements keep the line's length.
+    const SubstitutionIndex& index = substitution_index(st);
+    size_t length = std::strlen(target);
+    size_t words = (st.substitutions.size() + 63) / 64;
+    uint64_t few[8] = {};
+    std::vector<uint64_t> many;
+    uint64_t* marks = few;
+    if (words > 8) {
+        many.assign(words, 0);
+        marks = many.data();
+    }
+    mark_keys(index, target, length, marks);
+    for (size_t w = 0; w < words; ++w) {
+        // Entries of this word not yet passed: bit `next` and above.
+        for (unsigned next = 0; next < 64;) {
+            uint64_t pending = marks[w] & (~uint64_t{0} << next);
+            if (pending == 0) break;
+            unsigned bit = static_cast<unsigned>(__builtin_ctzll(pending));
+            next = bit + 1;
+            const SubstitutionEntry& entry = st.substitutions[w * 64 + bit];
+            if (replace_all(target, entry.key, entry.value)) mark_keys(index, target, length, marks);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 // function taking this record by reference; nothing else holds state.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -28,16 +29,34 @@ extern const char FULL_WIDTH_TABLE[];
 // The data tables, read once at start-up.  Lookups give exactly what a
 // search of the file from its first line gives: the first matching line in
 // file order wins.
+// The glyph of a braille character: bytes 7 and 8 of its cell-table line.
+struct Glyph {
+    char bytes[2];
+    unsigned char length;  // 0 to 2: what the line has there
+    bool present;          // the character has a line
+};
+
 struct CellTable {
     std::vector<std::string> lines;  // every line as read (limit 256), line end kept
     int by_pattern[64];              // line index of the first line of each dot pattern, -1 if none
     int by_char[256];                // line index of the first line whose byte 6 is the character, -1 if none
+    Glyph glyphs[256];               // by character, from the line of by_char
 };
 
 struct SubstitutionEntry {
     char key[5];
     char value[5];
 };
+
+// Where the keys of the substitution entries can stand: the two bytes that
+// begin a key (one bit for each pair), and the entries by key.  Built from
+// the entries when they are first used after a change of their number.
+struct SubstitutionIndex {
+    size_t built_for = static_cast<size_t>(-1);  // number of entries it was built for
+    std::vector<uint64_t> first_pairs;           // 65536 bits
+    std::vector<std::pair<uint32_t, uint32_t>> by_key;  // (key bytes, entry), sorted
+};
+
 
 struct EditorState {
     // Position of the end of the work file.
@@ -117,6 +136,7 @@ struct EditorState {
     // The tables in memory, loaded from the open table files at start-up.
     CellTable cells;
     std::vector<SubstitutionEntry> substitutions;  // entries only, in file order
+    SubstitutionIndex substitution_index;
     bool substitutions_loaded = false;             // the substitution table was opened
     std::vector<std::string> import_lines;         // every line, line end removed
     bool import_loaded = false;                    // the import table was opened

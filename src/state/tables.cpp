@@ -25,8 +25,18 @@ void load_tables(EditorState& st) {
         }
         st.cell_table->rewind();
     }
+    for (int c = 0; c < 256; ++c) {
+        Glyph& g = cells.glyphs[c];
+        g = Glyph{};
+        if (cells.by_char[c] < 0) continue;
+        const char* entry = cells.lines[static_cast<size_t>(cells.by_char[c])].c_str();
+        g.present = true;
+        g.length = entry[7] == '\0' ? 0 : entry[8] == '\0' ? 1 : 2;
+        std::memcpy(g.bytes, entry + 7, g.length);
+    }
 
     st.substitutions.clear();
+    st.substitution_index = SubstitutionIndex{};
     st.substitutions_loaded = st.substitution_table != nullptr;
     if (st.substitution_table) {
         st.substitution_table->rewind();

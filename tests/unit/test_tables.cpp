@@ -237,6 +237,12 @@ TEST(TablesInMemory, SubstitutionsEqualTheTableReadInFileOrder) {
         apply_substitutions(t.st);
         ASSERT_EQ(t.st.render_line, replace_all(line));
     }
+    // A glyph pushed along a long line: more replacements than a short
+    // run takes, and the result of the plain loop still.
+    std::string pushed = "b" + std::string(300, 'a');
+    copy_text(t.st.render_line, DISPLAY_LINE_SIZE, pushed.c_str());
+    apply_substitutions(t.st);
+    EXPECT_EQ(t.st.render_line, replace_all(pushed));
 
     // Single mode: the first entry whose key is the voicing key.
     auto single = [&](std::string key) {
@@ -275,6 +281,42 @@ TEST(TablesInMemory, SubstitutionsEqualTheTableReadInFileOrder) {
         apply_substitutions(t.st);
         EXPECT_STREQ(t.st.render_line, c.after) << c.before;
     }
+}
+
+TEST(TablesInMemory, SubstitutionsOfALargeTableEqualTheFileOrder) {
+    // Entries made of three letters, many with keys that other entries'
+    // values make: a table of more than a hundred entries.
+    std::mt19937 random(7);
+    std::string table;
+    for (int i = 0; i < 150; ++i) {
+        std::string line(9, '=');
+        for (int k : {0, 1, 2, 3, 5, 6, 7, 8}) line[k] = "abc"[random() % 3];
+        table += line + "\r\n";
+    }
+    TableFiles t("", table, "");
+    auto entries = entries_of(t.file("zen2zen.dat"));
+    ASSERT_GT(entries.size(), 128u);
+    Pieces letters{{"a", "b", "c", "d"}};
+    int compared = 0;
+    for (int i = 0; i < 2000; ++i) {
+        std::string line = letters.text(30), target = line;
+        bool ends = true;
+        for (const auto& e : entries) {
+            int guard = 0;
+            for (size_t at; ends && (at = target.find(e.first)) != std::string::npos;) {
+                target.replace(at, 4, e.second);
+                ends = ++guard < 10000;
+            }
+        }
+        if (!ends) continue;  // such a line has no result of its own
+        SCOPED_TRACE(line);
+        copy_text(t.st.render_line, DISPLAY_LINE_SIZE, line.c_str());
+        t.st.voicing_pending = 0;
+        apply_substitutions(t.st);
+        ASSERT_EQ(t.st.render_line, target);
+        ++compared;
+    }
+    EXPECT_GT(compared, 1000);
 }
 
 namespace {
