@@ -54,7 +54,7 @@ bool TextStream::gets(char* buf, int limit) {
     last = '\0';
     // Like fgets, a read that finds the end of file at once leaves the
     // buffer as it was.
-    if (!std::fgets(buf, limit, f_)) {
+    if (!fgets_unlocked(buf, limit, f_)) {
         last = saved;
         return false;
     }
@@ -91,44 +91,26 @@ bool TextStream::putc(int c) {
 
 bool TextStream::puts(const char* s) {
     before_write();
-    // The text goes out through a block, every newline as CR LF: the runs
-    // between newlines are copied into it whole.
-    char block[1024];
-    size_t n = 0;
+    // The runs between newlines go out whole, every newline as CR LF.
     bool ok = true;
-    auto write_block = [&] {
-        if (n > 0 && std::fwrite(block, 1, n, f_) != n) {
-            failed_ = true;
-            ok = false;
-        }
-        n = 0;
-    };
     while (*s) {
         const char* nl = std::strchr(s, '\n');
         size_t run = nl ? static_cast<size_t>(nl - s) : std::strlen(s);
-        while (run > 0) {
-            if (n == sizeof block) write_block();
-            size_t part = std::min(run, sizeof block - n);
-            std::memcpy(block + n, s, part);
-            n += part;
-            s += part;
-            run -= part;
-        }
+        if (run > 0 && fwrite_unlocked(s, 1, run, f_) != run) ok = false;
+        s += run;
         if (*s == '\n') {
-            if (n + 2 > sizeof block) write_block();
-            block[n++] = '\r';
-            block[n++] = '\n';
+            if (fwrite_unlocked("\r\n", 1, 2, f_) != 2) ok = false;
             ++s;
         }
     }
-    write_block();
+    if (!ok) failed_ = true;
     return ok;
 }
 
 bool TextStream::write(const char* bytes, size_t n) {
     before_write();
     if (n < STREAM_BUFFER_SIZE / 2) {
-        if (n > 0 && std::fwrite(bytes, 1, n, f_) != n) {
+        if (n > 0 && fwrite_unlocked(bytes, 1, n, f_) != n) {
             failed_ = true;
             return false;
         }

@@ -77,11 +77,13 @@ const SubstitutionIndex& substitution_index(EditorState& st) {
     SubstitutionIndex& index = st.substitution_index;
     if (index.built_for == st.substitutions.size()) return index;
     index.first_pairs.assign(65536 / 64, 0);
+    std::fill(std::begin(index.first_bytes), std::end(index.first_bytes), false);
     index.by_key.clear();
     for (size_t i = 0; i < st.substitutions.size(); ++i) {
         const char* key = st.substitutions[i].key;
         size_t pair = pair_of(key);
         index.first_pairs[pair / 64] |= uint64_t{1} << (pair % 64);
+        index.first_bytes[static_cast<unsigned char>(key[0])] = true;
         index.by_key.emplace_back(four_bytes(key), static_cast<uint32_t>(i));
     }
     std::sort(index.by_key.begin(), index.by_key.end());
@@ -92,6 +94,7 @@ const SubstitutionIndex& substitution_index(EditorState& st) {
 // Marks every entry whose key stands in the text, at any byte offset.
 void mark_keys(const SubstitutionIndex& index, const char* text, size_t length, uint64_t* marks) {
     for (size_t i = 0; i + 4 <= length; ++i) {
+        if (!index.first_bytes[static_cast<unsigned char>(text[i])]) continue;
         size_t pair = pair_of(text + i);
         if (!(index.first_pairs[pair / 64] >> (pair % 64) & 1)) continue;
         uint32_t key = four_bytes(text + i);

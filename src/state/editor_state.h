@@ -48,11 +48,12 @@ struct SubstitutionEntry {
     char value[5];
 };
 
-// Where the keys of the substitution entries can stand: the two bytes that
-// begin a key (one bit for each pair), and the entries by key.  Built from
+// Where the keys of the substitution entries can stand: the bytes and the
+// pairs of bytes that begin a key, and the entries by key.  Built from
 // the entries when they are first used after a change of their number.
 struct SubstitutionIndex {
     size_t built_for = static_cast<size_t>(-1);  // number of entries it was built for
+    bool first_bytes[256] = {};                  // bytes that begin a key
     std::vector<uint64_t> first_pairs;           // 65536 bits
     std::vector<std::pair<uint32_t, uint32_t>> by_key;  // (key bytes, entry), sorted
 };
