@@ -1,141 +1,195 @@
 #include "platform/text_stream.h"
 
-#include "platform/format.h"
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/format.h"
 
 namespace {
 constexpr size_t STREAM_BUFFER_SIZE = 1 << 16;
 }
 
-TextStream::~TextStream() {
-    if (f_) std::fclose(f_);
-}
-
-int TextStream::fd() const { return fileno(f_); }
-
-void TextStream::before_read() {
-    if (last_ == Op::write) {
-        if (std::fflush(f_) != 0) failed_ = true;
-        std::fseek(f_, 0, SEEK_CUR);
+TextStream::TextStream(int fd, bool append) : fd_(fd), append_(append) {
+    if (fd_ >= 0) {
+        owned_.reset(new char[STREAM_BUFFER_SIZE]);
+        buffer_ = owned_.get();
+        capacity_ = STREAM_BUFFER_SIZE;
     }
-    last_ = Op::read;
 }
 
-void TextStream::before_write() {
-    if (last_ == Op::read) std::fseek(f_, 0, SEEK_CUR);
-    last_ = Op::write;
+TextStream::~TextStream() {
+    if (fd_ >= 0) {
+        flush();
+        ::close(fd_);
+    }
+}
+
+void TextStream::settle() {
+    if (mode_ == Mode::reading) {
+        // Bytes read ahead are given back: the descriptor goes to the
+        // position, as it stands for anyone else who uses it.
+        if (next_ != end_ && !from_memory_) ::lseek(fd_, start_ + static_cast<off_t>(next_), SEEK_SET);
+        start_ += static_cast<off_t>(next_);
+        next_ = end_ = 0;
+    }
+    mode_ = Mode::idle;
+}
+
+void TextStream::to_reading() {
+    if (mode_ == Mode::reading) return;
+    if (mode_ == Mode::writing) flush();
+    mode_ = Mode::reading;
+    next_ = end_ = 0;
+}
+
+void TextStream::to_writing() {
+    if (mode_ == Mode::writing) return;
+    settle();
+    mode_ = Mode::writing;
+    end_ = 0;
+}
+
+bool TextStream::refill() {
+    start_ += static_cast<off_t>(end_);
+    next_ = end_ = 0;
+    if (from_memory_) {
+        if (static_cast<size_t>(start_) >= bytes_.size()) return false;
+        buffer_ = &bytes_[static_cast<size_t>(start_)];
+        end_ = bytes_.size() - static_cast<size_t>(start_);
+        return true;
+    }
+    for (;;) {
+        ssize_t n = ::read(fd_, buffer_, capacity_);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        end_ = static_cast<size_t>(n);
+        return true;
+    }
+}
+
+int TextStream::peek() {
+    if (next_ == end_ && !refill()) return EOF;
+    return static_cast<unsigned char>(buffer_[next_]);
 }
 
 int TextStream::getc() {
-    before_read();
-    int c = getc_unlocked(f_);
-    if (c == '\r') {
-        int next = getc_unlocked(f_);
-        if (next == '\n') return '\n';
-        if (next != EOF) ungetc(next, f_);
+    to_reading();
+    if (next_ == end_ && !refill()) return EOF;
+    int c = static_cast<unsigned char>(buffer_[next_++]);
+    if (c == '\r' && peek() == '\n') {
+        ++next_;
+        return '\n';
     }
     return c;
 }
 
 bool TextStream::gets(char* buf, int limit) {
     if (limit <= 1) return false;
-    before_read();
-    // The bytes of the line, up to and including its LF, come in one read.
-    // The last place of the buffer is marked first, to tell a buffer that
-    // was filled up to a CR: that CR and the LF behind it are one newline.
-    char& last = buf[limit - 2];
-    char saved = last;
-    last = '\0';
-    // Like fgets, a read that finds the end of file at once leaves the
-    // buffer as it was.
-    if (!fgets_unlocked(buf, limit, f_)) {
-        last = saved;
-        return false;
+    to_reading();
+    // The bytes of the line, up to and including its LF, at most limit-1.
+    size_t most = static_cast<size_t>(limit) - 1, n = 0;
+    while (n < most) {
+        if (next_ == end_ && !refill()) break;
+        const char* from = buffer_ + next_;
+        size_t take = std::min(end_ - next_, most - n);
+        const char* lf = static_cast<const char*>(std::memchr(from, '\n', take));
+        if (lf) take = static_cast<size_t>(lf - from) + 1;
+        std::memcpy(buf + n, from, take);
+        n += take;
+        next_ += take;
+        if (lf) break;
     }
-    if (last == '\r') {
-        int next = getc_unlocked(f_);
-        if (next == '\n') {
-            last = '\n';
-        } else if (next != EOF) {
-            ungetc(next, f_);
+    // A read that finds the end of file at once leaves the buffer as it was.
+    if (n == 0) return false;
+    buf[n] = '\0';
+    // A buffer filled up to a CR: that CR and the LF behind it are one
+    // newline.
+    if (n == most && buf[n - 1] == '\r') {
+        if (peek() == '\n') {
+            ++next_;
+            buf[n - 1] = '\n';
         }
         return true;
     }
-    size_t n = std::strlen(buf);
-    if (n >= 2 && buf[n - 1] == '\n' && buf[n - 2] == '\r') {
-        buf[n - 2] = '\n';
-        buf[n - 1] = '\0';
+    size_t length = std::strlen(buf);
+    if (length >= 2 && buf[length - 1] == '\n' && buf[length - 2] == '\r') {
+        buf[length - 2] = '\n';
+        buf[length - 1] = '\0';
     }
     return true;
 }
 
-bool TextStream::raw_put(int c) {
-    if (putc_unlocked(c, f_) == EOF) {
-        failed_ = true;
-        return false;
-    }
-    return true;
-}
-
-bool TextStream::putc(int c) {
-    before_write();
-    if (c == '\n' && !raw_put('\r')) return false;
-    return raw_put(c);
-}
-
-bool TextStream::puts(const char* s) {
-    before_write();
-    // The runs between newlines go out whole, every newline as CR LF.
+bool TextStream::write_out(const char* bytes, size_t n) {
     bool ok = true;
-    while (*s) {
-        const char* nl = std::strchr(s, '\n');
-        size_t run = nl ? static_cast<size_t>(nl - s) : std::strlen(s);
-        if (run > 0 && fwrite_unlocked(s, 1, run, f_) != run) ok = false;
-        s += run;
-        if (*s == '\n') {
-            if (fwrite_unlocked("\r\n", 1, 2, f_) != 2) ok = false;
-            ++s;
+    size_t written = 0;
+    while (written < n) {
+        ssize_t done = ::write(fd_, bytes + written, n - written);
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) {
+            ok = false;
+            break;
         }
+        written += static_cast<size_t>(done);
     }
     if (!ok) failed_ = true;
+    // Appends land at the end of the file, wherever that is now; a failed
+    // write may have written part of the bytes.
+    if (append_ || !ok) {
+        off_t at = ::lseek(fd_, 0, SEEK_CUR);
+        start_ = at >= 0 ? at : start_ + static_cast<off_t>(written);
+    } else {
+        start_ += static_cast<off_t>(n);
+    }
     return ok;
 }
 
+void TextStream::put_bytes(const char* bytes, size_t n) {
+    to_writing();
+    if (end_ + n > capacity_) {
+        if (end_ > 0) write_out(buffer_, end_);
+        end_ = 0;
+    }
+    if (n >= capacity_ / 2) {
+        // A large block goes to the file directly.
+        write_out(bytes, n);
+        return;
+    }
+    std::memcpy(buffer_ + end_, bytes, n);
+    end_ += n;
+}
+
+bool TextStream::putc(int c) {
+    if (c == '\n') {
+        put_bytes("\r\n", 2);
+    } else {
+        char ch = static_cast<char>(c);
+        put_bytes(&ch, 1);
+    }
+    return !failed_;
+}
+
+bool TextStream::puts(const char* s) {
+    // The runs between newlines go out whole, every newline as CR LF.
+    while (*s) {
+        const char* nl = std::strchr(s, '\n');
+        size_t run = nl ? static_cast<size_t>(nl - s) : std::strlen(s);
+        if (run > 0) put_bytes(s, run);
+        s += run;
+        if (*s == '\n') {
+            put_bytes("\r\n", 2);
+            ++s;
+        }
+    }
+    return !failed_;
+}
+
 bool TextStream::write(const char* bytes, size_t n) {
-    before_write();
-    if (n < STREAM_BUFFER_SIZE / 2) {
-        if (n > 0 && fwrite_unlocked(bytes, 1, n, f_) != n) {
-            failed_ = true;
-            return false;
-        }
-        return true;
-    }
-    // A large block goes to the file directly, not through the buffer:
-    // once the buffer is written out, the file's offset is the stream's
-    // position, and after the block the stream is set to the new offset.
-    if (std::fflush(f_) != 0) {
-        failed_ = true;
-        return false;
-    }
-    int fd = fileno(f_);
-    while (n > 0) {
-        ssize_t done = ::write(fd, bytes, n);
-        if (done < 0 && errno == EINTR) continue;
-        if (done <= 0) {
-            failed_ = true;
-            break;
-        }
-        bytes += done;
-        n -= static_cast<size_t>(done);
-    }
-    off_t at = ::lseek(fd, 0, SEEK_CUR);
-    if (at < 0 || std::fseek(f_, at, SEEK_SET) != 0) failed_ = true;
+    if (n > 0) put_bytes(bytes, n);
     return !failed_;
 }
 
@@ -149,50 +203,77 @@ bool TextStream::printf(const char* fmt, ...) {
     return ok;
 }
 
+bool TextStream::flush() {
+    if (mode_ == Mode::writing) {
+        if (end_ > 0) write_out(buffer_, end_);
+        end_ = 0;
+    }
+    settle();
+    return !failed_;
+}
+
 void TextStream::rewind() {
-    if (last_ == Op::write && std::fflush(f_) != 0) failed_ = true;
-    std::rewind(f_);
-    last_ = Op::none;
+    flush();
+    start_ = 0;
+    if (!from_memory_) ::lseek(fd_, 0, SEEK_SET);
 }
 
 void TextStream::seek_end() {
-    if (last_ == Op::write && std::fflush(f_) != 0) failed_ = true;
-    std::fseek(f_, 0, SEEK_END);
-    last_ = Op::none;
+    flush();
+    if (from_memory_) {
+        start_ = static_cast<off_t>(bytes_.size());
+        return;
+    }
+    off_t at = ::lseek(fd_, 0, SEEK_END);
+    if (at >= 0) start_ = at;
 }
 
-long TextStream::tell() { return std::ftell(f_); }
+long TextStream::tell() {
+    switch (mode_) {
+    case Mode::reading: return static_cast<long>(start_) + static_cast<long>(next_);
+    case Mode::writing: return static_cast<long>(start_) + static_cast<long>(end_);
+    case Mode::idle: break;
+    }
+    return static_cast<long>(start_);
+}
 
 bool TextStream::end_here() {
-    if (std::fflush(f_) != 0) failed_ = true;
-    long at = std::ftell(f_);
+    flush();
+    long at = tell();
     struct stat info;
-    if (at < 0 || ::fstat(fileno(f_), &info) != 0) {
+    if (::fstat(fd_, &info) != 0) {
         failed_ = true;
-    } else if (info.st_size > at && ::ftruncate(fileno(f_), at) != 0) {
+    } else if (info.st_size > at && ::ftruncate(fd_, at) != 0) {
         failed_ = true;
     }
     return !failed_;
 }
 
-bool TextStream::flush() {
-    if (std::fflush(f_) != 0) failed_ = true;
-    return !failed_;
-}
-
 TextStream* StreamSet::open(const char* name, const char* mode) {
-    static const char* const modes[] = {"r", "r+", "w", "w+", "a", "a+"};
-    bool known = std::any_of(std::begin(modes), std::end(modes),
-                             [&](const char* m) { return std::strcmp(m, mode) == 0; });
-    if (!known || name == nullptr || name[0] == '\0') return nullptr;
-    FILE* f = std::fopen(name, mode);
-    if (!f) return nullptr;
-    // Large blocks: a pass over the work file takes few system calls.  The
-    // buffer is given with its size: without one, the C library takes its
-    // own, of the file system's block size.
-    TextStream* s = new TextStream(f);
-    s->buffer_.reset(new char[STREAM_BUFFER_SIZE]);
-    std::setvbuf(f, s->buffer_.get(), _IOFBF, STREAM_BUFFER_SIZE);
+    struct Mode {
+        const char* name;
+        int flags;
+    };
+    static const Mode modes[] = {
+        {"r", O_RDONLY},
+        {"r+", O_RDWR},
+        {"w", O_WRONLY | O_CREAT | O_TRUNC},
+        {"w+", O_RDWR | O_CREAT | O_TRUNC},
+        {"a", O_WRONLY | O_CREAT | O_APPEND},
+        {"a+", O_RDWR | O_CREAT | O_APPEND},
+    };
+    const Mode* m = std::find_if(std::begin(modes), std::end(modes),
+                                 [&](const Mode& known) { return std::strcmp(known.name, mode) == 0; });
+    if (m == std::end(modes) || name == nullptr || name[0] == '\0') return nullptr;
+    int fd;
+    do {
+        fd = ::open(name, m->flags | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return nullptr;
+    bool append = (m->flags & O_APPEND) != 0;
+    TextStream* s = new TextStream(fd, append);
+    // A stream that only appends stands at the end of the file.
+    if (append && !(m->flags & O_RDWR)) s->seek_end();
     open_.push_back(s);
     return s;
 }
@@ -203,15 +284,9 @@ TextStream* StreamSet::open_over(const char* name) {
 }
 
 TextStream* StreamSet::open_bytes(std::string bytes) {
-    TextStream* s = new TextStream(nullptr);
+    TextStream* s = new TextStream(-1, false);
+    s->from_memory_ = true;
     s->bytes_ = std::move(bytes);
-    // fmemopen cannot open an empty buffer: an empty stream reads /dev/null.
-    s->f_ = s->bytes_.empty() ? std::fopen("/dev/null", "r")
-                              : fmemopen(s->bytes_.data(), s->bytes_.size(), "r");
-    if (!s->f_) {
-        delete s;
-        return nullptr;
-    }
     open_.push_back(s);
     return s;
 }
@@ -223,9 +298,8 @@ bool StreamSet::close(TextStream*& stream) {
     if (it != open_.end()) {
         open_.erase(it);
         ok = stream->flush();
-        FILE* f = stream->f_;
-        stream->f_ = nullptr;
-        if (std::fclose(f) != 0) ok = false;
+        if (stream->fd_ >= 0 && ::close(stream->fd_) != 0) ok = false;
+        stream->fd_ = -1;
         delete stream;
     }
     stream = nullptr;

@@ -3,10 +3,13 @@
 // The editor was designed for a platform whose text streams store one
 // newline character as CR LF in the file and read CR LF (or a lone LF)
 // back as one newline, and whose stream positions are byte offsets in the
-// file.  TextStream gives exactly that on Linux.  Every stream opened
-// through a StreamSet is registered there, so that all open streams can be
-// flushed or closed at once.
+// file.  TextStream gives exactly that on Linux, with a buffer of its own
+// over a file descriptor.  Every stream opened through a StreamSet is
+// registered there, so that all open streams can be flushed or closed at
+// once.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -41,23 +44,41 @@ public:
     long tell();
     // Flushes and ends the file at the current position.
     bool end_here();
-    // Flushes buffered output.  Returns false when a write failed.
+    // Writes out buffered output.  Returns false when a write failed.
     bool flush();
     // True once any write to this stream failed (disk full, file too large).
     bool failed() const { return failed_; }
-    int fd() const;
+    int fd() const { return fd_; }
 
 private:
     friend class StreamSet;
-    explicit TextStream(FILE* f) : f_(f) {}
-    void before_read();
-    void before_write();
-    bool raw_put(int c);
+    TextStream(int fd, bool append);
+    // The buffer holds either bytes read ahead (from `start_`, read up to
+    // `end_`, taken up to `next_`) or bytes to write (at `start_`, `end_`
+    // of them).  Outside the buffer the file descriptor's offset is
+    // start_ + end_ while reading and start_ while writing.
+    enum class Mode { idle, reading, writing };
+    void to_reading();
+    void to_writing();
+    // Reads more bytes into an empty read buffer; false at end of file.
+    bool refill();
+    // The next byte without taking it, or EOF.
+    int peek();
+    bool write_out(const char* bytes, size_t n);
+    void put_bytes(const char* bytes, size_t n);
+    // Drops bytes read ahead and sets the descriptor to the position.
+    void settle();
 
-    FILE* f_;
-    std::unique_ptr<char[]> buffer_;  // the stdio buffer of a file stream
-    std::string bytes_;  // the contents of a stream opened on bytes
-    enum class Op { none, read, write } last_ = Op::none;
+    int fd_;
+    bool append_;
+    bool from_memory_ = false;  // reads the bytes of bytes_, not a file
+    std::unique_ptr<char[]> owned_;
+    char* buffer_ = nullptr;
+    size_t capacity_ = 0;
+    std::string bytes_;
+    Mode mode_ = Mode::idle;
+    off_t start_ = 0;
+    size_t next_ = 0, end_ = 0;
     bool failed_ = false;
 };
 
