@@ -45,9 +45,8 @@ void put_full_width(EditorState& st, size_t display_length, size_t index, int en
 enum class Run { foreign_letters, foreign_quotation, number };
 
 // One pass: every run that follows an indicator character.
-void context_pass(EditorState& st, char indicator, Run kind) {
+void context_pass(EditorState& st, size_t display_length, char indicator, Run kind) {
     const char* line = st.input_line;
-    size_t display_length = std::strlen(st.display_line);
     for (const char* found = std::strchr(line, indicator); found;
          found = std::strchr(found + 1, indicator)) {
         for (const char* p = found + 1; *p; ++p) {
@@ -87,7 +86,9 @@ void context_pass(EditorState& st, char indicator, Run kind) {
 }  // namespace
 
 void apply_context_rules(EditorState& st) {
-    context_pass(st, ';', Run::foreign_letters);
-    context_pass(st, '8', Run::foreign_quotation);
-    context_pass(st, '#', Run::number);
+    // The passes change glyphs, never the length of the display line.
+    size_t display_length = std::strlen(st.display_line);
+    context_pass(st, display_length, ';', Run::foreign_letters);
+    context_pass(st, display_length, '8', Run::foreign_quotation);
+    context_pass(st, display_length, '#', Run::number);
 }

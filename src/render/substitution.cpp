@@ -103,42 +103,53 @@ void mark_keys(const SubstitutionIndex& index, const char* text, size_t length, 
     }
 }
 
+// The first place at or after `from` where the two bytes a, b stand, or
+// -1: a search byte by byte, as for any other text.
+long find_two(const char* line, size_t length, size_t from, char a, char b) {
+    while (from + 1 < length) {
+        const char* p = static_cast<const char*>(std::memchr(line + from, a, length - 1 - from));
+        if (!p) return -1;
+        size_t at = static_cast<size_t>(p - line);
+        if (line[at + 1] == b) return static_cast<long>(at);
+        from = at + 1;
+    }
+    return -1;
+}
+
 // Every second opening glyph of the render line becomes the closing glyph.
-void pair_brackets(char* line, const char* opening, const char* closing) {
+void pair_brackets(char* line, size_t length, const char* opening, const char* closing) {
     int count = 0;
     size_t pos = 0;
-    size_t opening_length = std::strlen(opening);
-    for (;;) {
-        int found = find_text(line + pos, opening);
-        if (found < 0) return;
-        size_t at = pos + static_cast<size_t>(found);
+    for (long at; (at = find_two(line, length, pos, opening[0], opening[1])) >= 0;) {
         if (++count == 2) {
-            std::memcpy(line + at, closing, opening_length);
+            std::memcpy(line + at, closing, 2);
             count = 0;
         }
-        pos = at + opening_length;
+        pos = static_cast<size_t>(at) + 2;
     }
 }
 
 // A double quote or ';' as the braille line's last character gets its
 // punctuation glyph.
-void put_end_mark(EditorState& st, char braille, const char* glyph) {
+void put_end_mark(EditorState& st, size_t length, char braille, const char* glyph) {
     const char* last = std::strrchr(st.input_line, braille);
     if (!last || static_cast<signed char>(last[1]) >= 32) return;
     size_t index = static_cast<size_t>(last - st.input_line);
-    if (2 * index + 2 > std::strlen(st.render_line)) return;
+    if (2 * index + 2 > length) return;
     std::memcpy(st.render_line + 2 * index, glyph, 2);
 }
 
-// Pairing and end marks, shared by both fix-ups.  False when the render line
-// is empty, and then nothing is done.
-bool fix_marks(EditorState& st, const char* middle_dot, const char* comma) {
-    if (st.render_line[0] == '\0') return false;
-    pair_brackets(st.render_line, "「", "」");
-    pair_brackets(st.render_line, "（", "）");
-    put_end_mark(st, '"', middle_dot);
-    put_end_mark(st, ';', comma);
-    return true;
+// Pairing and end marks, shared by both fix-ups.  Returns the length of the
+// render line, which they keep; 0 when it is empty, and then nothing is
+// done.
+size_t fix_marks(EditorState& st, const char* middle_dot, const char* comma) {
+    size_t length = std::strlen(st.render_line);
+    if (length == 0) return 0;
+    pair_brackets(st.render_line, length, "「", "」");
+    pair_brackets(st.render_line, length, "（", "）");
+    put_end_mark(st, length, '"', middle_dot);
+    put_end_mark(st, length, ';', comma);
+    return length;
 }
 
 // Rendering into the render line, up to the substitutions.
@@ -201,14 +212,24 @@ void apply_substitutions(EditorState& st) {
 void fix_display_marks(EditorState& st) { fix_marks(st, "中", "点"); }
 
 void fix_text_marks(EditorState& st) {
-    if (!fix_marks(st, "・", "、")) return;
+    size_t length = fix_marks(st, "・", "、");
+    if (length == 0) return;
+    // Two spaces are taken out, from the start again each time: of every
+    // run of spaces, one stays when it is odd, none when it is even.
     char* line = st.render_line;
-    int at = 0;
-    int found;
-    while ((found = find_text(line + at, "  ")) >= 0) {
-        at += found;
-        std::memmove(line + at, line + at + 2, std::strlen(line + at + 2) + 1);
+    const char* space = static_cast<const char*>(std::memchr(line, ' ', length));
+    if (!space) return;
+    size_t in = static_cast<size_t>(space - line), out = in;
+    while (in < length) {
+        if (line[in] != ' ') {
+            line[out++] = line[in++];
+            continue;
+        }
+        size_t run = 0;
+        while (in < length && line[in] == ' ') ++in, ++run;
+        if (run % 2 == 1) line[out++] = ' ';
     }
+    line[out] = '\0';
 }
 
 void display_sequence(EditorState& st) {

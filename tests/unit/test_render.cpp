@@ -260,6 +260,9 @@ TEST(MarkFixup, TextRemovesPairsOfSpaces) {
     std::strcpy(t.st.render_line, "a   b c  ");
     fix_text_marks(t.st);
     EXPECT_STREQ(t.st.render_line, "a b c");  // three become one
+    std::strcpy(t.st.render_line, "    x     y");
+    fix_text_marks(t.st);
+    EXPECT_STREQ(t.st.render_line, "x y");  // four become none, five one
 }
 
 TEST(RenderSequence, ClearsVoicingPendingFirst) {
