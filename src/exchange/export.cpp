@@ -85,19 +85,20 @@ void export_file(EditorState& st) {
     st.render_line[0] = '\0';
 
     int count = 0;
-    while (st.work->gets(st.input_line, INPUT_LINE_SIZE)) {
+    size_t length = 0;
+    while (st.work->gets(st.input_line, INPUT_LINE_SIZE, &length)) {
         if (skip > 0) {
             --skip;
             continue;
         }
         ++count;
         if (!text) {
-            st.exchange->puts(st.input_line);
+            st.exchange->puts(st.input_line, length);
             continue;
         }
-        char* nl = std::strchr(st.input_line, '\n');
-        st.line_ended = nl != nullptr;
-        if (nl) *nl = '\0';
+        // A read holds a newline only as its last character.
+        st.line_ended = length > 0 && st.input_line[length - 1] == '\n';
+        if (st.line_ended) st.input_line[length - 1] = '\0';
         text_sequence(st);
         copy_text(st.display_line, DISPLAY_LINE_SIZE, st.render_line);
         if (st.utf8_text_files) {

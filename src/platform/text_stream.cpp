@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/format.h"
@@ -88,7 +89,26 @@ int TextStream::getc() {
     return c;
 }
 
-bool TextStream::gets(char* buf, int limit) {
+namespace {
+
+// Whether a NUL byte stands among the n bytes, eight at a time.
+bool holds_nul(const char* p, size_t n) {
+    constexpr uint64_t ONES = 0x0101010101010101u, HIGHS = 0x8080808080808080u;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        if ((word - ONES) & ~word & HIGHS) return true;
+    }
+    for (; i < n; ++i) {
+        if (p[i] == '\0') return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool TextStream::gets(char* buf, int limit, size_t* length_out) {
     if (limit <= 1) return false;
     to_reading();
     // The bytes of the line, up to and including its LF, at most limit-1.
@@ -109,18 +129,18 @@ bool TextStream::gets(char* buf, int limit) {
     buf[n] = '\0';
     // A buffer filled up to a CR: that CR and the LF behind it are one
     // newline.
+    size_t length = holds_nul(buf, n) ? std::strlen(buf) : n;
     if (n == most && buf[n - 1] == '\r') {
         if (peek() == '\n') {
             ++next_;
             buf[n - 1] = '\n';
         }
-        return true;
-    }
-    size_t length = std::strlen(buf);
-    if (length >= 2 && buf[length - 1] == '\n' && buf[length - 2] == '\r') {
+    } else if (length >= 2 && buf[length - 1] == '\n' && buf[length - 2] == '\r') {
         buf[length - 2] = '\n';
         buf[length - 1] = '\0';
+        --length;
     }
+    if (length_out) *length_out = length;
     return true;
 }
 
@@ -173,14 +193,17 @@ bool TextStream::putc(int c) {
     return !failed_;
 }
 
-bool TextStream::puts(const char* s) {
+bool TextStream::puts(const char* s) { return puts(s, std::strlen(s)); }
+
+bool TextStream::puts(const char* s, size_t length) {
     // The runs between newlines go out whole, every newline as CR LF.
-    while (*s) {
-        const char* nl = std::strchr(s, '\n');
-        size_t run = nl ? static_cast<size_t>(nl - s) : std::strlen(s);
+    const char* end = s + length;
+    while (s < end) {
+        const char* nl = static_cast<const char*>(std::memchr(s, '\n', static_cast<size_t>(end - s)));
+        size_t run = nl ? static_cast<size_t>(nl - s) : static_cast<size_t>(end - s);
         if (run > 0) put_bytes(s, run);
         s += run;
-        if (*s == '\n') {
+        if (s < end) {
             put_bytes("\r\n", 2);
             ++s;
         }

@@ -25,14 +25,17 @@ public:
 
     // Reads at most limit-1 characters, up to and including a newline, into
     // buf and NUL-terminates it.  Returns false, leaving buf unchanged, when
-    // nothing could be read (end of file).
-    bool gets(char* buf, int limit);
+    // nothing could be read (end of file).  `length`, when given, receives
+    // the length of the text read as a string (up to a NUL in the file).
+    bool gets(char* buf, int limit, size_t* length = nullptr);
     // One character, or EOF.  CR LF reads as '\n'.
     int getc();
     // Writes one character; '\n' becomes CR LF.  Returns false on failure.
     bool putc(int c);
     // Writes a NUL-terminated string.
     bool puts(const char* s);
+    // The same for a string whose length is known.
+    bool puts(const char* s, size_t length);
     // Writes bytes as they go into the file: no newline is translated.
     bool write(const char* bytes, size_t n);
     bool printf(const char* fmt, ...) __attribute__((format(printf, 2, 3)));

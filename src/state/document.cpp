@@ -50,7 +50,8 @@ void write_header(EditorState& st) {
 
 void copy_stream(EditorState& st, TextStream* source, TextStream* destination) {
     flush_all(st);
-    while (source->gets(st.input_line, INPUT_LINE_SIZE)) destination->puts(st.input_line);
+    size_t length = 0;
+    while (source->gets(st.input_line, INPUT_LINE_SIZE, &length)) destination->puts(st.input_line, length);
     flush_all(st);
     st.input_line[0] = '\0';
 }
@@ -76,10 +77,10 @@ void recount(EditorState& st) {
     flush_all(st);
     st.work->rewind();
     st.work->gets(st.display_line, HEADER_READ_LIMIT);
-    while (st.work->gets(st.input_line, INPUT_LINE_SIZE)) {
+    size_t length = 0;
+    while (st.work->gets(st.input_line, INPUT_LINE_SIZE, &length)) {
         ++st.line_count;
         // A read ends at its newline, so a line that holds one ends with it.
-        size_t length = std::strlen(st.input_line);
         if (length > 0 && st.input_line[length - 1] == '\n') {
             ++st.line;
             // Only the last read can be an unterminated line: the piece of

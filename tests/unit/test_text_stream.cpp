@@ -2,6 +2,8 @@
 // long lines in pieces, appending after the end of file.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/text_stream.h"
 #include "support/test_support.h"
 
@@ -94,6 +96,19 @@ TEST_F(TextStreamTest, BlocksOfBytesGoInAsTheyStandBetweenBufferedWrites) {
     ASSERT_TRUE(f->gets(buf, sizeof buf));
     EXPECT_STREQ(buf, "head\n");
     EXPECT_FALSE(f->failed());
+}
+
+TEST_F(TextStreamTest, ReadsGiveTheirLengthAsStrings) {
+    write_file(name, std::string("ab\r\nc\0d\r\n", 9) + std::string(600, 'e') + "\r\nz");
+    TextStream* f = streams.open(name.c_str(), "r");
+    char buf[512];
+    size_t length = 99;
+    std::vector<size_t> lengths;
+    while (f->gets(buf, sizeof buf, &length)) {
+        EXPECT_EQ(length, std::strlen(buf));
+        lengths.push_back(length);
+    }
+    EXPECT_EQ(lengths, (std::vector<size_t>{3, 1, 511, 90, 1}));
 }
 
 TEST_F(TextStreamTest, ModesAndFailures) {
