@@ -100,11 +100,13 @@ void export_file(EditorState& st) {
         st.line_ended = length > 0 && st.input_line[length - 1] == '\n';
         if (st.line_ended) st.input_line[length - 1] = '\0';
         text_sequence(st);
-        copy_text(st.display_line, DISPLAY_LINE_SIZE, st.render_line);
+        // The render line fits the display line: both have the same size.
+        size_t kana_length = std::strlen(st.render_line);
+        std::memcpy(st.display_line, st.render_line, kana_length + 1);
         if (st.utf8_text_files) {
             st.exchange->puts(cp932_to_utf8(st.display_line).c_str());
         } else {
-            st.exchange->puts(st.display_line);
+            st.exchange->puts(st.display_line, kana_length);
         }
         if (st.line_ended) st.exchange->putc('\n');
     }
