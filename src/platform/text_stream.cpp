@@ -113,12 +113,16 @@ bool TextStream::gets(char* buf, int limit, size_t* length_out) {
     to_reading();
     // The bytes of the line, up to and including its LF, at most limit-1.
     size_t most = static_cast<size_t>(limit) - 1, n = 0;
+    bool nul = false;
     while (n < most) {
         if (next_ == end_ && !refill()) break;
         const char* from = buffer_ + next_;
         size_t take = std::min(end_ - next_, most - n);
         const char* lf = static_cast<const char*>(std::memchr(from, '\n', take));
         if (lf) take = static_cast<size_t>(lf - from) + 1;
+        // The source is tested, not the copy: a copy just written is slow
+        // to read back in other widths.
+        nul = nul || holds_nul(from, take);
         std::memcpy(buf + n, from, take);
         n += take;
         next_ += take;
@@ -129,7 +133,7 @@ bool TextStream::gets(char* buf, int limit, size_t* length_out) {
     buf[n] = '\0';
     // A buffer filled up to a CR: that CR and the LF behind it are one
     // newline.
-    size_t length = holds_nul(buf, n) ? std::strlen(buf) : n;
+    size_t length = nul ? std::strlen(buf) : n;
     if (n == most && buf[n - 1] == '\r') {
         if (peek() == '\n') {
             ++next_;
