@@ -103,24 +103,19 @@ void mark_keys(const SubstitutionIndex& index, const char* text, size_t length, 
     }
 }
 
-// The first place at or after `from` where the two bytes a, b stand, or
-// -1: a search byte by byte, as for any other text.
-long find_two(const char* line, size_t length, size_t from, char a, char b) {
-    while (from + 1 < length) {
-        const char* p = static_cast<const char*>(std::memchr(line + from, a, length - 1 - from));
-        if (!p) return -1;
-        size_t at = static_cast<size_t>(p - line);
-        if (line[at + 1] == b) return static_cast<long>(at);
-        from = at + 1;
-    }
-    return -1;
+// The first place at or after `from` where the two bytes stand, or -1: a
+// search byte by byte, as for any other text.
+long find_two(const char* line, size_t length, size_t from, const char* two) {
+    if (from + 1 >= length) return -1;
+    const void* p = ::memmem(line + from, length - from, two, 2);
+    return p ? static_cast<const char*>(p) - line : -1;
 }
 
 // Every second opening glyph of the render line becomes the closing glyph.
 void pair_brackets(char* line, size_t length, const char* opening, const char* closing) {
     int count = 0;
     size_t pos = 0;
-    for (long at; (at = find_two(line, length, pos, opening[0], opening[1])) >= 0;) {
+    for (long at; (at = find_two(line, length, pos, opening)) >= 0;) {
         if (++count == 2) {
             std::memcpy(line + at, closing, 2);
             count = 0;
