@@ -7,7 +7,6 @@
 // import table, each value on a line of its own.  Second pass: the
 // dot-number text is cut into cells, which the cell table turns into
 // braille characters.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -205,8 +204,7 @@ void decode_scratch_line(EditorState& st, char* text, Bytes& cells) {
 // The scratch file read back line by line, as the second pass reads it:
 // the text written to it is cut into the same reads (a line, or 511
 // characters of a longer one) as it goes out, and each read is decoded at
-// once.  The cells are collected and appended to the work file only once
-// the whole scratch file stands.
+// once.
 class ScratchReads {
 public:
     ScratchReads(EditorState& st, Bytes& cells) : st_(st), cells_(cells) {}
@@ -272,11 +270,7 @@ std::vector<ImportValue> import_values(EditorState& st, std::vector<ShortValue>&
     for (size_t i = 0; i < values.size(); ++i) {
         const std::string& entry = st.import_lines[i];
         ImportValue& v = values[i];
-        // The key ends at the first '=' at an even offset of at least 2.
-        size_t key_length = 0;
-        for (size_t k = 2; k < entry.size() && key_length == 0; k += 2) {
-            if (entry[k] == '=') key_length = k;
-        }
+        size_t key_length = import_key_length(entry);
         if (key_length == 0) continue;
         v.line = entry.substr(key_length + 1) + "\n";
         v.file_bytes = v.line.substr(0, v.line.size() - 1) + "\r\n";

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "render/render.h"
+#include "state/tables.h"
 
 int find_text(const char* text, const char* pattern) {
     // The first occurrence from the start, byte by byte: strstr finds the
@@ -63,41 +64,13 @@ bool replace_all(char* target, const char* key, const char* value) {
     return true;
 }
 
-uint32_t four_bytes(const char* p) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
-size_t pair_of(const char* p) {
-    return static_cast<unsigned char>(p[0]) * 256u + static_cast<unsigned char>(p[1]);
-}
-
-const SubstitutionIndex& substitution_index(EditorState& st) {
-    SubstitutionIndex& index = st.substitution_index;
-    if (index.built_for == st.substitutions.size()) return index;
-    index.first_pairs.assign(65536 / 64, 0);
-    std::fill(std::begin(index.first_bytes), std::end(index.first_bytes), false);
-    index.by_key.clear();
-    for (size_t i = 0; i < st.substitutions.size(); ++i) {
-        const char* key = st.substitutions[i].key;
-        size_t pair = pair_of(key);
-        index.first_pairs[pair / 64] |= uint64_t{1} << (pair % 64);
-        index.first_bytes[static_cast<unsigned char>(key[0])] = true;
-        index.by_key.emplace_back(four_bytes(key), static_cast<uint32_t>(i));
-    }
-    std::sort(index.by_key.begin(), index.by_key.end());
-    index.built_for = st.substitutions.size();
-    return index;
-}
-
 // Marks every entry whose key stands in the text, at any byte offset.
 void mark_keys(const SubstitutionIndex& index, const char* text, size_t length, uint64_t* marks) {
     for (size_t i = 0; i + 4 <= length; ++i) {
         if (!index.first_bytes[static_cast<unsigned char>(text[i])]) continue;
-        size_t pair = pair_of(text + i);
+        size_t pair = key_pair(text + i);
         if (!(index.first_pairs[pair / 64] >> (pair % 64) & 1)) continue;
-        uint32_t key = four_bytes(text + i);
+        uint32_t key = key_bytes(text + i);
         auto it = std::lower_bound(index.by_key.begin(), index.by_key.end(), std::make_pair(key, uint32_t{0}));
         for (; it != index.by_key.end() && it->first == key; ++it) marks[it->second / 64] |= uint64_t{1} << (it->second % 64);
     }
@@ -180,7 +153,7 @@ void apply_substitutions(EditorState& st) {
     // the ones before.  Only entries whose key stands in the line are
     // searched; after every entry that replaced something, the keys of the
     // new line are marked too.  Replacements keep the line's length.
-    const SubstitutionIndex& index = substitution_index(st);
+    const SubstitutionIndex& index = st.substitution_index;
     size_t length = std::strlen(target);
     size_t words = (st.substitutions.size() + 63) / 64;
     uint64_t few[8] = {};

@@ -26,9 +26,6 @@ constexpr int COMMAND_FIRST_PROMPT = 27;
 // The 36 full-width digits and capital letters: glyph i at bytes 2i, 2i+1.
 extern const char FULL_WIDTH_TABLE[];
 
-// The data tables, read once at start-up.  Lookups give exactly what a
-// search of the file from its first line gives: the first matching line in
-// file order wins.
 // The glyph of a braille character: bytes 7 and 8 of its cell-table line.
 struct Glyph {
     char bytes[2];
@@ -36,6 +33,9 @@ struct Glyph {
     bool present;          // the character has a line
 };
 
+// The data tables, read once at start-up.  Lookups give exactly what a
+// search of the file from its first line gives: the first matching line in
+// file order wins.
 struct CellTable {
     std::vector<std::string> lines;  // every line as read (limit 256), line end kept
     int by_pattern[64];              // line index of the first line of each dot pattern, -1 if none
@@ -49,15 +49,13 @@ struct SubstitutionEntry {
 };
 
 // Where the keys of the substitution entries can stand: the bytes and the
-// pairs of bytes that begin a key, and the entries by key.  Built from
-// the entries when they are first used after a change of their number.
+// pairs of bytes that begin a key, and the entries by key.  Built with the
+// entries.
 struct SubstitutionIndex {
-    size_t built_for = static_cast<size_t>(-1);  // number of entries it was built for
-    bool first_bytes[256] = {};                  // bytes that begin a key
-    std::vector<uint64_t> first_pairs;           // 65536 bits
+    bool first_bytes[256] = {};                         // bytes that begin a key
+    std::vector<uint64_t> first_pairs;                  // 65536 bits
     std::vector<std::pair<uint32_t, uint32_t>> by_key;  // (key bytes, entry), sorted
 };
-
 
 struct EditorState {
     // Position of the end of the work file.

@@ -54,6 +54,16 @@ void load_tables(EditorState& st) {
         }
         st.substitution_table->rewind();
     }
+    SubstitutionIndex& index = st.substitution_index;
+    index.first_pairs.assign(65536 / 64, 0);
+    for (size_t i = 0; i < st.substitutions.size(); ++i) {
+        const char* key = st.substitutions[i].key;
+        size_t pair = key_pair(key);
+        index.first_pairs[pair / 64] |= uint64_t{1} << (pair % 64);
+        index.first_bytes[static_cast<unsigned char>(key[0])] = true;
+        index.by_key.emplace_back(key_bytes(key), static_cast<uint32_t>(i));
+    }
+    std::sort(index.by_key.begin(), index.by_key.end());
 
     st.import_lines.clear();
     st.import_loaded = st.import_table != nullptr;
@@ -79,10 +89,7 @@ ImportIndex::ImportIndex(const std::vector<std::string>& lines) {
     std::vector<bool> closed(256 * 256, false);
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
-        size_t key_length = 0;
-        for (size_t k = 2; k < line.size() && key_length == 0; k += 2) {
-            if (line[k] == '=') key_length = k;
-        }
+        size_t key_length = import_key_length(line);
         if (key_length == 0) continue;
         size_t pair = static_cast<unsigned char>(line[0]) * 256u + static_cast<unsigned char>(line[1]);
         if (closed[pair]) continue;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,25 @@ inline const char* cell_line_by_pattern(const EditorState& st, const char* patte
 inline const char* cell_line_by_char(const EditorState& st, unsigned char ch) {
     int i = st.cells.by_char[ch];
     return i < 0 ? nullptr : st.cells.lines[static_cast<size_t>(i)].c_str();
+}
+
+// The length of an import-table line's key: up to its first '=' at an even
+// offset of at least 2; 0 for a line without one, which matches no text.
+inline size_t import_key_length(const std::string& line) {
+    for (size_t k = 2; k < line.size(); k += 2) {
+        if (line[k] == '=') return k;
+    }
+    return 0;
+}
+
+// A substitution key's first two bytes as one number, and its four bytes.
+inline size_t key_pair(const char* p) {
+    return static_cast<unsigned char>(p[0]) * 256u + static_cast<unsigned char>(p[1]);
+}
+inline uint32_t key_bytes(const char* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
 }
 
 // The import-table lines by the first two bytes of their key, in file

@@ -10,15 +10,6 @@ std::string opening(const char* position, const char* layout = "3218") {
            " 半角//か、半角1文字を入力してください。\n(--)ハイフン二つでヘルプを表示\n";
 }
 
-const std::string BROWSE_HELP =
-    "戻る：rr(-w)　複数命令://\n"
-    "終了:-q / ..　ヘルプ:-h / --\n"
-    "プラス:次の行　マイナス:前の行\n"
-    "+nn -nn:複数行移動\n"
-    "1:ページの頭　7:ページの最後\n"
-    "4:１ページ戻る　6:１ページ進む\n"
-    "ページ移動:0nn　ページ表示:**　現在位置:*\n";
-
 TEST(ViewScenario, BrowseSession) {
     ProgramDir p;
     std::string doc = document_bytes({"A", "B", "C"});

@@ -7,6 +7,16 @@
 
 #include "state/editor_state.h"
 
+// The help of browse mode, as the editor must print it.
+inline const std::string BROWSE_HELP =
+    "戻る：rr(-w)　複数命令://\n"
+    "終了:-q / ..　ヘルプ:-h / --\n"
+    "プラス:次の行　マイナス:前の行\n"
+    "+nn -nn:複数行移動\n"
+    "1:ページの頭　7:ページの最後\n"
+    "4:１ページ戻る　6:１ページ進む\n"
+    "ページ移動:0nn　ページ表示:**　現在位置:*\n";
+
 // A temporary directory, removed with its contents at the end of the test.
 class TempDir {
 public:

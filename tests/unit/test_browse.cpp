@@ -6,15 +6,6 @@
 
 namespace {
 
-const std::string HELP =
-    "戻る：rr(-w)　複数命令://\n"
-    "終了:-q / ..　ヘルプ:-h / --\n"
-    "プラス:次の行　マイナス:前の行\n"
-    "+nn -nn:複数行移動\n"
-    "1:ページの頭　7:ページの最後\n"
-    "4:１ページ戻る　6:１ページ進む\n"
-    "ページ移動:0nn　ページ表示:**　現在位置:*\n";
-
 // The glyphs of the cells 'A' to 'Z'.
 const std::string LETTERS = "あいうるらえれりおろなにぬつたねてちのとはひそふむま";
 
@@ -77,8 +68,8 @@ TEST(Browse, MovesLineByLine) {
                   {"-2", "り\n", 7},
                   {"-", "れ\n", 6},
                   {"-0", "え\n", 5},
-                  {"--", HELP + "え\n", 5},
-                  {"-h", HELP + "え\n", 5},
+                  {"--", BROWSE_HELP + "え\n", 5},
+                  {"-h", BROWSE_HELP + "え\n", 5},
                   {"-x", "え\n", 5},
                   {"z", "え\n", 5},
                   {"+99", "ろ\n", 9},
