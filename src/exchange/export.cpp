@@ -61,7 +61,10 @@ void export_file(EditorState& st) {
     }
     struct stat before;
     bool existed = ::stat(st.exchange_name, &before) == 0;
-    st.exchange = st.streams.open(st.exchange_name, append ? "a" : "w+");
+    // A file written anew is written over in place and cut to its length
+    // at the end: the same bytes as after a truncation, without first
+    // handing back every block it held.
+    st.exchange = append ? st.streams.open(st.exchange_name, "a") : st.streams.open_over(st.exchange_name);
     if (!st.exchange) {
         say(st, "%s", st.exchange_name[0] == '\0' ? "FileName?\n" : CREATE_FAILED);
         return;
@@ -99,9 +102,8 @@ void export_file(EditorState& st) {
         // A read holds a newline only as its last character.
         st.line_ended = length > 0 && st.input_line[length - 1] == '\n';
         if (st.line_ended) st.input_line[length - 1] = '\0';
-        text_sequence(st);
         // The render line fits the display line: both have the same size.
-        size_t kana_length = std::strlen(st.render_line);
+        size_t kana_length = text_sequence(st);
         std::memcpy(st.display_line, st.render_line, kana_length + 1);
         if (st.utf8_text_files) {
             st.exchange->puts(cp932_to_utf8(st.display_line).c_str());
@@ -111,7 +113,11 @@ void export_file(EditorState& st) {
         if (st.line_ended) st.exchange->putc('\n');
     }
 
-    st.exchange->flush();
+    if (append) {
+        st.exchange->flush();
+    } else {
+        st.exchange->end_here();
+    }
     bool failed = st.exchange->failed();
     if (!st.streams.close(st.exchange)) failed = true;
     if (failed) {

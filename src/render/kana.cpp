@@ -7,25 +7,40 @@
 #include "render/render.h"
 #include "state/tables.h"
 
-void render_line_kana(EditorState& st) {
+// A line is at most INPUT_LINE_SIZE - 1 characters of at most two bytes.
+static_assert(2 * (INPUT_LINE_SIZE - 1) < DISPLAY_LINE_SIZE, "a rendered line fits the display line");
+
+void render_line_kana(EditorState& st, LineNotes& notes) {
     st.cell_kana[0] = '\0';
     st.voicing_key[0] = '\0';
-    st.display_line[0] = '\0';
 
+    const Glyph* glyphs = st.cells.glyphs;
     const Glyph* last = nullptr;
-    size_t length = 0;
-    for (const char* p = st.input_line; *p; ++p) {
-        const Glyph& glyph = st.cells.glyphs[static_cast<unsigned char>(*p)];
-        // A character that the table lacks ends the rendering here.
-        if (!glyph.present) break;
-        last = &glyph;
-        if (length + glyph.length >= sizeof st.display_line) break;
+    char* out = st.display_line;
+    size_t length = 0, places = 0;
+    unsigned char seen = 0;
+    // The NUL has no line (byte 6 of a table line is never NUL), so it ends
+    // the loop as a character that the table lacks does.
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(st.input_line);; ++p) {
+        // A copy, so that the writes below need not read the table again.
+        const Glyph glyph = glyphs[*p];
+        if (!(glyph.flags & GLYPH_PRESENT)) break;
+        last = &glyphs[*p];
         // Both bytes go in; the second is written over or cut off when the
         // glyph is shorter.
-        std::memcpy(st.display_line + length, glyph.bytes, 2);
+        std::memcpy(out + length, glyph.bytes, 2);
+        if (glyph.flags & (GLYPH_KEY_AT_0 | GLYPH_KEY_AT_1)) {
+            if (glyph.flags & GLYPH_KEY_AT_0) notes.key_at[places++] = static_cast<uint16_t>(length);
+            if (glyph.flags & GLYPH_KEY_AT_1) notes.key_at[places++] = static_cast<uint16_t>(length + 1);
+        }
+        seen |= glyph.flags;
         length += glyph.length;
     }
-    st.display_line[length] = '\0';
+    out[length] = '\0';
+    notes.length = length;
+    notes.seen = seen;
+    notes.key_places = places;
+    notes.key_places_known = true;
     // The glyph of the last character that the table has.
     if (last) {
         std::memcpy(st.cell_kana, last->bytes, last->length);
@@ -33,20 +48,28 @@ void render_line_kana(EditorState& st) {
     }
 }
 
+void render_line_kana(EditorState& st) {
+    LineNotes notes;
+    render_line_kana(st, notes);
+}
+
 namespace {
 
 // Copies full-width glyph `entry` over the glyph of cell `index` when that
 // cell lies inside the display line.
-void put_full_width(EditorState& st, size_t display_length, size_t index, int entry) {
-    if (2 * index + 2 > display_length) return;
+bool put_full_width(EditorState& st, size_t display_length, size_t index, int entry) {
+    if (2 * index + 2 > display_length) return false;
     std::memcpy(st.display_line + 2 * index, FULL_WIDTH_TABLE + 2 * entry, 2);
+    return true;
 }
 
 enum class Run { foreign_letters, foreign_quotation, number };
 
-// One pass: every run that follows an indicator character.
-void context_pass(EditorState& st, size_t display_length, char indicator, Run kind) {
+// One pass: every run that follows an indicator character.  Returns
+// whether a glyph was written.
+bool context_pass(EditorState& st, size_t display_length, char indicator, Run kind) {
     const char* line = st.input_line;
+    bool wrote = false;
     for (const char* found = std::strchr(line, indicator); found;
          found = std::strchr(found + 1, indicator)) {
         for (const char* p = found + 1; *p; ++p) {
@@ -56,23 +79,23 @@ void context_pass(EditorState& st, size_t display_length, char indicator, Run ki
             switch (kind) {
             case Run::foreign_letters:
                 if (c >= 'A' && c <= 'Z') {
-                    put_full_width(st, display_length, index, c - 55);
+                    wrote |= put_full_width(st, display_length, index, c - 55);
                 } else if (c != ';' && c != ',') {
                     goes_on = false;
                 }
                 break;
             case Run::foreign_quotation:
                 if (c >= 'A' && c <= 'Z') {
-                    put_full_width(st, display_length, index, c - 55);
+                    wrote |= put_full_width(st, display_length, index, c - 55);
                 } else if (c == '0') {
                     goes_on = false;
                 }
                 break;
             case Run::number:
                 if (c >= 'A' && c <= 'I') {
-                    put_full_width(st, display_length, index, c - 64);
+                    wrote |= put_full_width(st, display_length, index, c - 64);
                 } else if (c == 'J') {
-                    put_full_width(st, display_length, index, 0);
+                    wrote |= put_full_width(st, display_length, index, 0);
                 } else if (c != '1') {
                     goes_on = false;
                 }
@@ -81,14 +104,28 @@ void context_pass(EditorState& st, size_t display_length, char indicator, Run ki
             if (!goes_on) break;
         }
     }
+    return wrote;
 }
 
 }  // namespace
 
+void apply_context_rules(EditorState& st, LineNotes& notes) {
+    // The passes change glyphs, never the length of the display line.  An
+    // indicator that was not rendered changes nothing: every cell after it
+    // lies beyond the display line.
+    size_t length = notes.length;
+    bool changes = false;
+    if (notes.seen & GLYPH_FOREIGN) changes |= context_pass(st, length, ';', Run::foreign_letters);
+    if (notes.seen & GLYPH_QUOTATION) changes |= context_pass(st, length, '8', Run::foreign_quotation);
+    if (notes.seen & GLYPH_NUMBER) changes |= context_pass(st, length, '#', Run::number);
+    // Full-width glyphs written in may begin keys where rendering noted
+    // none.
+    if (changes && st.substitution_index.full_width_begins_keys) notes.key_places_known = false;
+}
+
 void apply_context_rules(EditorState& st) {
-    // The passes change glyphs, never the length of the display line.
-    size_t display_length = std::strlen(st.display_line);
-    context_pass(st, display_length, ';', Run::foreign_letters);
-    context_pass(st, display_length, '8', Run::foreign_quotation);
-    context_pass(st, display_length, '#', Run::number);
+    LineNotes notes;
+    notes.length = std::strlen(st.display_line);
+    notes.seen = GLYPH_FOREIGN | GLYPH_QUOTATION | GLYPH_NUMBER;
+    apply_context_rules(st, notes);
 }

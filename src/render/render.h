@@ -3,11 +3,24 @@
 
 #include "state/editor_state.h"
 
+#include <cstdint>
+
+// What rendering learns of a line on the way, for the steps after it.
+struct LineNotes {
+    size_t length = 0;             // of the display line
+    unsigned char seen = 0;        // the flags of the rendered glyphs, together
+    bool key_places_known = true;  // key_at holds every place where a key may begin
+    size_t key_places = 0;
+    uint16_t key_at[DISPLAY_LINE_SIZE];  // byte offsets, ascending
+};
+
 // Renders the input line into the display line through the cell table.
 void render_line_kana(EditorState& st);
+void render_line_kana(EditorState& st, LineNotes& notes);
 // Full-width letters and digits after the foreign, quotation and number
 // indicators.
 void apply_context_rules(EditorState& st);
+void apply_context_rules(EditorState& st, LineNotes& notes);
 
 // Byte index of the first occurrence of pattern in text, or -1.
 int find_text(const char* text, const char* pattern);
@@ -20,4 +33,5 @@ void fix_text_marks(EditorState& st);
 // The fixed sequences for one braille line standing in the input line
 // without its newline; the result is left in the render line.
 void display_sequence(EditorState& st);
-void text_sequence(EditorState& st);
+// Returns the length of the render line.
+size_t text_sequence(EditorState& st);

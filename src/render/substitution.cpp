@@ -34,16 +34,22 @@ namespace {
 // (Brent's cycle check: the copy is renewed after 1, 2, 4, 8 ...
 // replacements) and stops when a target repeats; a run that ends by itself
 // never repeats a target, so its result is the one the plain loop gives.
-bool replace_all(char* target, const char* key, const char* value) {
+//
+// The places replaced lie from `low` to `high`, which are set when something
+// was replaced.
+bool replace_all(char* target, size_t length, const char* key, const char* value, size_t& low,
+                 size_t& high) {
     constexpr size_t PLAIN_REPLACEMENTS = 64;
-    size_t length = std::strlen(target);
     int at = find_text(target, key);
     if (at < 0) return false;
+    low = high = static_cast<size_t>(at);
     char saved[DISPLAY_LINE_SIZE];
     bool checking = false;
     size_t replacements = 0, steps = 0, window = 1;
     while (at >= 0) {
         std::memcpy(target + at, value, 4);
+        low = std::min(low, static_cast<size_t>(at));
+        high = std::max(high, static_cast<size_t>(at));
         if (++replacements > PLAIN_REPLACEMENTS && length < sizeof saved) {
             if (!checking) {
                 std::memcpy(saved, target, length);
@@ -64,36 +70,61 @@ bool replace_all(char* target, const char* key, const char* value) {
     return true;
 }
 
-// Marks every entry whose key stands in the text, at any byte offset.
-void mark_keys(const SubstitutionIndex& index, const char* text, size_t length, uint64_t* marks) {
-    for (size_t i = 0; i + 4 <= length; ++i) {
-        if (!index.first_bytes[static_cast<unsigned char>(text[i])]) continue;
-        size_t pair = key_pair(text + i);
-        if (!(index.first_pairs[pair / 64] >> (pair % 64) & 1)) continue;
-        uint32_t key = key_bytes(text + i);
-        auto it = std::lower_bound(index.by_key.begin(), index.by_key.end(), std::make_pair(key, uint32_t{0}));
-        for (; it != index.by_key.end() && it->first == key; ++it) marks[it->second / 64] |= uint64_t{1} << (it->second % 64);
+// Marks every entry whose key begins at byte `i` of the text.
+inline void mark_keys_at(const SubstitutionIndex& index, const char* text, size_t i, uint64_t* marks) {
+    size_t pair = key_pair(text + i);
+    if (!(index.first_pairs[pair / 64] >> (pair % 64) & 1)) return;
+    const KeySlot* slot = key_slot(index, key_bytes(text + i));
+    if (!slot) return;
+    for (uint32_t k = slot->first; k < slot->first + slot->count; ++k) {
+        uint32_t entry = index.by_key[k].second;
+        marks[entry / 64] |= uint64_t{1} << (entry % 64);
     }
 }
 
-// The first place at or after `from` where the two bytes stand, or -1: a
-// search byte by byte, as for any other text.
-long find_two(const char* line, size_t length, size_t from, const char* two) {
-    if (from + 1 >= length) return -1;
-    const void* p = ::memmem(line + from, length - from, two, 2);
-    return p ? static_cast<const char*>(p) - line : -1;
+// Marks every entry whose key begins in the text at a byte offset from
+// `from` up to `to`.
+void mark_keys(const SubstitutionIndex& index, const char* text, size_t length, size_t from, size_t to,
+               uint64_t* marks) {
+    if (length < 4) return;
+    to = std::min(to, length - 3);
+    for (size_t i = from; i < to; ++i) {
+        if (index.first_bytes[static_cast<unsigned char>(text[i])]) mark_keys_at(index, text, i, marks);
+    }
 }
 
-// Every second opening glyph of the render line becomes the closing glyph.
-void pair_brackets(char* line, size_t length, const char* opening, const char* closing) {
-    int count = 0;
-    size_t pos = 0;
-    for (long at; (at = find_two(line, length, pos, opening)) >= 0;) {
-        if (++count == 2) {
-            std::memcpy(line + at, closing, 2);
-            count = 0;
+// Every second opening glyph of each kind in the render line becomes the
+// closing glyph of its kind.  Both kinds are paired in one sweep: their
+// glyphs share the first byte, which the line holds seldom, and a closing
+// glyph written in neither makes nor breaks an opening one.
+constexpr char OPEN_QUOTE[] = "「", CLOSE_QUOTE[] = "」";
+constexpr char OPEN_PAREN[] = "（", CLOSE_PAREN[] = "）";
+static_assert(OPEN_QUOTE[0] == OPEN_PAREN[0] && CLOSE_QUOTE[0] == OPEN_QUOTE[0] &&
+                  CLOSE_PAREN[0] == OPEN_PAREN[0],
+              "bracket glyphs share their first byte");
+static_assert(OPEN_QUOTE[1] != OPEN_QUOTE[0] && OPEN_PAREN[1] != OPEN_QUOTE[0] &&
+                  CLOSE_QUOTE[1] != OPEN_QUOTE[0] && CLOSE_PAREN[1] != OPEN_QUOTE[0] &&
+                  CLOSE_QUOTE[1] != OPEN_PAREN[1] && CLOSE_PAREN[1] != OPEN_QUOTE[1],
+              "a closing glyph's second byte begins or ends no other bracket");
+
+void pair_brackets(char* line, size_t length) {
+    int quotes = 0, parens = 0;
+    for (size_t from = 0; from + 1 < length;) {
+        const void* p = std::memchr(line + from, OPEN_QUOTE[0], length - 1 - from);
+        if (!p) break;
+        size_t at = static_cast<size_t>(static_cast<const char*>(p) - line);
+        if (line[at + 1] == OPEN_QUOTE[1]) {
+            if (++quotes == 2) {
+                line[at + 1] = CLOSE_QUOTE[1];
+                quotes = 0;
+            }
+        } else if (line[at + 1] == OPEN_PAREN[1]) {
+            if (++parens == 2) {
+                line[at + 1] = CLOSE_PAREN[1];
+                parens = 0;
+            }
         }
-        pos = static_cast<size_t>(at) + 2;
+        from = at + 1;
     }
 }
 
@@ -107,26 +138,86 @@ void put_end_mark(EditorState& st, size_t length, char braille, const char* glyp
     std::memcpy(st.render_line + 2 * index, glyph, 2);
 }
 
-// Pairing and end marks, shared by both fix-ups.  Returns the length of the
-// render line, which they keep; 0 when it is empty, and then nothing is
-// done.
-size_t fix_marks(EditorState& st, const char* middle_dot, const char* comma) {
-    size_t length = std::strlen(st.render_line);
-    if (length == 0) return 0;
-    pair_brackets(st.render_line, length, "「", "」");
-    pair_brackets(st.render_line, length, "（", "）");
+// Pairing and end marks, shared by both fix-ups, on a render line of the
+// given length, which they keep.  An empty line is left as it is.
+void fix_marks(EditorState& st, size_t length, const char* middle_dot, const char* comma) {
+    if (length == 0) return;
+    pair_brackets(st.render_line, length);
     put_end_mark(st, length, '"', middle_dot);
     put_end_mark(st, length, ';', comma);
-    return length;
 }
 
-// Rendering into the render line, up to the substitutions.
-void render_and_substitute(EditorState& st) {
+// Two spaces are taken out, from the start again each time: of every run of
+// spaces, one stays when it is odd, none when it is even.  Returns the new
+// length.
+size_t drop_space_pairs(char* line, size_t length) {
+    const char* space = static_cast<const char*>(std::memchr(line, ' ', length));
+    if (!space) return length;
+    size_t in = static_cast<size_t>(space - line), out = in;
+    while (in < length) {
+        if (line[in] != ' ') {
+            line[out++] = line[in++];
+            continue;
+        }
+        size_t run = 0;
+        while (in < length && line[in] == ' ') ++in, ++run;
+        if (run % 2 == 1) line[out++] = ' ';
+    }
+    line[out] = '\0';
+    return out;
+}
+
+// Replace-all mode on a target of at least four bytes: every entry in file
+// order, each on the result of the ones before.  Only entries whose key
+// stands in the target are searched: the keys at the places that rendering
+// noted, or at every place; after every entry that replaced something, the
+// keys that begin near the places it replaced are marked too.
+// Replacements keep the target's length.
+void substitute_all(EditorState& st, char* target, size_t length, const LineNotes* notes) {
+    const SubstitutionIndex& index = st.substitution_index;
+    size_t words = (st.substitutions.size() + 63) / 64;
+    uint64_t few[8] = {};
+    std::vector<uint64_t> many;
+    uint64_t* marks = few;
+    if (words > 8) {
+        many.assign(words, 0);
+        marks = many.data();
+    }
+    if (notes && notes->key_places_known) {
+        for (size_t k = 0; k < notes->key_places; ++k) {
+            size_t at = notes->key_at[k];
+            if (at + 4 <= length) mark_keys_at(index, target, at, marks);
+        }
+    } else {
+        mark_keys(index, target, length, 0, length, marks);
+    }
+    for (size_t w = 0; w < words; ++w) {
+        // Entries of this word not yet passed: bit `next` and above.
+        for (unsigned next = 0; next < 64;) {
+            uint64_t pending = marks[w] & (~uint64_t{0} << next);
+            if (pending == 0) break;
+            unsigned bit = static_cast<unsigned>(__builtin_ctzll(pending));
+            next = bit + 1;
+            const SubstitutionEntry& entry = st.substitutions[w * 64 + bit];
+            size_t low = 0, high = 0;
+            if (!replace_all(target, length, entry.key, entry.value, low, high)) continue;
+            // A key that a replacement made overlaps the four bytes written.
+            mark_keys(index, target, length, low > 3 ? low - 3 : 0, high + 4, marks);
+        }
+    }
+}
+
+// Rendering into the render line, up to the substitutions.  Returns the
+// length of the render line.
+size_t render_and_substitute(EditorState& st) {
     st.voicing_pending = 0;
-    render_line_kana(st);
-    apply_context_rules(st);
-    copy_text(st.render_line, sizeof st.render_line, st.display_line);
-    apply_substitutions(st);
+    LineNotes notes;
+    render_line_kana(st, notes);
+    apply_context_rules(st, notes);
+    // Both lines have the same size; the context rules keep the length.
+    std::memcpy(st.render_line, st.display_line, notes.length + 1);
+    if (st.substitutions_loaded && notes.length >= 4) substitute_all(st, st.render_line, notes.length, &notes);
+    return notes.length;
 }
 
 }  // namespace
@@ -134,7 +225,8 @@ void render_and_substitute(EditorState& st) {
 void apply_substitutions(EditorState& st) {
     if (!st.substitutions_loaded) return;
     char* target = st.voicing_pending ? st.voicing_key : st.render_line;
-    if (std::strlen(target) < 4) {
+    size_t length = std::strlen(target);
+    if (length < 4) {
         st.voicing_pending = 0;
         return;
     }
@@ -149,63 +241,24 @@ void apply_substitutions(EditorState& st) {
         }
         return;
     }
-    // Replace-all mode: every entry in file order, each on the result of
-    // the ones before.  Only entries whose key stands in the line are
-    // searched; after every entry that replaced something, the keys of the
-    // new line are marked too.  Replacements keep the line's length.
-    const SubstitutionIndex& index = st.substitution_index;
-    size_t length = std::strlen(target);
-    size_t words = (st.substitutions.size() + 63) / 64;
-    uint64_t few[8] = {};
-    std::vector<uint64_t> many;
-    uint64_t* marks = few;
-    if (words > 8) {
-        many.assign(words, 0);
-        marks = many.data();
-    }
-    mark_keys(index, target, length, marks);
-    for (size_t w = 0; w < words; ++w) {
-        // Entries of this word not yet passed: bit `next` and above.
-        for (unsigned next = 0; next < 64;) {
-            uint64_t pending = marks[w] & (~uint64_t{0} << next);
-            if (pending == 0) break;
-            unsigned bit = static_cast<unsigned>(__builtin_ctzll(pending));
-            next = bit + 1;
-            const SubstitutionEntry& entry = st.substitutions[w * 64 + bit];
-            if (replace_all(target, entry.key, entry.value)) mark_keys(index, target, length, marks);
-        }
-    }
+    substitute_all(st, target, length, nullptr);
 }
 
-void fix_display_marks(EditorState& st) { fix_marks(st, "中", "点"); }
+void fix_display_marks(EditorState& st) { fix_marks(st, std::strlen(st.render_line), "中", "点"); }
 
 void fix_text_marks(EditorState& st) {
-    size_t length = fix_marks(st, "・", "、");
-    if (length == 0) return;
-    // Two spaces are taken out, from the start again each time: of every
-    // run of spaces, one stays when it is odd, none when it is even.
-    char* line = st.render_line;
-    const char* space = static_cast<const char*>(std::memchr(line, ' ', length));
-    if (!space) return;
-    size_t in = static_cast<size_t>(space - line), out = in;
-    while (in < length) {
-        if (line[in] != ' ') {
-            line[out++] = line[in++];
-            continue;
-        }
-        size_t run = 0;
-        while (in < length && line[in] == ' ') ++in, ++run;
-        if (run % 2 == 1) line[out++] = ' ';
-    }
-    line[out] = '\0';
+    size_t length = std::strlen(st.render_line);
+    fix_marks(st, length, "・", "、");
+    drop_space_pairs(st.render_line, length);
 }
 
 void display_sequence(EditorState& st) {
-    render_and_substitute(st);
-    fix_display_marks(st);
+    size_t length = render_and_substitute(st);
+    fix_marks(st, length, "中", "点");
 }
 
-void text_sequence(EditorState& st) {
-    render_and_substitute(st);
-    fix_text_marks(st);
+size_t text_sequence(EditorState& st) {
+    size_t length = render_and_substitute(st);
+    fix_marks(st, length, "・", "、");
+    return drop_space_pairs(st.render_line, length);
 }

@@ -26,11 +26,21 @@ constexpr int COMMAND_FIRST_PROMPT = 27;
 // The 36 full-width digits and capital letters: glyph i at bytes 2i, 2i+1.
 extern const char FULL_WIDTH_TABLE[];
 
+// What is known of a braille character for rendering.
+enum GlyphFlag : unsigned char {
+    GLYPH_PRESENT = 1,    // the character has a line in the cell table
+    GLYPH_KEY_AT_0 = 2,   // the glyph's first byte begins a substitution key
+    GLYPH_KEY_AT_1 = 4,   // its second byte does
+    GLYPH_FOREIGN = 8,    // the character is the foreign-letter indicator ';'
+    GLYPH_QUOTATION = 16, // the foreign-quotation indicator '8'
+    GLYPH_NUMBER = 32,    // the numeric indicator '#'
+};
+
 // The glyph of a braille character: bytes 7 and 8 of its cell-table line.
 struct Glyph {
     char bytes[2];
     unsigned char length;  // 0 to 2: what the line has there
-    bool present;          // the character has a line
+    unsigned char flags;   // GlyphFlag bits
 };
 
 // The data tables, read once at start-up.  Lookups give exactly what a
@@ -48,6 +58,13 @@ struct SubstitutionEntry {
     char value[5];
 };
 
+// The entries of one key: by_key[first] to by_key[first + count - 1].
+struct KeySlot {
+    uint32_t key = 0;
+    uint32_t first = 0;
+    uint32_t count = 0;  // 0: an empty slot
+};
+
 // Where the keys of the substitution entries can stand: the bytes and the
 // pairs of bytes that begin a key, and the entries by key.  Built with the
 // entries.
@@ -55,6 +72,9 @@ struct SubstitutionIndex {
     bool first_bytes[256] = {};                         // bytes that begin a key
     std::vector<uint64_t> first_pairs;                  // 65536 bits
     std::vector<std::pair<uint32_t, uint32_t>> by_key;  // (key bytes, entry), sorted
+    std::vector<KeySlot> slots;                         // hash table of the keys, open addressing
+    unsigned slot_shift = 32;                           // a key's slot: its hash >> slot_shift
+    bool full_width_begins_keys = false;                // a byte of FULL_WIDTH_TABLE begins a key
 };
 
 struct EditorState {

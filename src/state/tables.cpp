@@ -30,7 +30,7 @@ void load_tables(EditorState& st) {
         g = Glyph{};
         if (cells.by_char[c] < 0) continue;
         const char* entry = cells.lines[static_cast<size_t>(cells.by_char[c])].c_str();
-        g.present = true;
+        g.flags = GLYPH_PRESENT;
         g.length = entry[7] == '\0' ? 0 : entry[8] == '\0' ? 1 : 2;
         std::memcpy(g.bytes, entry + 7, g.length);
     }
@@ -64,6 +64,36 @@ void load_tables(EditorState& st) {
         index.by_key.emplace_back(key_bytes(key), static_cast<uint32_t>(i));
     }
     std::sort(index.by_key.begin(), index.by_key.end());
+    // At least twice as many slots as keys, so that probes stay short.
+    unsigned bits = 1;
+    while ((size_t{1} << bits) < 2 * index.by_key.size()) ++bits;
+    index.slots.assign(size_t{1} << bits, KeySlot{});
+    index.slot_shift = 32 - bits;
+    for (size_t i = 0; i < index.by_key.size(); ++i) {
+        uint32_t key = index.by_key[i].first;
+        size_t mask = index.slots.size() - 1;
+        size_t at = (key * 2654435761u) >> index.slot_shift;
+        while (index.slots[at].count != 0 && index.slots[at].key != key) at = (at + 1) & mask;
+        KeySlot& slot = index.slots[at];
+        if (slot.count == 0) {
+            slot.key = key;
+            slot.first = static_cast<uint32_t>(i);
+        }
+        ++slot.count;
+    }
+    for (const char* p = FULL_WIDTH_TABLE; *p; ++p) {
+        if (index.first_bytes[static_cast<unsigned char>(*p)]) index.full_width_begins_keys = true;
+    }
+    // The flags that let rendering note where keys may begin and which
+    // indicators stand in a line.
+    for (int c = 0; c < 256; ++c) {
+        Glyph& g = cells.glyphs[c];
+        if (g.length >= 1 && index.first_bytes[static_cast<unsigned char>(g.bytes[0])]) g.flags |= GLYPH_KEY_AT_0;
+        if (g.length == 2 && index.first_bytes[static_cast<unsigned char>(g.bytes[1])]) g.flags |= GLYPH_KEY_AT_1;
+    }
+    cells.glyphs[static_cast<unsigned char>(';')].flags |= GLYPH_FOREIGN;
+    cells.glyphs[static_cast<unsigned char>('8')].flags |= GLYPH_QUOTATION;
+    cells.glyphs[static_cast<unsigned char>('#')].flags |= GLYPH_NUMBER;
 
     st.import_lines.clear();
     st.import_loaded = st.import_table != nullptr;

@@ -56,6 +56,17 @@ inline uint32_t key_bytes(const char* p) {
     return v;
 }
 
+// The slot of the key's entries in the index, or nullptr when no entry has
+// that key.
+inline const KeySlot* key_slot(const SubstitutionIndex& index, uint32_t key) {
+    size_t mask = index.slots.size() - 1;
+    for (size_t i = (key * 2654435761u) >> index.slot_shift;; i = (i + 1) & mask) {
+        const KeySlot& slot = index.slots[i];
+        if (slot.count == 0) return nullptr;
+        if (slot.key == key) return &slot;
+    }
+}
+
 // The import-table lines by the first two bytes of their key, in file
 // order.  Only a line whose first two bytes are those of the text can match
 // it, so the lines of one pair are all that a lookup has to try, and the
