@@ -87,9 +87,13 @@ void export_file(EditorState& st) {
     st.display_line[0] = '\0';
     st.render_line[0] = '\0';
 
+    // The pass reads the work file as recount would, and counts it on the
+    // way: the work file does not change.
+    Recount recounted;
     int count = 0;
     size_t length = 0;
     while (st.work->gets(st.input_line, INPUT_LINE_SIZE, &length)) {
+        count_read(recounted, st.input_line, length);
         if (skip > 0) {
             --skip;
             continue;
@@ -110,7 +114,10 @@ void export_file(EditorState& st) {
         } else {
             st.exchange->puts(st.display_line, kana_length);
         }
-        if (st.line_ended) st.exchange->putc('\n');
+        if (st.line_ended) {
+            st.exchange->putc('\n');
+            st.input_line[length - 1] = '\n';
+        }
     }
 
     if (append) {
@@ -135,6 +142,5 @@ void export_file(EditorState& st) {
     }
 
     flush_all(st);
-    st.work->rewind();
-    recount(st);
+    finish_recount(st, recounted);
 }

@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "exchange/exchange.h"
+#include "state/document.h"
 #include "support/editor_fixture.h"
 
 namespace {
@@ -68,6 +70,54 @@ TEST_F(Export, ExistingTargetIsReplacedOnlyWithY) {
     EXPECT_EQ(file("out.bse"), document_bytes({"AB"}));
     EXPECT_EQ(run(">out.bse;y"), "点字形式で、out.bseへ保存します.\n1行出力しました.\n");
     EXPECT_EQ(file("out.bse"), document_bytes({"CD"}));
+}
+
+TEST_F(Export, ReplacedTargetHoldsTheNewBytesOnly) {
+    t.open(document_bytes({"ABABAB", "CD", "EF"}));
+    run(">long.txt");
+    run(">long.bse");
+    t.open(document_bytes({"A"}));
+    EXPECT_EQ(run(">long.txt;y"), "テキスト形式で、long.txtへ保存します.\n1行出力しました.\n");
+    EXPECT_EQ(file("long.txt"), "あ\r\n");
+    run(">long.bse;y");
+    EXPECT_EQ(file("long.bse"), document_bytes({"A"}));
+}
+
+// The export reads the whole work file and leaves the state that a recount
+// leaves, the message for too many lines included.
+TEST_F(Export, LeavesTheStateOfARecount) {
+    std::vector<std::string> many(MAX_BODY_LINES + 2, "AB");
+    struct Case {
+        std::vector<std::string> lines;
+        bool last_open;
+    };
+    const Case cases[] = {
+        {{"AB", "CD"}, false},
+        {{"AB", "#A;"}, true},
+        {{std::string(600, 'A'), "B"}, false},  // a line read in two pieces
+        {{std::string(700, 'C')}, true},
+        {many, false},
+        {many, true},
+    };
+    for (const Case& c : cases) {
+        for (const char* command : {">s.txt;y", ">s.bse;y", ">s.txt;yb2"}) {
+            SCOPED_TRACE(std::to_string(c.lines.size()) + " lines " + command);
+            t.open(document_bytes(c.lines, c.last_open, 600));
+            std::string said = run(command);
+            auto state = [&] {
+                const EditorState& st = t.st;
+                return std::to_string(st.page) + "/" + std::to_string(st.line) + "/" +
+                       std::to_string(st.column) + "/" + std::to_string(st.line_count) + "|" +
+                       st.input_line + "|" + st.display_line + "|" + st.render_line + "|" + st.cell_kana;
+            };
+            std::string exported = state();
+            recount(t.st);
+            std::string recounted = t.take_output();
+            ASSERT_GE(said.size(), recounted.size());
+            EXPECT_EQ(said.substr(said.size() - recounted.size()), recounted);
+            EXPECT_EQ(exported, state());
+        }
+    }
 }
 
 TEST_F(Export, AppendingWritesNoHeaderLine) {
