@@ -15,36 +15,43 @@ void render_line_kana(EditorState& st, LineNotes& notes) {
     st.voicing_key[0] = '\0';
 
     const Glyph* glyphs = st.cells.glyphs;
-    const Glyph* last = nullptr;
+    const unsigned char* line = reinterpret_cast<const unsigned char*>(st.input_line);
     char* out = st.display_line;
-    size_t length = 0, places = 0;
+    size_t length = 0, places = 0, signs = 0;
     unsigned char seen = 0;
+    const unsigned char* p = line;
     // The NUL has no line (byte 6 of a table line is never NUL), so it ends
     // the loop as a character that the table lacks does.
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(st.input_line);; ++p) {
+    for (;; ++p) {
         // A copy, so that the writes below need not read the table again.
         const Glyph glyph = glyphs[*p];
         if (!(glyph.flags & GLYPH_PRESENT)) break;
-        last = &glyphs[*p];
         // Both bytes go in; the second is written over or cut off when the
         // glyph is shorter.
         std::memcpy(out + length, glyph.bytes, 2);
-        if (glyph.flags & (GLYPH_KEY_AT_0 | GLYPH_KEY_AT_1)) {
+        if (glyph.flags & (GLYPH_KEY_AT_0 | GLYPH_KEY_AT_1 | GLYPH_SIGNS)) {
             if (glyph.flags & GLYPH_KEY_AT_0) notes.key_at[places++] = static_cast<uint16_t>(length);
             if (glyph.flags & GLYPH_KEY_AT_1) notes.key_at[places++] = static_cast<uint16_t>(length + 1);
+            if (glyph.flags & GLYPH_SIGNS) {
+                notes.sign_at[signs++] = static_cast<uint16_t>(p - line);
+                seen |= glyph.flags;
+            }
         }
-        seen |= glyph.flags;
         length += glyph.length;
     }
     out[length] = '\0';
     notes.length = length;
-    notes.seen = seen;
+    notes.rendered = static_cast<size_t>(p - line);
+    notes.whole = *p == '\0';
+    notes.seen = seen & GLYPH_SIGNS;
     notes.key_places = places;
+    notes.sign_places = signs;
     notes.key_places_known = true;
     // The glyph of the last character that the table has.
-    if (last) {
-        std::memcpy(st.cell_kana, last->bytes, last->length);
-        st.cell_kana[last->length] = '\0';
+    if (p != line) {
+        const Glyph& last = glyphs[p[-1]];
+        std::memcpy(st.cell_kana, last.bytes, last.length);
+        st.cell_kana[last.length] = '\0';
     }
 }
 
@@ -65,43 +72,50 @@ bool put_full_width(EditorState& st, size_t display_length, size_t index, int en
 
 enum class Run { foreign_letters, foreign_quotation, number };
 
-// One pass: every run that follows an indicator character.  Returns
-// whether a glyph was written.
-bool context_pass(EditorState& st, size_t display_length, char indicator, Run kind) {
+struct Pass {
+    char indicator;
+    unsigned char flag;
+    Run kind;
+};
+// The passes in their order.
+constexpr Pass PASSES[] = {
+    {';', GLYPH_FOREIGN, Run::foreign_letters},
+    {'8', GLYPH_QUOTATION, Run::foreign_quotation},
+    {'#', GLYPH_NUMBER, Run::number},
+};
+
+// The run that follows the indicator at `found`.  Returns whether a glyph
+// was written.
+bool context_run(EditorState& st, size_t display_length, const char* found, Run kind) {
     const char* line = st.input_line;
     bool wrote = false;
-    for (const char* found = std::strchr(line, indicator); found;
-         found = std::strchr(found + 1, indicator)) {
-        for (const char* p = found + 1; *p; ++p) {
-            char c = *p;
-            size_t index = static_cast<size_t>(p - line);
-            bool goes_on = true;
-            switch (kind) {
-            case Run::foreign_letters:
-                if (c >= 'A' && c <= 'Z') {
-                    wrote |= put_full_width(st, display_length, index, c - 55);
-                } else if (c != ';' && c != ',') {
-                    goes_on = false;
-                }
-                break;
-            case Run::foreign_quotation:
-                if (c >= 'A' && c <= 'Z') {
-                    wrote |= put_full_width(st, display_length, index, c - 55);
-                } else if (c == '0') {
-                    goes_on = false;
-                }
-                break;
-            case Run::number:
-                if (c >= 'A' && c <= 'I') {
-                    wrote |= put_full_width(st, display_length, index, c - 64);
-                } else if (c == 'J') {
-                    wrote |= put_full_width(st, display_length, index, 0);
-                } else if (c != '1') {
-                    goes_on = false;
-                }
-                break;
+    for (const char* p = found + 1; *p; ++p) {
+        char c = *p;
+        size_t index = static_cast<size_t>(p - line);
+        switch (kind) {
+        case Run::foreign_letters:
+            if (c >= 'A' && c <= 'Z') {
+                wrote |= put_full_width(st, display_length, index, c - 55);
+            } else if (c != ';' && c != ',') {
+                return wrote;
             }
-            if (!goes_on) break;
+            break;
+        case Run::foreign_quotation:
+            if (c >= 'A' && c <= 'Z') {
+                wrote |= put_full_width(st, display_length, index, c - 55);
+            } else if (c == '0') {
+                return wrote;
+            }
+            break;
+        case Run::number:
+            if (c >= 'A' && c <= 'I') {
+                wrote |= put_full_width(st, display_length, index, c - 64);
+            } else if (c == 'J') {
+                wrote |= put_full_width(st, display_length, index, 0);
+            } else if (c != '1') {
+                return wrote;
+            }
+            break;
         }
     }
     return wrote;
@@ -113,19 +127,25 @@ void apply_context_rules(EditorState& st, LineNotes& notes) {
     // The passes change glyphs, never the length of the display line.  An
     // indicator that was not rendered changes nothing: every cell after it
     // lies beyond the display line.
-    size_t length = notes.length;
     bool changes = false;
-    if (notes.seen & GLYPH_FOREIGN) changes |= context_pass(st, length, ';', Run::foreign_letters);
-    if (notes.seen & GLYPH_QUOTATION) changes |= context_pass(st, length, '8', Run::foreign_quotation);
-    if (notes.seen & GLYPH_NUMBER) changes |= context_pass(st, length, '#', Run::number);
+    for (const Pass& pass : PASSES) {
+        if (!(notes.seen & pass.flag)) continue;
+        for (size_t k = 0; k < notes.sign_places; ++k) {
+            const char* found = st.input_line + notes.sign_at[k];
+            if (*found == pass.indicator) changes |= context_run(st, notes.length, found, pass.kind);
+        }
+    }
     // Full-width glyphs written in may begin keys where rendering noted
     // none.
     if (changes && st.substitution_index.full_width_begins_keys) notes.key_places_known = false;
 }
 
 void apply_context_rules(EditorState& st) {
-    LineNotes notes;
-    notes.length = std::strlen(st.display_line);
-    notes.seen = GLYPH_FOREIGN | GLYPH_QUOTATION | GLYPH_NUMBER;
-    apply_context_rules(st, notes);
+    size_t length = std::strlen(st.display_line);
+    for (const Pass& pass : PASSES) {
+        for (const char* found = std::strchr(st.input_line, pass.indicator); found;
+             found = std::strchr(found + 1, pass.indicator)) {
+            context_run(st, length, found, pass.kind);
+        }
+    }
 }

@@ -8,11 +8,19 @@
 // What rendering learns of a line on the way, for the steps after it.
 struct LineNotes {
     size_t length = 0;             // of the display line
-    unsigned char seen = 0;        // the flags of the rendered glyphs, together
+    size_t rendered = 0;           // characters of the input line that have a glyph there
+    bool whole = true;             // every character of the input line was rendered
+    unsigned char seen = 0;        // the flags of the characters in sign_at, together
     bool key_places_known = true;  // key_at holds every place where a key may begin
     size_t key_places = 0;
-    uint16_t key_at[DISPLAY_LINE_SIZE];  // byte offsets, ascending
+    size_t sign_places = 0;
+    uint16_t key_at[DISPLAY_LINE_SIZE];  // byte offsets in the display line, ascending
+    uint16_t sign_at[INPUT_LINE_SIZE];   // offsets in the input line of the rendered
+                                         // indicators and double quotes, ascending
 };
+
+// The characters that rendering notes in sign_at.
+constexpr unsigned char GLYPH_SIGNS = GLYPH_FOREIGN | GLYPH_QUOTATION | GLYPH_NUMBER | GLYPH_QUOTE;
 
 // Renders the input line into the display line through the cell table.
 void render_line_kana(EditorState& st);

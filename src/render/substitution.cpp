@@ -129,22 +129,39 @@ void pair_brackets(char* line, size_t length) {
 }
 
 // A double quote or ';' as the braille line's last character gets its
-// punctuation glyph.
-void put_end_mark(EditorState& st, size_t length, char braille, const char* glyph) {
-    const char* last = std::strrchr(st.input_line, braille);
+// punctuation glyph: `last` is the last place of that character in the
+// input line, or nullptr.
+void put_end_mark(EditorState& st, size_t length, const char* last, const char* glyph) {
     if (!last || static_cast<signed char>(last[1]) >= 32) return;
     size_t index = static_cast<size_t>(last - st.input_line);
     if (2 * index + 2 > length) return;
     std::memcpy(st.render_line + 2 * index, glyph, 2);
 }
 
+// The last place of `braille` in the input line, from the places that
+// rendering noted; nullptr also when one stands after the rendered part,
+// whose cells lie beyond the render line.
+const char* last_noted(const EditorState& st, const LineNotes& notes, char braille) {
+    if (!notes.whole && std::strchr(st.input_line + notes.rendered, braille)) return nullptr;
+    for (size_t k = notes.sign_places; k-- > 0;) {
+        const char* at = st.input_line + notes.sign_at[k];
+        if (*at == braille) return at;
+    }
+    return nullptr;
+}
+
 // Pairing and end marks, shared by both fix-ups, on a render line of the
-// given length, which they keep.  An empty line is left as it is.
-void fix_marks(EditorState& st, size_t length, const char* middle_dot, const char* comma) {
+// given length, which they keep.  An empty line is left as it is.  The
+// notes of the rendering, when given, tell where the end-mark characters
+// stand.
+void fix_marks(EditorState& st, size_t length, const LineNotes* notes, const char* middle_dot,
+               const char* comma) {
     if (length == 0) return;
     pair_brackets(st.render_line, length);
-    put_end_mark(st, length, '"', middle_dot);
-    put_end_mark(st, length, ';', comma);
+    const char* quote = notes ? last_noted(st, *notes, '"') : std::strrchr(st.input_line, '"');
+    put_end_mark(st, length, quote, middle_dot);
+    const char* semicolon = notes ? last_noted(st, *notes, ';') : std::strrchr(st.input_line, ';');
+    put_end_mark(st, length, semicolon, comma);
 }
 
 // Two spaces are taken out, from the start again each time: of every run of
@@ -209,9 +226,8 @@ void substitute_all(EditorState& st, char* target, size_t length, const LineNote
 
 // Rendering into the render line, up to the substitutions.  Returns the
 // length of the render line.
-size_t render_and_substitute(EditorState& st) {
+size_t render_and_substitute(EditorState& st, LineNotes& notes) {
     st.voicing_pending = 0;
-    LineNotes notes;
     render_line_kana(st, notes);
     apply_context_rules(st, notes);
     // Both lines have the same size; the context rules keep the length.
@@ -244,21 +260,23 @@ void apply_substitutions(EditorState& st) {
     substitute_all(st, target, length, nullptr);
 }
 
-void fix_display_marks(EditorState& st) { fix_marks(st, std::strlen(st.render_line), "中", "点"); }
+void fix_display_marks(EditorState& st) { fix_marks(st, std::strlen(st.render_line), nullptr, "中", "点"); }
 
 void fix_text_marks(EditorState& st) {
     size_t length = std::strlen(st.render_line);
-    fix_marks(st, length, "・", "、");
+    fix_marks(st, length, nullptr, "・", "、");
     drop_space_pairs(st.render_line, length);
 }
 
 void display_sequence(EditorState& st) {
-    size_t length = render_and_substitute(st);
-    fix_marks(st, length, "中", "点");
+    LineNotes notes;
+    size_t length = render_and_substitute(st, notes);
+    fix_marks(st, length, &notes, "中", "点");
 }
 
 size_t text_sequence(EditorState& st) {
-    size_t length = render_and_substitute(st);
-    fix_marks(st, length, "・", "、");
+    LineNotes notes;
+    size_t length = render_and_substitute(st, notes);
+    fix_marks(st, length, &notes, "・", "、");
     return drop_space_pairs(st.render_line, length);
 }

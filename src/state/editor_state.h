@@ -34,6 +34,7 @@ enum GlyphFlag : unsigned char {
     GLYPH_FOREIGN = 8,    // the character is the foreign-letter indicator ';'
     GLYPH_QUOTATION = 16, // the foreign-quotation indicator '8'
     GLYPH_NUMBER = 32,    // the numeric indicator '#'
+    GLYPH_QUOTE = 64,     // the double quote, which can end a line with a mark
 };
 
 // The glyph of a braille character: bytes 7 and 8 of its cell-table line.

@@ -94,6 +94,7 @@ void load_tables(EditorState& st) {
     cells.glyphs[static_cast<unsigned char>(';')].flags |= GLYPH_FOREIGN;
     cells.glyphs[static_cast<unsigned char>('8')].flags |= GLYPH_QUOTATION;
     cells.glyphs[static_cast<unsigned char>('#')].flags |= GLYPH_NUMBER;
+    cells.glyphs[static_cast<unsigned char>('"')].flags |= GLYPH_QUOTE;
 
     st.import_lines.clear();
     st.import_loaded = st.import_table != nullptr;

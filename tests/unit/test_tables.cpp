@@ -321,6 +321,96 @@ TEST(TablesInMemory, SubstitutionsOfALargeTableEqualTheFileOrder) {
 
 namespace {
 
+// Cells with the indicators and the double quote.  A glyph takes bytes 7
+// and 8 of its line, newline included: only the last line, which has no
+// line end, gives a glyph of one byte, after which glyphs stand at odd
+// offsets.
+const char SEQUENCE_CELLS[] =
+    "100000Aあ\r\n"
+    "110000Bい\r\n"
+    "100100Cう\r\n"
+    "011000Jjk\r\n"
+    "011100Dab\r\n"
+    "000001;外\r\n"
+    "001111#数\r\n"
+    "011001\"・\r\n"
+    "0110118  \r\n"
+    "0010110ー\r\n"
+    "0000101ｱｲ\r\n"
+    "000000 　\r\n"
+    "010000,x";
+
+// Keys inside a glyph, over glyphs that the context rules write, and over
+// bytes that only a replacement brings.
+const char SEQUENCE_SUBSTITUTIONS[] =
+    "bxab=QQQQ\r\n"
+    "\xa2x\x82\xa0=WXYZ\r\n"
+    "外Ａ=ab  \r\n"
+    "QQab=zz  \r\n"
+    "数１=Ｂ外\r\n"
+    "ー  =  ー\r\n";
+
+// The same with a key that begins like a full-width digit.
+std::string full_width_keys() { return "１２=ＺＺ\r\n" + std::string(SEQUENCE_SUBSTITUTIONS); }
+
+}  // namespace
+
+// The display and text sequences give what their steps give one by one,
+// each step on the whole line.
+TEST(TablesInMemory, SequencesEqualTheirStepsOneByOne) {
+    struct Tables {
+        std::string cells, substitutions;
+        std::vector<std::string> braille;
+    };
+    const std::vector<std::string> shipped = {"A", "B", "K", "L", "1", "5", "\"", ";", "#", "8", "0",
+                                              ",", "J", "Z", "7", "(", "-", " ", "*", "<", "W"};
+    const std::vector<std::string> own = {"A", "B", "C", ",", "J", "D", ";", "#", "\"", "8", "0",
+                                          "1", " ", "Z", "AB", ";A", "#A", "8AB0"};
+    const Tables tables[] = {
+        {"", read_file(build_dir() + "zen2zen.dat"), shipped},
+        {SEQUENCE_CELLS, SEQUENCE_SUBSTITUTIONS, own},
+        {SEQUENCE_CELLS, full_width_keys(), own},
+    };
+    for (const Tables& tb : tables) {
+        TableFiles t(tb.cells, tb.substitutions, "");
+        Pieces braille{tb.braille};
+        auto steps = [&](bool text) {
+            t.st.voicing_pending = 0;
+            render_line_kana(t.st);
+            apply_context_rules(t.st);
+            copy_text(t.st.render_line, DISPLAY_LINE_SIZE, t.st.display_line);
+            apply_substitutions(t.st);
+            if (text) {
+                fix_text_marks(t.st);
+            } else {
+                fix_display_marks(t.st);
+            }
+            return std::string(t.st.render_line) + "|" + t.st.display_line + "|" + t.st.cell_kana;
+        };
+        // A key inside a glyph, keys brought by a replacement, full-width
+        // digits written over glyphs of other lengths, end marks after a
+        // cut; then lines at random.
+        std::vector<std::string> lines = {"B,A", "D,DD", ",#ABA", "A\"\x01Z\"", "A;\x01;", "\"", ";"};
+        for (int i = 0; i < 3000; ++i) lines.push_back(braille.text(40));
+        for (const std::string& line : lines) {
+            SCOPED_TRACE(line);
+            t.input(line);
+            std::string text = steps(true);
+            t.input(line);
+            size_t length = text_sequence(t.st);
+            ASSERT_EQ(std::string(t.st.render_line) + "|" + t.st.display_line + "|" + t.st.cell_kana, text);
+            ASSERT_EQ(length, std::strlen(t.st.render_line));
+            t.input(line);
+            std::string shown = steps(false);
+            t.input(line);
+            display_sequence(t.st);
+            ASSERT_EQ(std::string(t.st.render_line) + "|" + t.st.display_line + "|" + t.st.cell_kana, shown);
+        }
+    }
+}
+
+namespace {
+
 const char TRICKY_IMPORTS[] =
     "# comment\r\n"
     "あいう=5\r\n"      // a key of three characters
