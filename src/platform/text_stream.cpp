@@ -92,24 +92,48 @@ int TextStream::getc() {
 namespace {
 
 // Whether a NUL byte stands among the n bytes, eight at a time.
-bool holds_nul(const char* p, size_t n) {
+// The last word is taken where it ends with the bytes, overlapping the one
+// before.
+inline bool word_holds_nul(const char* p) {
     constexpr uint64_t ONES = 0x0101010101010101u, HIGHS = 0x8080808080808080u;
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t word;
-        std::memcpy(&word, p + i, 8);
-        if ((word - ONES) & ~word & HIGHS) return true;
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    return ((word - ONES) & ~word & HIGHS) != 0;
+}
+
+[[gnu::always_inline]] inline bool holds_nul(const char* p, size_t n) {
+    if (n < 8) return std::memchr(p, '\0', n) != nullptr;
+    for (size_t i = 0; i + 8 < n; i += 8) {
+        if (word_holds_nul(p + i)) return true;
     }
-    for (; i < n; ++i) {
-        if (p[i] == '\0') return true;
-    }
-    return false;
+    return word_holds_nul(p + n - 8);
 }
 
 }  // namespace
 
 bool TextStream::gets(char* buf, int limit, size_t* length_out) {
     if (limit <= 1) return false;
+    // The common case: a whole line without NUL stands in the read buffer.
+    if (mode_ == Mode::reading) {
+        const char* from = buffer_ + next_;
+        size_t take = std::min(end_ - next_, static_cast<size_t>(limit) - 1);
+        const char* lf = static_cast<const char*>(std::memchr(from, '\n', take));
+        if (lf) {
+            size_t n = static_cast<size_t>(lf - from) + 1;
+            if (!holds_nul(from, n)) {
+                std::memcpy(buf, from, n);
+                next_ += n;
+                buf[n] = '\0';
+                if (n >= 2 && buf[n - 2] == '\r') {
+                    buf[n - 2] = '\n';
+                    buf[n - 1] = '\0';
+                    --n;
+                }
+                if (length_out) *length_out = n;
+                return true;
+            }
+        }
+    }
     to_reading();
     // The bytes of the line, up to and including its LF, at most limit-1.
     size_t most = static_cast<size_t>(limit) - 1, n = 0;
@@ -172,7 +196,7 @@ bool TextStream::write_out(const char* bytes, size_t n) {
     return ok;
 }
 
-void TextStream::put_bytes(const char* bytes, size_t n) {
+void TextStream::put_bytes_slowly(const char* bytes, size_t n) {
     to_writing();
     if (end_ + n > capacity_) {
         if (end_ > 0) write_out(buffer_, end_);

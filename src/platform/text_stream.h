@@ -13,6 +13,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,7 +69,17 @@ private:
     // The next byte without taking it, or EOF.
     int peek();
     bool write_out(const char* bytes, size_t n);
-    void put_bytes(const char* bytes, size_t n);
+    // Small writes that fit the write buffer are copied in here; the rest
+    // takes the full path.
+    void put_bytes(const char* bytes, size_t n) {
+        if (mode_ == Mode::writing && end_ + n <= capacity_ && n < capacity_ / 2) {
+            std::memcpy(buffer_ + end_, bytes, n);
+            end_ += n;
+            return;
+        }
+        put_bytes_slowly(bytes, n);
+    }
+    void put_bytes_slowly(const char* bytes, size_t n);
     // Drops bytes read ahead and sets the descriptor to the position.
     void settle();
 

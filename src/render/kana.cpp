@@ -18,11 +18,16 @@ void render_line_kana(EditorState& st, LineNotes& notes) {
     const unsigned char* line = reinterpret_cast<const unsigned char*>(st.input_line);
     char* out = st.display_line;
     size_t length = 0, places = 0, signs = 0;
-    unsigned char seen = 0;
     const unsigned char* p = line;
     // The NUL has no line (byte 6 of a table line is never NUL), so it ends
     // the loop as a character that the table lacks does.
     for (;; ++p) {
+        // Most characters have a glyph of two bytes that no step after
+        // rendering looks for.
+        for (uint16_t two; (two = st.cells.plain[*p]) != 0; ++p) {
+            std::memcpy(out + length, &two, 2);
+            length += 2;
+        }
         // A copy, so that the writes below need not read the table again.
         const Glyph glyph = glyphs[*p];
         if (!(glyph.flags & GLYPH_PRESENT)) break;
@@ -32,10 +37,7 @@ void render_line_kana(EditorState& st, LineNotes& notes) {
         if (glyph.flags & (GLYPH_KEY_AT_0 | GLYPH_KEY_AT_1 | GLYPH_SIGNS)) {
             if (glyph.flags & GLYPH_KEY_AT_0) notes.key_at[places++] = static_cast<uint16_t>(length);
             if (glyph.flags & GLYPH_KEY_AT_1) notes.key_at[places++] = static_cast<uint16_t>(length + 1);
-            if (glyph.flags & GLYPH_SIGNS) {
-                notes.sign_at[signs++] = static_cast<uint16_t>(p - line);
-                seen |= glyph.flags;
-            }
+            if (glyph.flags & GLYPH_SIGNS) notes.sign_at[signs++] = static_cast<uint16_t>(p - line);
         }
         length += glyph.length;
     }
@@ -43,7 +45,6 @@ void render_line_kana(EditorState& st, LineNotes& notes) {
     notes.length = length;
     notes.rendered = static_cast<size_t>(p - line);
     notes.whole = *p == '\0';
-    notes.seen = seen & GLYPH_SIGNS;
     notes.key_places = places;
     notes.sign_places = signs;
     notes.key_places_known = true;
@@ -74,14 +75,13 @@ enum class Run { foreign_letters, foreign_quotation, number };
 
 struct Pass {
     char indicator;
-    unsigned char flag;
     Run kind;
 };
 // The passes in their order.
 constexpr Pass PASSES[] = {
-    {';', GLYPH_FOREIGN, Run::foreign_letters},
-    {'8', GLYPH_QUOTATION, Run::foreign_quotation},
-    {'#', GLYPH_NUMBER, Run::number},
+    {';', Run::foreign_letters},
+    {'8', Run::foreign_quotation},
+    {'#', Run::number},
 };
 
 // The run that follows the indicator at `found`.  Returns whether a glyph
@@ -127,12 +127,27 @@ void apply_context_rules(EditorState& st, LineNotes& notes) {
     // The passes change glyphs, never the length of the display line.  An
     // indicator that was not rendered changes nothing: every cell after it
     // lies beyond the display line.
+    //
+    // The runs are taken in the order of their indicators, not pass by pass:
+    // the only runs that meet are a quotation run over a later foreign-letter
+    // indicator, where both write the same full-width letters, and a
+    // quotation run over a later numeric indicator, whose digits are written
+    // last either way.  Other runs end at the indicators of the other kinds.
     bool changes = false;
-    for (const Pass& pass : PASSES) {
-        if (!(notes.seen & pass.flag)) continue;
-        for (size_t k = 0; k < notes.sign_places; ++k) {
-            const char* found = st.input_line + notes.sign_at[k];
-            if (*found == pass.indicator) changes |= context_run(st, notes.length, found, pass.kind);
+    for (size_t k = 0; k < notes.sign_places; ++k) {
+        const char* found = st.input_line + notes.sign_at[k];
+        switch (*found) {
+        case ';':
+            changes |= context_run(st, notes.length, found, Run::foreign_letters);
+            break;
+        case '8':
+            changes |= context_run(st, notes.length, found, Run::foreign_quotation);
+            break;
+        case '#':
+            changes |= context_run(st, notes.length, found, Run::number);
+            break;
+        default:  // a double quote
+            break;
         }
     }
     // Full-width glyphs written in may begin keys where rendering noted

@@ -10,7 +10,6 @@ struct LineNotes {
     size_t length = 0;             // of the display line
     size_t rendered = 0;           // characters of the input line that have a glyph there
     bool whole = true;             // every character of the input line was rendered
-    unsigned char seen = 0;        // the flags of the characters in sign_at, together
     bool key_places_known = true;  // key_at holds every place where a key may begin
     size_t key_places = 0;
     size_t sign_places = 0;

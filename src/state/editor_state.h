@@ -52,6 +52,8 @@ struct CellTable {
     int by_pattern[64];              // line index of the first line of each dot pattern, -1 if none
     int by_char[256];                // line index of the first line whose byte 6 is the character, -1 if none
     Glyph glyphs[256];               // by character, from the line of by_char
+    uint16_t plain[256];             // the two bytes of a glyph of two bytes without other
+                                     // flags than GLYPH_PRESENT, as stored; else 0
 };
 
 struct SubstitutionEntry {

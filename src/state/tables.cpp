@@ -95,6 +95,13 @@ void load_tables(EditorState& st) {
     cells.glyphs[static_cast<unsigned char>('8')].flags |= GLYPH_QUOTATION;
     cells.glyphs[static_cast<unsigned char>('#')].flags |= GLYPH_NUMBER;
     cells.glyphs[static_cast<unsigned char>('"')].flags |= GLYPH_QUOTE;
+    for (int c = 0; c < 256; ++c) {
+        const Glyph& g = cells.glyphs[c];
+        cells.plain[c] = 0;
+        // Glyph bytes come from a line of text: a glyph of two holds no NUL,
+        // so a plain one is never 0.
+        if (g.flags == GLYPH_PRESENT && g.length == 2) std::memcpy(&cells.plain[c], g.bytes, 2);
+    }
 
     st.import_lines.clear();
     st.import_loaded = st.import_table != nullptr;
