@@ -300,6 +300,18 @@ void convert_text(EditorState& st) {
     const ImportIndex index(st.import_lines);
     std::vector<ShortValue> short_values;
     const std::vector<ImportValue> values = import_values(st, short_values);
+    // The short values of the pairs that are a key of their own, by place in
+    // the index: most characters are one lookup there.  A pair that begins
+    // with a printable ASCII character is none: such characters are taken
+    // one by one.
+    std::vector<const ShortValue*> pair_values(index.places(), nullptr);
+    for (size_t place = 0; place < index.places(); ++place) {
+        int line = index.pair_line(place);
+        unsigned char first = index.first_byte(place);
+        if (line < 0 || (first >= 0x21 && first <= 0x7F)) continue;
+        const ShortValue& sv = short_values[static_cast<size_t>(line)];
+        if (sv.usable) pair_values[place] = &sv;
+    }
     Bytes cells;
     ScratchOutput scratch(st.exchange);
     ScratchReads reads(st, cells);
@@ -311,6 +323,15 @@ void convert_text(EditorState& st) {
         cells.make_room();
         bool line_start = reads.at_line_start();
         while (text[0] != '\0') {
+            if (line_start) {
+                const ShortValue* sv = pair_values[index.place_of(text)];
+                if (sv) {
+                    scratch.put_short(sv->file_bytes, sv->file_length);
+                    cells.append_short(sv->cells, sv->cells_length);
+                    text += 2;
+                    continue;
+                }
+            }
             unsigned char c = static_cast<unsigned char>(text[0]);
             if (c >= 0x21 && c <= 0x7F) {
                 scratch.put(static_cast<char>(c));

@@ -119,6 +119,7 @@ void load_tables(EditorState& st) {
 ImportIndex::ImportIndex(const std::vector<std::string>& lines) {
     std::fill(std::begin(row_of_), std::end(row_of_), 0);
     rows_.assign(256, -1);
+    first_of_row_.assign(1, 0);
     // The lines of every pair, in file order, up to one whose key is the
     // pair alone.  A line matches with the key up to its first '=' at an
     // even offset of at least 2, and only with a key of whole two-byte
@@ -155,6 +156,7 @@ ImportIndex::ImportIndex(const std::vector<std::string>& lines) {
             if (row_of_[first] == 0) {
                 row_of_[first] = static_cast<uint16_t>(rows_.size() / 256);
                 rows_.resize(rows_.size() + 256, -1);
+                first_of_row_.push_back(static_cast<unsigned char>(first));
             }
             rows_[static_cast<size_t>(row_of_[first]) * 256 + pair % 256] =
                 c.key_length == 2 ? static_cast<int>(c.line) * 2 + 1 : static_cast<int>(candidates_.size()) * 2;

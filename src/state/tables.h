@@ -111,6 +111,17 @@ public:
         }
     }
 
+    // The place of the text's first two bytes in the index, below places().
+    size_t place_of(const char* text) const {
+        return row_of_[static_cast<unsigned char>(text[0])] * 256u + static_cast<unsigned char>(text[1]);
+    }
+    size_t places() const { return rows_.size(); }
+    // The line at a place whose pair begins a line with a key of just the
+    // pair, the first of its pair; otherwise -1.
+    int pair_line(size_t place) const { return rows_[place] >= 0 && (rows_[place] & 1) ? rows_[place] >> 1 : -1; }
+    // The first byte of the pair at a place.
+    unsigned char first_byte(size_t place) const { return first_of_row_[place / 256]; }
+
 private:
     struct Candidate {
         uint32_t line;
@@ -120,6 +131,7 @@ private:
         bool last;            // the last line of its pair
     };
     uint16_t row_of_[256];              // row of the first byte, 0 if no key begins with it
+    std::vector<unsigned char> first_of_row_;  // the first byte of each row
     // By row and second byte: -1, or the line of a key of two bytes times 2
     // plus 1, or the first candidate times 2.
     std::vector<int> rows_;
