@@ -137,6 +137,10 @@ public:
     void make_room(size_t n = 0) {
         if (size_ + n + ROOM > capacity_) grow(size_ + n + ROOM);
     }
+    // For a run of short pieces: where the next one goes, and where the
+    // run ended.
+    char* end() { return data_.get() + size_; }
+    void end_at(const char* end) { size_ = static_cast<size_t>(end - data_.get()); }
     const char* data() const { return data_.get(); }
     size_t size() const { return size_; }
     void clear() { size_ = 0; }
@@ -162,6 +166,7 @@ public:
     // Bytes that already stand as they go into the file.
     void put_bytes(const std::string& b) { bytes_.append(b.data(), b.size()); }
     void put_short(const char* p, size_t n) { bytes_.append_short(p, n); }
+    Bytes& bytes() { return bytes_; }
     void make_room() { bytes_.make_room(); }
     void maybe_write() {
         if (bytes_.size() >= BLOCK) write();
@@ -312,6 +317,42 @@ void convert_text(EditorState& st) {
         const ShortValue& sv = short_values[static_cast<size_t>(line)];
         if (sv.usable) pair_values[place] = &sv;
     }
+    // Pairs whose keys are of four bytes, but for one of two bytes last: the
+    // short values of their keys by the bytes after the pair, ended by the
+    // value when none of them follows.  A key whose value is not short, or a
+    // key without value, stands as nullptr: such a character takes the full
+    // path.  A pair with a longer key is none of these.
+    struct QuadValue {
+        char tail[2];  // {0, 0} at the end
+        const ShortValue* value;
+    };
+    std::vector<int> quads_by_place(index.places(), -1);
+    std::vector<QuadValue> quads;
+    for (size_t place = 0; place < index.places(); ++place) {
+        unsigned char first = index.first_byte(place);
+        std::vector<ImportIndex::KeyLine> lines = index.lines_at(place);
+        if (lines.empty() || (first >= 0x21 && first <= 0x7F)) continue;
+        auto usable = [&](uint32_t line) {
+            const ShortValue& sv = short_values[line];
+            return sv.usable ? &sv : nullptr;
+        };
+        bool eligible = true;
+        for (size_t k = 0; k < lines.size(); ++k) {
+            bool last_pair_key = lines[k].key_length == 2 && k + 1 == lines.size();
+            if (lines[k].key_length != 4 && !last_pair_key) eligible = false;
+        }
+        if (!eligible) continue;
+        quads_by_place[place] = static_cast<int>(quads.size());
+        const ShortValue* otherwise = nullptr;
+        for (const ImportIndex::KeyLine& l : lines) {
+            if (l.key_length == 4) {
+                quads.push_back({{l.tail[0], l.tail[1]}, usable(l.line)});
+            } else {
+                otherwise = usable(l.line);
+            }
+        }
+        quads.push_back({{0, 0}, otherwise});
+    }
     Bytes cells;
     ScratchOutput scratch(st.exchange);
     ScratchReads reads(st, cells);
@@ -324,13 +365,35 @@ void convert_text(EditorState& st) {
         bool line_start = reads.at_line_start();
         while (text[0] != '\0') {
             if (line_start) {
-                const ShortValue* sv = pair_values[index.place_of(text)];
-                if (sv) {
-                    scratch.put_short(sv->file_bytes, sv->file_length);
-                    cells.append_short(sv->cells, sv->cells_length);
-                    text += 2;
-                    continue;
+                // A run of such pairs, each two fixed-size moves.  The NUL
+                // at the end of the line begins no pair.
+                char* file_end = scratch.bytes().end();
+                char* cells_end = cells.end();
+                const ShortValue* const* values_by_place = pair_values.data();
+                for (;;) {
+                    size_t place = index.place_of(text);
+                    const ShortValue* sv = values_by_place[place];
+                    size_t key_length = 2;
+                    if (!sv) {
+                        int q = quads_by_place[place];
+                        if (q < 0) break;
+                        const QuadValue* e = &quads[static_cast<size_t>(q)];
+                        // A tail byte is never NUL: a line's NUL ends the
+                        // comparison before the byte after it.
+                        while (e->tail[0] != '\0' && !(text[2] == e->tail[0] && text[3] == e->tail[1])) ++e;
+                        sv = e->value;
+                        if (!sv) break;
+                        if (e->tail[0] != '\0') key_length = 4;
+                    }
+                    std::memcpy(file_end, sv->file_bytes, Bytes::SHORT);
+                    file_end += sv->file_length;
+                    std::memcpy(cells_end, sv->cells, Bytes::SHORT);
+                    cells_end += sv->cells_length;
+                    text += key_length;
                 }
+                scratch.bytes().end_at(file_end);
+                cells.end_at(cells_end);
+                if (text[0] == '\0') break;
             }
             unsigned char c = static_cast<unsigned char>(text[0]);
             if (c >= 0x21 && c <= 0x7F) {

@@ -116,6 +116,16 @@ void load_tables(EditorState& st) {
     }
 }
 
+std::vector<ImportIndex::KeyLine> ImportIndex::lines_at(size_t place) const {
+    std::vector<KeyLine> found;
+    int slot = rows_[place];
+    if (slot < 0 || (slot & 1)) return found;
+    for (const Candidate* c = &candidates_[static_cast<size_t>(slot >> 1)];; ++c) {
+        found.push_back({c->line, c->key_length, {c->tail[0], c->tail[1]}});
+        if (c->last) return found;
+    }
+}
+
 ImportIndex::ImportIndex(const std::vector<std::string>& lines) {
     std::fill(std::begin(row_of_), std::end(row_of_), 0);
     rows_.assign(256, -1);

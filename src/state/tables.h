@@ -121,6 +121,15 @@ public:
     int pair_line(size_t place) const { return rows_[place] >= 0 && (rows_[place] & 1) ? rows_[place] >> 1 : -1; }
     // The first byte of the pair at a place.
     unsigned char first_byte(size_t place) const { return first_of_row_[place / 256]; }
+    // The lines that a text beginning with the pair at a place may match,
+    // in the order find tries them; empty where the pair is a key of its
+    // own (pair_line) or begins no key.
+    struct KeyLine {
+        uint32_t line;
+        size_t key_length;
+        char tail[2];  // bytes 2 and 3 of a key of four bytes
+    };
+    std::vector<KeyLine> lines_at(size_t place) const;
 
 private:
     struct Candidate {
