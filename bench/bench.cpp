@@ -150,6 +150,26 @@ int main(int argc, char** argv) {
     auto baseline_of = [&](const std::string& file) {
         return measure([] {}, [&] { read_and_write(file, scratch); });
     };
+    // A command's own time: runs with it and runs without it (the editor
+    // started and quit), taken in turns with the baseline so that a slower
+    // or quicker spell of the machine falls on all three alike.  The
+    // medians of the differences and of the baseline.
+    struct Measured {
+        double seconds, baseline;
+    };
+    auto measure_command = [&](const std::function<void()>& prepare, const std::function<void()>& with,
+                               const std::function<void()>& without, const std::string& file) {
+        std::vector<double> differences, baselines;
+        for (int i = 0; i < runs; ++i) {
+            prepare();
+            double w = seconds_of(with);
+            prepare();
+            double wo = seconds_of(without);
+            differences.push_back(w - wo);
+            baselines.push_back(seconds_of([&] { read_and_write(file, scratch); }));
+        }
+        return Measured{median(differences), median(baselines)};
+    };
 
     // 1. Typing 9999 lines of 32 cells into a new document, and saving it.
     {
@@ -180,10 +200,9 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 1000; ++i) commands += mix[i % 10];
         spill(p.dir + "commands.in", "a\n" + commands + "-q\n");
         spill(p.dir + "idle.in", "a\n-q\n");
-        double with = measure([] {}, [&] { p.run({"big.bse"}, p.dir + "commands.in"); });
-        double idle = measure([] {}, [&] { p.run({"big.bse"}, p.dir + "idle.in"); });
-        rows.push_back({"one command on 9999 lines (of 1000)", (with - idle) / 1000,
-                        baseline_of(p.dir + "big.bse"), "ms"});
+        Measured m = measure_command([] {}, [&] { p.run({"big.bse"}, p.dir + "commands.in"); },
+                                     [&] { p.run({"big.bse"}, p.dir + "idle.in"); }, p.dir + "big.bse");
+        rows.push_back({"one command on 9999 lines (of 1000)", m.seconds / 1000, m.baseline, "ms"});
     }
 
     // 3. Text import of 1 MB of kana text.
@@ -197,19 +216,18 @@ int main(int argc, char** argv) {
         spill(text_path, text);
         spill(p.dir + "import.in", "a\n<kana.txt;z\n-q\n");
         spill(p.dir + "empty.bse", "");
-        double with = measure([&] { spill(p.dir + "empty.bse", ""); },
-                              [&] { p.run({"empty.bse"}, p.dir + "import.in"); });
-        double idle = measure([&] { spill(p.dir + "empty.bse", ""); },
-                              [&] { p.run({"empty.bse"}, p.dir + "idle.in"); });
-        rows.push_back({"text import of 1 MB of kana", with - idle, baseline_of(text_path), "s"});
+        Measured m = measure_command([&] { spill(p.dir + "empty.bse", ""); },
+                                     [&] { p.run({"empty.bse"}, p.dir + "import.in"); },
+                                     [&] { p.run({"empty.bse"}, p.dir + "idle.in"); }, text_path);
+        rows.push_back({"text import of 1 MB of kana", m.seconds, m.baseline, "ms"});
     }
 
     // 4. Text export of a document of 9999 lines.
     {
         spill(p.dir + "export.in", "a\n>out.txt;y\n-q\n");
-        double with = measure([] {}, [&] { p.run({"big.bse"}, p.dir + "export.in"); });
-        double idle = measure([] {}, [&] { p.run({"big.bse"}, p.dir + "idle.in"); });
-        rows.push_back({"text export of 9999 lines", with - idle, baseline_of(p.dir + "big.bse"), "s"});
+        Measured m = measure_command([] {}, [&] { p.run({"big.bse"}, p.dir + "export.in"); },
+                                     [&] { p.run({"big.bse"}, p.dir + "idle.in"); }, p.dir + "big.bse");
+        rows.push_back({"text export of 9999 lines", m.seconds, m.baseline, "ms"});
     }
 
     // Where liblouis is installed: the same text through lou_translate.  The
@@ -240,8 +258,8 @@ int main(int argc, char** argv) {
     if (louis_failed) {
         std::printf("(lou_translate with unicode.dis,ja-kantenji.utb failed: no liblouis row)\n");
     } else if (louis >= 0) {
-        std::printf("%-40s %9.3f %-2s %9.3f %-2s %8.2f\n", "  liblouis lou_translate, same text", louis,
-                    "s", rows[2].baseline, "s", louis / rows[2].baseline);
+        std::printf("%-40s %9.3f %-2s %9.3f %-2s %8.2f\n", "  liblouis lou_translate, same text", louis * 1000,
+                    "ms", rows[2].baseline * 1000, "ms", louis / rows[2].baseline);
     } else {
         std::printf("(liblouis not installed: no lou_translate row)\n");
     }
