@@ -17,7 +17,8 @@ void render_line_kana(EditorState& st, LineNotes& notes) {
     const Glyph* glyphs = st.cells.glyphs;
     const unsigned char* line = reinterpret_cast<const unsigned char*>(st.input_line);
     char* out = st.display_line;
-    size_t length = 0, places = 0, signs = 0;
+    size_t length = 0, places = 0, signs = 0, leads = 0;
+    bool spaces = false;
     const unsigned char* p = line;
     // The NUL has no line (byte 6 of a table line is never NUL), so it ends
     // the loop as a character that the table lacks does.
@@ -34,10 +35,13 @@ void render_line_kana(EditorState& st, LineNotes& notes) {
         // Both bytes go in; the second is written over or cut off when the
         // glyph is shorter.
         std::memcpy(out + length, glyph.bytes, 2);
-        if (glyph.flags & (GLYPH_KEY_AT_0 | GLYPH_KEY_AT_1 | GLYPH_SIGNS)) {
+        if (glyph.flags & GLYPH_NOTED) {
             if (glyph.flags & GLYPH_KEY_AT_0) notes.key_at[places++] = static_cast<uint16_t>(length);
             if (glyph.flags & GLYPH_KEY_AT_1) notes.key_at[places++] = static_cast<uint16_t>(length + 1);
             if (glyph.flags & GLYPH_SIGNS) notes.sign_at[signs++] = static_cast<uint16_t>(p - line);
+            if (glyph.flags & GLYPH_LEAD_AT_0) notes.lead_at[leads++] = static_cast<uint16_t>(length);
+            if (glyph.flags & GLYPH_LEAD_AT_1) notes.lead_at[leads++] = static_cast<uint16_t>(length + 1);
+            if (glyph.flags & GLYPH_SPACE) spaces = true;
         }
         length += glyph.length;
     }
@@ -47,7 +51,11 @@ void render_line_kana(EditorState& st, LineNotes& notes) {
     notes.whole = *p == '\0';
     notes.key_places = places;
     notes.sign_places = signs;
+    notes.lead_places = leads;
+    notes.spaces = spaces;
     notes.key_places_known = true;
+    notes.context_changed = false;
+    notes.substituted = false;
     // The glyph of the last character that the table has.
     if (p != line) {
         const Glyph& last = glyphs[p[-1]];
@@ -153,6 +161,7 @@ void apply_context_rules(EditorState& st, LineNotes& notes) {
     // Full-width glyphs written in may begin keys where rendering noted
     // none.
     if (changes && st.substitution_index.full_width_begins_keys) notes.key_places_known = false;
+    notes.context_changed = changes;
 }
 
 void apply_context_rules(EditorState& st) {

@@ -11,15 +11,24 @@ struct LineNotes {
     size_t rendered = 0;           // characters of the input line that have a glyph there
     bool whole = true;             // every character of the input line was rendered
     bool key_places_known = true;  // key_at holds every place where a key may begin
+    bool spaces = false;           // a rendered glyph holds an ASCII space
+    bool context_changed = false;  // the context rules wrote a glyph
+    bool substituted = false;      // a substitution replaced something
     size_t key_places = 0;
     size_t sign_places = 0;
-    uint16_t key_at[DISPLAY_LINE_SIZE];  // byte offsets in the display line, ascending
-    uint16_t sign_at[INPUT_LINE_SIZE];   // offsets in the input line of the rendered
-                                         // indicators and double quotes, ascending
+    size_t lead_places = 0;
+    uint16_t key_at[DISPLAY_LINE_SIZE];   // byte offsets in the display line, ascending
+    uint16_t sign_at[INPUT_LINE_SIZE];    // offsets in the input line of the rendered
+                                          // indicators and double quotes, ascending
+    uint16_t lead_at[DISPLAY_LINE_SIZE];  // byte offsets of the brackets' first byte
+                                          // in the display line, ascending
 };
 
 // The characters that rendering notes in sign_at.
-constexpr unsigned char GLYPH_SIGNS = GLYPH_FOREIGN | GLYPH_QUOTATION | GLYPH_NUMBER | GLYPH_QUOTE;
+constexpr uint16_t GLYPH_SIGNS = GLYPH_FOREIGN | GLYPH_QUOTATION | GLYPH_NUMBER | GLYPH_QUOTE;
+// The glyphs that rendering notes anything of.
+constexpr uint16_t GLYPH_NOTED =
+    GLYPH_KEY_AT_0 | GLYPH_KEY_AT_1 | GLYPH_SIGNS | GLYPH_LEAD_AT_0 | GLYPH_LEAD_AT_1 | GLYPH_SPACE;
 
 // Renders the input line into the display line through the cell table.
 void render_line_kana(EditorState& st);

@@ -97,8 +97,6 @@ void mark_keys(const SubstitutionIndex& index, const char* text, size_t length, 
 // closing glyph of its kind.  Both kinds are paired in one sweep: their
 // glyphs share the first byte, which the line holds seldom, and a closing
 // glyph written in neither makes nor breaks an opening one.
-constexpr char OPEN_QUOTE[] = "「", CLOSE_QUOTE[] = "」";
-constexpr char OPEN_PAREN[] = "（", CLOSE_PAREN[] = "）";
 static_assert(OPEN_QUOTE[0] == OPEN_PAREN[0] && CLOSE_QUOTE[0] == OPEN_QUOTE[0] &&
                   CLOSE_PAREN[0] == OPEN_PAREN[0],
               "bracket glyphs share their first byte");
@@ -107,12 +105,10 @@ static_assert(OPEN_QUOTE[1] != OPEN_QUOTE[0] && OPEN_PAREN[1] != OPEN_QUOTE[0] &
                   CLOSE_QUOTE[1] != OPEN_PAREN[1] && CLOSE_PAREN[1] != OPEN_QUOTE[1],
               "a closing glyph's second byte begins or ends no other bracket");
 
-void pair_brackets(char* line, size_t length) {
+struct BracketCounts {
     int quotes = 0, parens = 0;
-    for (size_t from = 0; from + 1 < length;) {
-        const void* p = std::memchr(line + from, OPEN_QUOTE[0], length - 1 - from);
-        if (!p) break;
-        size_t at = static_cast<size_t>(static_cast<const char*>(p) - line);
+    // The bracket, if any, that begins with the first byte at `at`.
+    void at(char* line, size_t at) {
         if (line[at + 1] == OPEN_QUOTE[1]) {
             if (++quotes == 2) {
                 line[at + 1] = CLOSE_QUOTE[1];
@@ -124,7 +120,26 @@ void pair_brackets(char* line, size_t length) {
                 parens = 0;
             }
         }
+    }
+};
+
+void pair_brackets(char* line, size_t length) {
+    BracketCounts counts;
+    for (size_t from = 0; from + 1 < length;) {
+        const void* p = std::memchr(line + from, OPEN_QUOTE[0], length - 1 - from);
+        if (!p) break;
+        size_t at = static_cast<size_t>(static_cast<const char*>(p) - line);
+        counts.at(line, at);
         from = at + 1;
+    }
+}
+
+// The same at the places where the line may hold the first byte, in order.
+void pair_brackets(char* line, size_t length, const uint16_t* places, size_t count) {
+    BracketCounts counts;
+    for (size_t k = 0; k < count; ++k) {
+        size_t at = places[k];
+        if (at + 1 < length && line[at] == OPEN_QUOTE[0]) counts.at(line, at);
     }
 }
 
@@ -157,7 +172,15 @@ const char* last_noted(const EditorState& st, const LineNotes& notes, char brail
 void fix_marks(EditorState& st, size_t length, const LineNotes* notes, const char* middle_dot,
                const char* comma) {
     if (length == 0) return;
-    pair_brackets(st.render_line, length);
+    const SubstitutionIndex& index = st.substitution_index;
+    // The brackets' first byte stands where rendering put it, unless a
+    // later step may have written it elsewhere.
+    if (notes && !(notes->context_changed && index.full_width_holds_lead) &&
+        !(notes->substituted && index.values_hold_lead)) {
+        pair_brackets(st.render_line, length, notes->lead_at, notes->lead_places);
+    } else {
+        pair_brackets(st.render_line, length);
+    }
     const char* quote = notes ? last_noted(st, *notes, '"') : std::strrchr(st.input_line, '"');
     put_end_mark(st, length, quote, middle_dot);
     const char* semicolon = notes ? last_noted(st, *notes, ';') : std::strrchr(st.input_line, ';');
@@ -190,7 +213,7 @@ size_t drop_space_pairs(char* line, size_t length) {
 // noted, or at every place; after every entry that replaced something, the
 // keys that begin near the places it replaced are marked too.
 // Replacements keep the target's length.
-void substitute_all(EditorState& st, char* target, size_t length, const LineNotes* notes) {
+void substitute_all(EditorState& st, char* target, size_t length, LineNotes* notes) {
     const SubstitutionIndex& index = st.substitution_index;
     size_t words = (st.substitutions.size() + 63) / 64;
     uint64_t few[8] = {};
@@ -218,6 +241,7 @@ void substitute_all(EditorState& st, char* target, size_t length, const LineNote
             const SubstitutionEntry& entry = st.substitutions[w * 64 + bit];
             size_t low = 0, high = 0;
             if (!replace_all(target, length, entry.key, entry.value, low, high)) continue;
+            if (notes) notes->substituted = true;
             // A key that a replacement made overlaps the four bytes written.
             mark_keys(index, target, length, low > 3 ? low - 3 : 0, high + 4, marks);
         }
@@ -278,5 +302,11 @@ size_t text_sequence(EditorState& st) {
     LineNotes notes;
     size_t length = render_and_substitute(st, notes);
     fix_marks(st, length, &notes, "・", "、");
+    // A line without a space has no pair of them: spaces come from glyphs,
+    // from values and from full-width glyphs only (the marks hold none).
+    const SubstitutionIndex& index = st.substitution_index;
+    bool spaces_known = !(notes.context_changed && index.full_width_holds_space) &&
+                        !(notes.substituted && index.values_hold_space);
+    if (spaces_known && !notes.spaces) return length;
     return drop_space_pairs(st.render_line, length);
 }

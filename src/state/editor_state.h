@@ -26,8 +26,12 @@ constexpr int COMMAND_FIRST_PROMPT = 27;
 // The 36 full-width digits and capital letters: glyph i at bytes 2i, 2i+1.
 extern const char FULL_WIDTH_TABLE[];
 
+// The brackets that the text fix-ups pair.
+constexpr char OPEN_QUOTE[] = "「", CLOSE_QUOTE[] = "」";
+constexpr char OPEN_PAREN[] = "（", CLOSE_PAREN[] = "）";
+
 // What is known of a braille character for rendering.
-enum GlyphFlag : unsigned char {
+enum GlyphFlag : uint16_t {
     GLYPH_PRESENT = 1,    // the character has a line in the cell table
     GLYPH_KEY_AT_0 = 2,   // the glyph's first byte begins a substitution key
     GLYPH_KEY_AT_1 = 4,   // its second byte does
@@ -35,13 +39,16 @@ enum GlyphFlag : unsigned char {
     GLYPH_QUOTATION = 16, // the foreign-quotation indicator '8'
     GLYPH_NUMBER = 32,    // the numeric indicator '#'
     GLYPH_QUOTE = 64,     // the double quote, which can end a line with a mark
+    GLYPH_LEAD_AT_0 = 128,  // the glyph's first byte is the brackets' first byte
+    GLYPH_LEAD_AT_1 = 256,  // its second byte is
+    GLYPH_SPACE = 512,      // the glyph holds an ASCII space
 };
 
 // The glyph of a braille character: bytes 7 and 8 of its cell-table line.
 struct Glyph {
     char bytes[2];
     unsigned char length;  // 0 to 2: what the line has there
-    unsigned char flags;   // GlyphFlag bits
+    uint16_t flags;        // GlyphFlag bits
 };
 
 // The data tables, read once at start-up.  Lookups give exactly what a
@@ -78,6 +85,10 @@ struct SubstitutionIndex {
     std::vector<KeySlot> slots;                         // hash table of the keys, open addressing
     unsigned slot_shift = 32;                           // a key's slot: its hash >> slot_shift
     bool full_width_begins_keys = false;                // a byte of FULL_WIDTH_TABLE begins a key
+    // Bytes that the fix-ups look for, in a value or in FULL_WIDTH_TABLE:
+    // the brackets' first byte, and the ASCII space.
+    bool values_hold_lead = false, values_hold_space = false;
+    bool full_width_holds_lead = false, full_width_holds_space = false;
 };
 
 struct EditorState {

@@ -83,6 +83,12 @@ void load_tables(EditorState& st) {
     }
     for (const char* p = FULL_WIDTH_TABLE; *p; ++p) {
         if (index.first_bytes[static_cast<unsigned char>(*p)]) index.full_width_begins_keys = true;
+        if (*p == OPEN_QUOTE[0]) index.full_width_holds_lead = true;
+        if (*p == ' ') index.full_width_holds_space = true;
+    }
+    for (const SubstitutionEntry& e : st.substitutions) {
+        if (std::memchr(e.value, OPEN_QUOTE[0], 4)) index.values_hold_lead = true;
+        if (std::memchr(e.value, ' ', 4)) index.values_hold_space = true;
     }
     // The flags that let rendering note where keys may begin and which
     // indicators stand in a line.
@@ -90,6 +96,9 @@ void load_tables(EditorState& st) {
         Glyph& g = cells.glyphs[c];
         if (g.length >= 1 && index.first_bytes[static_cast<unsigned char>(g.bytes[0])]) g.flags |= GLYPH_KEY_AT_0;
         if (g.length == 2 && index.first_bytes[static_cast<unsigned char>(g.bytes[1])]) g.flags |= GLYPH_KEY_AT_1;
+        if (g.length >= 1 && g.bytes[0] == OPEN_QUOTE[0]) g.flags |= GLYPH_LEAD_AT_0;
+        if (g.length == 2 && g.bytes[1] == OPEN_QUOTE[0]) g.flags |= GLYPH_LEAD_AT_1;
+        if (std::memchr(g.bytes, ' ', g.length)) g.flags |= GLYPH_SPACE;
     }
     cells.glyphs[static_cast<unsigned char>(';')].flags |= GLYPH_FOREIGN;
     cells.glyphs[static_cast<unsigned char>('8')].flags |= GLYPH_QUOTATION;

@@ -338,6 +338,11 @@ const char SEQUENCE_CELLS[] =
     "0010110ー\r\n"
     "0000101ｱｲ\r\n"
     "000000 　\r\n"
+    "101000F「\r\n"
+    "101100G（\r\n"
+    "101110Ha\x81\r\n"  // the brackets' first byte second
+    "101111I\x75q\r\n"  // and the second byte of 「 first: H I holds 「
+    "111000K s\r\n"     // a space
     "010000,x";
 
 // Keys inside a glyph, over glyphs that the context rules write, and over
@@ -348,7 +353,8 @@ const char SEQUENCE_SUBSTITUTIONS[] =
     "外Ａ=ab  \r\n"
     "QQab=zz  \r\n"
     "数１=Ｂ外\r\n"
-    "ー  =  ー\r\n";
+    "ー  =  ー\r\n"
+    "うう=「「\r\n";   // brackets that only a replacement brings
 
 // The same with a key that begins like a full-width digit.
 std::string full_width_keys() { return "１２=ＺＺ\r\n" + std::string(SEQUENCE_SUBSTITUTIONS); }
@@ -365,7 +371,8 @@ TEST(TablesInMemory, SequencesEqualTheirStepsOneByOne) {
     const std::vector<std::string> shipped = {"A", "B", "K", "L", "1", "5", "\"", ";", "#", "8", "0",
                                               ",", "J", "Z", "7", "(", "-", " ", "*", "<", "W"};
     const std::vector<std::string> own = {"A", "B", "C", ",", "J", "D", ";", "#", "\"", "8", "0",
-                                          "1", " ", "Z", "AB", ";A", "#A", "8AB0"};
+                                          "1", " ", "Z", "AB", ";A", "#A", "8AB0", "F", "G", "F",
+                                          "H", "I", "HI", "K", "CC"};
     const Tables tables[] = {
         {"", read_file(build_dir() + "zen2zen.dat"), shipped},
         {SEQUENCE_CELLS, SEQUENCE_SUBSTITUTIONS, own},
@@ -390,7 +397,8 @@ TEST(TablesInMemory, SequencesEqualTheirStepsOneByOne) {
         // A key inside a glyph, keys brought by a replacement, full-width
         // digits written over glyphs of other lengths, end marks after a
         // cut; then lines at random.
-        std::vector<std::string> lines = {"B,A", "D,DD", ",#ABA", "A\"\x01Z\"", "A;\x01;", "\"", ";"};
+        std::vector<std::string> lines = {"B,A", "D,DD", ",#ABA", "A\"\x01Z\"", "A;\x01;", "\"", ";",
+                                          "FHIFHI", "CCACC", "K8K"};
         for (int i = 0; i < 3000; ++i) lines.push_back(braille.text(40));
         for (const std::string& line : lines) {
             SCOPED_TRACE(line);
