@@ -47,7 +47,7 @@ install:
 # read and write of the same bytes.
 bench: build
 	@cmake --build $(BUILD) --target kiv_bench
-	./$(BUILD)/kiv_bench $(CURDIR)/$(BUILD) 5
+	./$(BUILD)/kiv_bench $(CURDIR)/$(BUILD) 11
 
 # The session fuzzer (clang's libFuzzer).  `make fuzz` runs it for
 # FUZZ_SECONDS; `make fuzz-ci` for about a minute.  New inputs go to a
