@@ -101,12 +101,25 @@ inline bool word_holds_nul(const char* p) {
     return ((word - ONES) & ~word & HIGHS) != 0;
 }
 
+// Sixteen bytes at a time, the zero bytes gathered into one vector that is
+// tested at the end; the last sixteen are taken where they end.
+typedef unsigned char Bytes16 __attribute__((vector_size(16)));
+
 [[gnu::always_inline]] inline bool holds_nul(const char* p, size_t n) {
-    if (n < 8) return std::memchr(p, '\0', n) != nullptr;
-    for (size_t i = 0; i + 8 < n; i += 8) {
-        if (word_holds_nul(p + i)) return true;
+    if (n < 16) {
+        if (n < 8) return std::memchr(p, '\0', n) != nullptr;
+        return word_holds_nul(p) || word_holds_nul(p + n - 8);
     }
-    return word_holds_nul(p + n - 8);
+    Bytes16 zeros = {}, block;
+    for (size_t i = 0; i + 16 < n; i += 16) {
+        std::memcpy(&block, p + i, 16);
+        zeros |= reinterpret_cast<Bytes16>(block == 0);
+    }
+    std::memcpy(&block, p + n - 16, 16);
+    zeros |= reinterpret_cast<Bytes16>(block == 0);
+    uint64_t halves[2];
+    std::memcpy(halves, &zeros, 16);
+    return (halves[0] | halves[1]) != 0;
 }
 
 }  // namespace

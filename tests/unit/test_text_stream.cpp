@@ -111,6 +111,28 @@ TEST_F(TextStreamTest, ReadsGiveTheirLengthAsStrings) {
     EXPECT_EQ(lengths, (std::vector<size_t>{3, 1, 511, 90, 1}));
 }
 
+TEST_F(TextStreamTest, ANulAnywhereInALineEndsItsString) {
+    // Lines of every length up to a few blocks of sixteen bytes, with a NUL
+    // at every place or none.
+    std::string bytes;
+    std::vector<size_t> expected;
+    for (size_t n = 1; n <= 70; ++n) {
+        for (size_t nul = 0; nul <= n; ++nul) {
+            std::string line(n, 'x');
+            if (nul < n) line[nul] = '\0';
+            bytes += line + "\r\n";
+            expected.push_back(nul < n ? nul : n + 1);
+        }
+    }
+    write_file(name, bytes);
+    TextStream* f = streams.open(name.c_str(), "r");
+    char buf[512];
+    size_t length = 0;
+    std::vector<size_t> lengths;
+    while (f->gets(buf, sizeof buf, &length)) lengths.push_back(length);
+    EXPECT_EQ(lengths, expected);
+}
+
 TEST_F(TextStreamTest, ModesAndFailures) {
     EXPECT_EQ(streams.open(dir.file("missing").c_str(), "r"), nullptr);
     EXPECT_EQ(streams.open(dir.file("missing").c_str(), "r+"), nullptr);
