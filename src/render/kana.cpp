@@ -94,7 +94,8 @@ constexpr Pass PASSES[] = {
 
 // The run that follows the indicator at `found`.  Returns whether a glyph
 // was written.
-bool context_run(EditorState& st, size_t display_length, const char* found, Run kind) {
+template <Run kind>
+bool context_run(EditorState& st, size_t display_length, const char* found) {
     const char* line = st.input_line;
     bool wrote = false;
     for (const char* p = found + 1; *p; ++p) {
@@ -129,6 +130,18 @@ bool context_run(EditorState& st, size_t display_length, const char* found, Run 
     return wrote;
 }
 
+bool context_run(EditorState& st, size_t display_length, const char* found, Run kind) {
+    switch (kind) {
+    case Run::foreign_letters:
+        return context_run<Run::foreign_letters>(st, display_length, found);
+    case Run::foreign_quotation:
+        return context_run<Run::foreign_quotation>(st, display_length, found);
+    case Run::number:
+        return context_run<Run::number>(st, display_length, found);
+    }
+    return false;
+}
+
 }  // namespace
 
 void apply_context_rules(EditorState& st, LineNotes& notes) {
@@ -146,13 +159,13 @@ void apply_context_rules(EditorState& st, LineNotes& notes) {
         const char* found = st.input_line + notes.sign_at[k];
         switch (*found) {
         case ';':
-            changes |= context_run(st, notes.length, found, Run::foreign_letters);
+            changes |= context_run<Run::foreign_letters>(st, notes.length, found);
             break;
         case '8':
-            changes |= context_run(st, notes.length, found, Run::foreign_quotation);
+            changes |= context_run<Run::foreign_quotation>(st, notes.length, found);
             break;
         case '#':
-            changes |= context_run(st, notes.length, found, Run::number);
+            changes |= context_run<Run::number>(st, notes.length, found);
             break;
         default:  // a double quote
             break;

@@ -26,6 +26,7 @@ struct LineNotes {
 
 // The characters that rendering notes in sign_at.
 constexpr uint16_t GLYPH_SIGNS = GLYPH_FOREIGN | GLYPH_QUOTATION | GLYPH_NUMBER | GLYPH_QUOTE;
+
 // The glyphs that rendering notes anything of.
 constexpr uint16_t GLYPH_NOTED =
     GLYPH_KEY_AT_0 | GLYPH_KEY_AT_1 | GLYPH_SIGNS | GLYPH_LEAD_AT_0 | GLYPH_LEAD_AT_1 | GLYPH_SPACE;
