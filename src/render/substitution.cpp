@@ -97,14 +97,6 @@ void mark_keys(const SubstitutionIndex& index, const char* text, size_t length, 
 // closing glyph of its kind.  Both kinds are paired in one sweep: their
 // glyphs share the first byte, which the line holds seldom, and a closing
 // glyph written in neither makes nor breaks an opening one.
-static_assert(OPEN_QUOTE[0] == OPEN_PAREN[0] && CLOSE_QUOTE[0] == OPEN_QUOTE[0] &&
-                  CLOSE_PAREN[0] == OPEN_PAREN[0],
-              "bracket glyphs share their first byte");
-static_assert(OPEN_QUOTE[1] != OPEN_QUOTE[0] && OPEN_PAREN[1] != OPEN_QUOTE[0] &&
-                  CLOSE_QUOTE[1] != OPEN_QUOTE[0] && CLOSE_PAREN[1] != OPEN_QUOTE[0] &&
-                  CLOSE_QUOTE[1] != OPEN_PAREN[1] && CLOSE_PAREN[1] != OPEN_QUOTE[1],
-              "a closing glyph's second byte begins or ends no other bracket");
-
 struct BracketCounts {
     int quotes = 0, parens = 0;
     // The bracket, if any, that begins with the first byte at `at`.
@@ -173,10 +165,10 @@ void fix_marks(EditorState& st, size_t length, const LineNotes* notes, const cha
                const char* comma) {
     if (length == 0) return;
     const SubstitutionIndex& index = st.substitution_index;
-    // The brackets' first byte stands where rendering put it, unless a
-    // later step may have written it elsewhere.
-    if (notes && !(notes->context_changed && index.full_width_holds_lead) &&
-        !(notes->substituted && index.values_hold_lead)) {
+    // An opening bracket begins where rendering noted one may begin,
+    // unless a later step may have written a byte of one.
+    if (notes && !(notes->context_changed && index.full_width_holds_bracket_bytes) &&
+        !(notes->substituted && index.values_hold_bracket_bytes)) {
         pair_brackets(st.render_line, length, notes->lead_at, notes->lead_places);
     } else {
         pair_brackets(st.render_line, length);

@@ -29,6 +29,13 @@ extern const char FULL_WIDTH_TABLE[];
 // The brackets that the text fix-ups pair.
 constexpr char OPEN_QUOTE[] = "「", CLOSE_QUOTE[] = "」";
 constexpr char OPEN_PAREN[] = "（", CLOSE_PAREN[] = "）";
+static_assert(OPEN_QUOTE[0] == OPEN_PAREN[0] && CLOSE_QUOTE[0] == OPEN_QUOTE[0] &&
+                  CLOSE_PAREN[0] == OPEN_PAREN[0],
+              "bracket glyphs share their first byte");
+static_assert(OPEN_QUOTE[1] != OPEN_QUOTE[0] && OPEN_PAREN[1] != OPEN_QUOTE[0] &&
+                  CLOSE_QUOTE[1] != OPEN_QUOTE[0] && CLOSE_PAREN[1] != OPEN_QUOTE[0] &&
+                  CLOSE_QUOTE[1] != OPEN_PAREN[1] && CLOSE_PAREN[1] != OPEN_QUOTE[1],
+              "a closing glyph's second byte begins or ends no other bracket");
 
 // What is known of a braille character for rendering.
 enum GlyphFlag : uint16_t {
@@ -39,8 +46,9 @@ enum GlyphFlag : uint16_t {
     GLYPH_QUOTATION = 16, // the foreign-quotation indicator '8'
     GLYPH_NUMBER = 32,    // the numeric indicator '#'
     GLYPH_QUOTE = 64,     // the double quote, which can end a line with a mark
-    GLYPH_LEAD_AT_0 = 128,  // the glyph's first byte is the brackets' first byte
-    GLYPH_LEAD_AT_1 = 256,  // its second byte is
+    GLYPH_LEAD_AT_0 = 128,  // the glyph's first byte is the brackets' first byte, and it is
+                            // an opening bracket or of one byte
+    GLYPH_LEAD_AT_1 = 256,  // its second byte is the brackets' first byte
     GLYPH_SPACE = 512,      // the glyph holds an ASCII space
 };
 
@@ -86,9 +94,9 @@ struct SubstitutionIndex {
     unsigned slot_shift = 32;                           // a key's slot: its hash >> slot_shift
     bool full_width_begins_keys = false;                // a byte of FULL_WIDTH_TABLE begins a key
     // Bytes that the fix-ups look for, in a value or in FULL_WIDTH_TABLE:
-    // the brackets' first byte, and the ASCII space.
-    bool values_hold_lead = false, values_hold_space = false;
-    bool full_width_holds_lead = false, full_width_holds_space = false;
+    // the bytes of an opening bracket, and the ASCII space.
+    bool values_hold_bracket_bytes = false, values_hold_space = false;
+    bool full_width_holds_bracket_bytes = false, full_width_holds_space = false;
 };
 
 struct EditorState {

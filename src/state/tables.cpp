@@ -3,6 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+namespace {
+
+// A byte of an opening bracket that the text fix-ups pair.
+bool is_bracket_byte(char c) { return c == OPEN_QUOTE[0] || c == OPEN_QUOTE[1] || c == OPEN_PAREN[1]; }
+
+}  // namespace
+
 void load_tables(EditorState& st) {
     CellTable& cells = st.cells;
     cells.lines.clear();
@@ -83,11 +90,13 @@ void load_tables(EditorState& st) {
     }
     for (const char* p = FULL_WIDTH_TABLE; *p; ++p) {
         if (index.first_bytes[static_cast<unsigned char>(*p)]) index.full_width_begins_keys = true;
-        if (*p == OPEN_QUOTE[0]) index.full_width_holds_lead = true;
+        if (is_bracket_byte(*p)) index.full_width_holds_bracket_bytes = true;
         if (*p == ' ') index.full_width_holds_space = true;
     }
     for (const SubstitutionEntry& e : st.substitutions) {
-        if (std::memchr(e.value, OPEN_QUOTE[0], 4)) index.values_hold_lead = true;
+        for (int k = 0; k < 4; ++k) {
+            if (is_bracket_byte(e.value[k])) index.values_hold_bracket_bytes = true;
+        }
         if (std::memchr(e.value, ' ', 4)) index.values_hold_space = true;
     }
     // The flags that let rendering note where keys may begin and which
@@ -96,7 +105,12 @@ void load_tables(EditorState& st) {
         Glyph& g = cells.glyphs[c];
         if (g.length >= 1 && index.first_bytes[static_cast<unsigned char>(g.bytes[0])]) g.flags |= GLYPH_KEY_AT_0;
         if (g.length == 2 && index.first_bytes[static_cast<unsigned char>(g.bytes[1])]) g.flags |= GLYPH_KEY_AT_1;
-        if (g.length >= 1 && g.bytes[0] == OPEN_QUOTE[0]) g.flags |= GLYPH_LEAD_AT_0;
+        // A glyph of the first byte and another byte begins a bracket only
+        // if it is one; whatever follows a glyph of one byte may end one.
+        if ((g.length == 1 && g.bytes[0] == OPEN_QUOTE[0]) ||
+            (g.length == 2 && g.bytes[0] == OPEN_QUOTE[0] && is_bracket_byte(g.bytes[1]))) {
+            g.flags |= GLYPH_LEAD_AT_0;
+        }
         if (g.length == 2 && g.bytes[1] == OPEN_QUOTE[0]) g.flags |= GLYPH_LEAD_AT_1;
         if (std::memchr(g.bytes, ' ', g.length)) g.flags |= GLYPH_SPACE;
     }

@@ -356,6 +356,10 @@ const char SEQUENCE_SUBSTITUTIONS[] =
     "ー  =  ー\r\n"
     "うう=「「\r\n";   // brackets that only a replacement brings
 
+// A value that brings the second byte of 「 behind the first byte of 　,
+// which alone begins no bracket.
+const char SECOND_BYTE_SUBSTITUTION[] = "\x40\x82\xa0\x82=uxyz\r\n";
+
 // The same with a key that begins like a full-width digit.
 std::string full_width_keys() { return "１２=ＺＺ\r\n" + std::string(SEQUENCE_SUBSTITUTIONS); }
 
@@ -377,6 +381,7 @@ TEST(TablesInMemory, SequencesEqualTheirStepsOneByOne) {
         {"", read_file(build_dir() + "zen2zen.dat"), shipped},
         {SEQUENCE_CELLS, SEQUENCE_SUBSTITUTIONS, own},
         {SEQUENCE_CELLS, full_width_keys(), own},
+        {SEQUENCE_CELLS, SECOND_BYTE_SUBSTITUTION, own},
     };
     for (const Tables& tb : tables) {
         TableFiles t(tb.cells, tb.substitutions, "");
@@ -398,7 +403,7 @@ TEST(TablesInMemory, SequencesEqualTheirStepsOneByOne) {
         // digits written over glyphs of other lengths, end marks after a
         // cut; then lines at random.
         std::vector<std::string> lines = {"B,A", "D,DD", ",#ABA", "A\"\x01Z\"", "A;\x01;", "\"", ";",
-                                          "FHIFHI", "CCACC", "K8K"};
+                                          "FHIFHI", "CCACC", "K8K", " AA AA", " AA AA AA"};
         for (int i = 0; i < 3000; ++i) lines.push_back(braille.text(40));
         for (const std::string& line : lines) {
             SCOPED_TRACE(line);
