@@ -2,6 +2,8 @@
 // the running editor.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "support/test_support.h"
 
 namespace {
@@ -24,6 +26,22 @@ TEST(ExchangeScenario, PasteThenExportInBothFormats) {
     EXPECT_EQ(read_file(p.file("copy")), header_line() + body + body);
     EXPECT_EQ(read_file(p.file("kana.txt")), "あい\r\nうる\r\nらえ\r\n");
     EXPECT_EQ(read_file(p.file("doc.bse")), header_line() + body);
+}
+
+// An export to the file that the console writes to empties it first, as
+// for any file written anew: what the console writes afterwards stays
+// behind the exported bytes.
+TEST(ExchangeScenario, AnExportToTheConsolesOwnFileKeepsWhatTheConsoleWritesAfter) {
+    ProgramDir p;
+    write_file(p.file("m.bse"), document_bytes({"A"}));
+    write_file(p.file("in"), "a\n>/dev/stdout;yt\n");
+    std::string command = "cd '" + p.path() + "' && ./kiv m.bse < in > m.log";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::string log = read_file(p.file("m.log"));
+    EXPECT_EQ(log.substr(0, 4), "あ\r\n");
+    const std::string after = "テキスト形式で、/dev/stdoutへ保存します.\n1行出力しました.\n\n終了しました.\n";
+    ASSERT_GE(log.size(), after.size());
+    EXPECT_EQ(log.substr(log.size() - after.size()), after);
 }
 
 TEST(ExchangeScenario, TextImportThroughTheImportTable) {
