@@ -63,11 +63,8 @@ void export_file(EditorState& st) {
     bool existed = ::stat(st.exchange_name, &before) == 0;
     // A file written anew is written over in place and cut to its length
     // at the end: the same bytes as after a truncation, without first
-    // handing back every block it held.  The file the console writes to
-    // is emptied first instead: what the console writes after the export's
-    // bytes stays.
-    bool over = !append && !console_writes_to(st.console, st.exchange_name);
-    st.exchange = over ? st.streams.open_over(st.exchange_name) : st.streams.open(st.exchange_name, append ? "a" : "w+");
+    // handing back every block it held.
+    st.exchange = append ? st.streams.open(st.exchange_name, "a") : st.streams.open_over(st.exchange_name);
     if (!st.exchange) {
         say(st, "%s", st.exchange_name[0] == '\0' ? "FileName?\n" : CREATE_FAILED);
         return;
@@ -123,10 +120,10 @@ void export_file(EditorState& st) {
         }
     }
 
-    if (over) {
-        st.exchange->end_here();
-    } else {
+    if (append) {
         st.exchange->flush();
+    } else {
+        st.exchange->end_here();
     }
     bool failed = st.exchange->failed();
     if (!st.streams.close(st.exchange)) failed = true;

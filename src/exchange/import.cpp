@@ -298,6 +298,80 @@ std::vector<ImportValue> import_values(EditorState& st, std::vector<ShortValue>&
     return values;
 }
 
+// A printable ASCII character goes into the scratch file as it stands.
+bool stands_as_is(unsigned char c) { return c >= 0x21 && c <= 0x7F; }
+
+// The short values of the characters that most texts are made of, by the
+// place of their first two bytes in the import index: a pair that is a key
+// of its own, and a pair whose keys are of four bytes but for one of two
+// bytes last (found by the two bytes after the pair, else that last one).
+// A key whose value is not short stands as nullptr, and so does a pair with
+// a longer key or one that begins with a character that stands as is: such
+// a character takes the full path.
+class ShortPairs {
+public:
+    ShortPairs(const ImportIndex& index, const std::vector<ShortValue>& short_values)
+        : index_(index), by_place_(index.places(), nullptr), quads_by_place_(index.places(), -1) {
+        auto usable = [&](uint32_t line) {
+            const ShortValue& sv = short_values[line];
+            return sv.usable ? &sv : nullptr;
+        };
+        for (size_t place = 0; place < index.places(); ++place) {
+            if (stands_as_is(index.first_byte(place))) continue;
+            int line = index.pair_line(place);
+            if (line >= 0) {
+                by_place_[place] = usable(static_cast<uint32_t>(line));
+                continue;
+            }
+            std::vector<ImportIndex::KeyLine> lines = index.lines_at(place);
+            if (lines.empty()) continue;
+            bool eligible = true;
+            for (size_t k = 0; k < lines.size(); ++k) {
+                bool last_pair_key = lines[k].key_length == 2 && k + 1 == lines.size();
+                if (lines[k].key_length != 4 && !last_pair_key) eligible = false;
+            }
+            if (!eligible) continue;
+            quads_by_place_[place] = static_cast<int>(quads_.size());
+            const ShortValue* otherwise = nullptr;
+            for (const ImportIndex::KeyLine& l : lines) {
+                if (l.key_length == 4) {
+                    quads_.push_back({{l.tail[0], l.tail[1]}, usable(l.line)});
+                } else {
+                    otherwise = usable(l.line);
+                }
+            }
+            quads_.push_back({{0, 0}, otherwise});
+        }
+    }
+
+    // The short value of the character the text begins with, and the length
+    // of its key; nullptr when it takes the full path.  The NUL at the end
+    // of a line begins no pair.
+    const ShortValue* find(const char* text, size_t& key_length) const {
+        size_t place = index_.place_of(text);
+        key_length = 2;
+        if (const ShortValue* sv = by_place_[place]) return sv;
+        int q = quads_by_place_[place];
+        if (q < 0) return nullptr;
+        const QuadValue* e = &quads_[static_cast<size_t>(q)];
+        // A tail byte is never NUL: a line's NUL ends the comparison before
+        // the byte after it.
+        while (e->tail[0] != '\0' && !(text[2] == e->tail[0] && text[3] == e->tail[1])) ++e;
+        if (e->tail[0] != '\0') key_length = 4;
+        return e->value;
+    }
+
+private:
+    struct QuadValue {
+        char tail[2];  // {0, 0} at the end
+        const ShortValue* value;
+    };
+    const ImportIndex& index_;
+    std::vector<const ShortValue*> by_place_;
+    std::vector<int> quads_by_place_;
+    std::vector<QuadValue> quads_;
+};
+
 // Both passes in one sweep over the text: each character becomes
 // dot-number text in the scratch file, and the scratch text is decoded as
 // the second pass reads it back, its cells appended to the work file.
@@ -305,54 +379,7 @@ void convert_text(EditorState& st) {
     const ImportIndex index(st.import_lines);
     std::vector<ShortValue> short_values;
     const std::vector<ImportValue> values = import_values(st, short_values);
-    // The short values of the pairs that are a key of their own, by place in
-    // the index: most characters are one lookup there.  A pair that begins
-    // with a printable ASCII character is none: such characters are taken
-    // one by one.
-    std::vector<const ShortValue*> pair_values(index.places(), nullptr);
-    for (size_t place = 0; place < index.places(); ++place) {
-        int line = index.pair_line(place);
-        unsigned char first = index.first_byte(place);
-        if (line < 0 || (first >= 0x21 && first <= 0x7F)) continue;
-        const ShortValue& sv = short_values[static_cast<size_t>(line)];
-        if (sv.usable) pair_values[place] = &sv;
-    }
-    // Pairs whose keys are of four bytes, but for one of two bytes last: the
-    // short values of their keys by the bytes after the pair, ended by the
-    // value when none of them follows.  A key whose value is not short, or a
-    // key without value, stands as nullptr: such a character takes the full
-    // path.  A pair with a longer key is none of these.
-    struct QuadValue {
-        char tail[2];  // {0, 0} at the end
-        const ShortValue* value;
-    };
-    std::vector<int> quads_by_place(index.places(), -1);
-    std::vector<QuadValue> quads;
-    for (size_t place = 0; place < index.places(); ++place) {
-        unsigned char first = index.first_byte(place);
-        std::vector<ImportIndex::KeyLine> lines = index.lines_at(place);
-        if (lines.empty() || (first >= 0x21 && first <= 0x7F)) continue;
-        auto usable = [&](uint32_t line) {
-            const ShortValue& sv = short_values[line];
-            return sv.usable ? &sv : nullptr;
-        };
-        bool eligible = true;
-        for (size_t k = 0; k < lines.size(); ++k) {
-            bool last_pair_key = lines[k].key_length == 2 && k + 1 == lines.size();
-            if (lines[k].key_length != 4 && !last_pair_key) eligible = false;
-        }
-        if (!eligible) continue;
-        quads_by_place[place] = static_cast<int>(quads.size());
-        const ShortValue* otherwise = nullptr;
-        for (const ImportIndex::KeyLine& l : lines) {
-            if (l.key_length == 4) {
-                quads.push_back({{l.tail[0], l.tail[1]}, usable(l.line)});
-            } else {
-                otherwise = usable(l.line);
-            }
-        }
-        quads.push_back({{0, 0}, otherwise});
-    }
+    const ShortPairs pairs(index, short_values);
     Bytes cells;
     ScratchOutput scratch(st.exchange);
     ScratchReads reads(st, cells);
@@ -369,22 +396,8 @@ void convert_text(EditorState& st) {
                 // at the end of the line begins no pair.
                 char* file_end = scratch.bytes().end();
                 char* cells_end = cells.end();
-                const ShortValue* const* values_by_place = pair_values.data();
-                for (;;) {
-                    size_t place = index.place_of(text);
-                    const ShortValue* sv = values_by_place[place];
-                    size_t key_length = 2;
-                    if (!sv) {
-                        int q = quads_by_place[place];
-                        if (q < 0) break;
-                        const QuadValue* e = &quads[static_cast<size_t>(q)];
-                        // A tail byte is never NUL: a line's NUL ends the
-                        // comparison before the byte after it.
-                        while (e->tail[0] != '\0' && !(text[2] == e->tail[0] && text[3] == e->tail[1])) ++e;
-                        sv = e->value;
-                        if (!sv) break;
-                        if (e->tail[0] != '\0') key_length = 4;
-                    }
+                size_t key_length;
+                for (const ShortValue* sv; (sv = pairs.find(text, key_length)) != nullptr;) {
                     std::memcpy(file_end, sv->file_bytes, Bytes::SHORT);
                     file_end += sv->file_length;
                     std::memcpy(cells_end, sv->cells, Bytes::SHORT);
@@ -396,7 +409,7 @@ void convert_text(EditorState& st) {
                 if (text[0] == '\0') break;
             }
             unsigned char c = static_cast<unsigned char>(text[0]);
-            if (c >= 0x21 && c <= 0x7F) {
+            if (stands_as_is(c)) {
                 scratch.put(static_cast<char>(c));
                 reads.put(static_cast<char>(c));
                 line_start = reads.at_line_start();

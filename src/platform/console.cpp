@@ -2,7 +2,6 @@
 
 #include <iconv.h>
 #include <langinfo.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -149,13 +148,6 @@ void console_write(Console& con, const char* text) {
 
 void console_flush(Console& con) {
     if (!con.capture) std::fflush(stdout);
-}
-
-bool console_writes_to(const Console& con, const char* name) {
-    if (con.capture) return false;
-    struct stat file, out;
-    return ::stat(name, &file) == 0 && ::fstat(STDOUT_FILENO, &out) == 0 && file.st_dev == out.st_dev &&
-           file.st_ino == out.st_ino;
 }
 
 bool console_read_line(Console& con, char* buf, int limit) {

@@ -31,9 +31,6 @@ void console_write(Console& con, const char* text);
 // Writes bytes that are not the editor's text (file names) unconverted.
 void console_write_raw(Console& con, const char* bytes);
 void console_flush(Console& con);
-// True when the named file is the one the console writes to (standard
-// output, not captured).
-bool console_writes_to(const Console& con, const char* name);
 // Reads one line (at most limit-1 characters, newline kept) from the
 // console's input.  A CR before the line's LF is dropped, as a text-mode
 // console would.  Returns false at the end of input.

@@ -91,9 +91,7 @@ int TextStream::getc() {
 
 namespace {
 
-// Whether a NUL byte stands among the n bytes, eight at a time.
-// The last word is taken where it ends with the bytes, overlapping the one
-// before.
+// Whether one of the eight bytes at p is NUL.
 inline bool word_holds_nul(const char* p) {
     constexpr uint64_t ONES = 0x0101010101010101u, HIGHS = 0x8080808080808080u;
     uint64_t word;
@@ -101,8 +99,10 @@ inline bool word_holds_nul(const char* p) {
     return ((word - ONES) & ~word & HIGHS) != 0;
 }
 
-// Sixteen bytes at a time, the zero bytes gathered into one vector that is
-// tested at the end; the last sixteen are taken where they end.
+// Whether a NUL byte stands among the n bytes: sixteen at a time, the zero
+// bytes gathered into one vector that is tested at the end.  The last
+// sixteen (or eight, for a short run) are taken where they end,
+// overlapping the ones before.
 typedef unsigned char Bytes16 __attribute__((vector_size(16)));
 
 [[gnu::always_inline]] inline bool holds_nul(const char* p, size_t n) {
@@ -122,6 +122,14 @@ typedef unsigned char Bytes16 __attribute__((vector_size(16)));
     return (halves[0] | halves[1]) != 0;
 }
 
+// A line read whole that ends in CR LF ends in LF.  Returns its length.
+size_t end_with_lf(char* buf, size_t length) {
+    if (length < 2 || buf[length - 1] != '\n' || buf[length - 2] != '\r') return length;
+    buf[length - 2] = '\n';
+    buf[length - 1] = '\0';
+    return length - 1;
+}
+
 }  // namespace
 
 bool TextStream::gets(char* buf, int limit, size_t* length_out) {
@@ -137,11 +145,7 @@ bool TextStream::gets(char* buf, int limit, size_t* length_out) {
                 std::memcpy(buf, from, n);
                 next_ += n;
                 buf[n] = '\0';
-                if (n >= 2 && buf[n - 2] == '\r') {
-                    buf[n - 2] = '\n';
-                    buf[n - 1] = '\0';
-                    --n;
-                }
+                n = end_with_lf(buf, n);
                 if (length_out) *length_out = n;
                 return true;
             }
@@ -176,10 +180,8 @@ bool TextStream::gets(char* buf, int limit, size_t* length_out) {
             ++next_;
             buf[n - 1] = '\n';
         }
-    } else if (length >= 2 && buf[length - 1] == '\n' && buf[length - 2] == '\r') {
-        buf[length - 2] = '\n';
-        buf[length - 1] = '\0';
-        --length;
+    } else {
+        length = end_with_lf(buf, length);
     }
     if (length_out) *length_out = length;
     return true;
@@ -303,6 +305,7 @@ long TextStream::tell() {
 
 bool TextStream::end_here() {
     flush();
+    if (!cuts_at_end_) return !failed_;
     long at = tell();
     struct stat info;
     if (::fstat(fd_, &info) != 0) {
@@ -343,8 +346,13 @@ TextStream* StreamSet::open(const char* name, const char* mode) {
 }
 
 TextStream* StreamSet::open_over(const char* name) {
-    TextStream* s = open(name, "r+");
-    return s ? s : open(name, "w+");
+    struct stat file, out;
+    bool standard_output = ::stat(name, &file) == 0 && ::fstat(STDOUT_FILENO, &out) == 0 &&
+                           file.st_dev == out.st_dev && file.st_ino == out.st_ino;
+    TextStream* s = standard_output ? nullptr : open(name, "r+");
+    if (!s) return open(name, "w+");
+    s->cuts_at_end_ = true;
+    return s;
 }
 
 TextStream* StreamSet::open_bytes(std::string bytes) {

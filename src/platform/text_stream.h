@@ -46,7 +46,8 @@ public:
     void seek_end();
     // Byte offset in the file.
     long tell();
-    // Flushes and ends the file at the current position.
+    // Flushes; a stream of open_over() that writes over a file's old bytes
+    // then ends the file at the current position.
     bool end_here();
     // Writes out buffered output.  Returns false when a write failed.
     bool flush();
@@ -94,6 +95,7 @@ private:
     off_t start_ = 0;
     size_t next_ = 0, end_ = 0;
     bool failed_ = false;
+    bool cuts_at_end_ = false;  // end_here() cuts the old bytes after the position
 };
 
 // The set of open streams.  open() returns nullptr when the file cannot be
@@ -110,6 +112,8 @@ public:
     // keeps its bytes until they are written over: writing over cached
     // pages is much cheaper than giving them up and taking new ones.  The
     // writer ends the file with end_here() once it has written everything.
+    // The file that standard output goes to is emptied first, as by "w+":
+    // what is written to standard output meanwhile must stay.
     TextStream* open_over(const char* name);
     // A stream that reads the given bytes, as a file opened "r" would.
     TextStream* open_bytes(std::string bytes);

@@ -81,17 +81,6 @@ bool put_full_width(EditorState& st, size_t display_length, size_t index, int en
 
 enum class Run { foreign_letters, foreign_quotation, number };
 
-struct Pass {
-    char indicator;
-    Run kind;
-};
-// The passes in their order.
-constexpr Pass PASSES[] = {
-    {';', Run::foreign_letters},
-    {'8', Run::foreign_quotation},
-    {'#', Run::number},
-};
-
 // The run that follows the indicator at `found`.  Returns whether a glyph
 // was written.
 template <Run kind>
@@ -130,17 +119,16 @@ bool context_run(EditorState& st, size_t display_length, const char* found) {
     return wrote;
 }
 
-bool context_run(EditorState& st, size_t display_length, const char* found, Run kind) {
-    switch (kind) {
-    case Run::foreign_letters:
-        return context_run<Run::foreign_letters>(st, display_length, found);
-    case Run::foreign_quotation:
-        return context_run<Run::foreign_quotation>(st, display_length, found);
-    case Run::number:
-        return context_run<Run::number>(st, display_length, found);
-    }
-    return false;
-}
+struct Pass {
+    char indicator;
+    bool (*run)(EditorState& st, size_t display_length, const char* found);
+};
+// The passes in their order.
+constexpr Pass PASSES[] = {
+    {';', context_run<Run::foreign_letters>},
+    {'8', context_run<Run::foreign_quotation>},
+    {'#', context_run<Run::number>},
+};
 
 }  // namespace
 
@@ -182,7 +170,7 @@ void apply_context_rules(EditorState& st) {
     for (const Pass& pass : PASSES) {
         for (const char* found = std::strchr(st.input_line, pass.indicator); found;
              found = std::strchr(found + 1, pass.indicator)) {
-            context_run(st, length, found, pass.kind);
+            pass.run(st, length, found);
         }
     }
 }

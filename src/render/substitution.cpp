@@ -263,8 +263,8 @@ void apply_substitutions(EditorState& st) {
         return;
     }
     if (st.voicing_pending) {
+        // The table holds no entry whose value is its key.
         for (const SubstitutionEntry& entry : st.substitutions) {
-            if (std::memcmp(entry.key, entry.value, 4) == 0) continue;
             int at = find_text(target, entry.key);
             if (at >= 0) {
                 std::memcpy(target + at, entry.value, 4);

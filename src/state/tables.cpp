@@ -78,10 +78,7 @@ void load_tables(EditorState& st) {
     index.slot_shift = 32 - bits;
     for (size_t i = 0; i < index.by_key.size(); ++i) {
         uint32_t key = index.by_key[i].first;
-        size_t mask = index.slots.size() - 1;
-        size_t at = (key * 2654435761u) >> index.slot_shift;
-        while (index.slots[at].count != 0 && index.slots[at].key != key) at = (at + 1) & mask;
-        KeySlot& slot = index.slots[at];
+        KeySlot& slot = index.slots[key_place(index, key)];
         if (slot.count == 0) {
             slot.key = key;
             slot.first = static_cast<uint32_t>(i);
@@ -163,7 +160,7 @@ ImportIndex::ImportIndex(const std::vector<std::string>& lines) {
         const std::string& line = lines[i];
         size_t key_length = import_key_length(line);
         if (key_length == 0) continue;
-        size_t pair = static_cast<unsigned char>(line[0]) * 256u + static_cast<unsigned char>(line[1]);
+        size_t pair = key_pair(line.data());
         if (closed[pair]) continue;
         Candidate c{};
         c.line = static_cast<uint32_t>(i);

@@ -56,15 +56,20 @@ inline uint32_t key_bytes(const char* p) {
     return v;
 }
 
+// The place of the key's slot in the index's hash table: the slot of its
+// entries, or the empty slot where they go.
+inline size_t key_place(const SubstitutionIndex& index, uint32_t key) {
+    size_t mask = index.slots.size() - 1;
+    size_t i = (key * 2654435761u) >> index.slot_shift;
+    while (index.slots[i].count != 0 && index.slots[i].key != key) i = (i + 1) & mask;
+    return i;
+}
+
 // The slot of the key's entries in the index, or nullptr when no entry has
 // that key.
 inline const KeySlot* key_slot(const SubstitutionIndex& index, uint32_t key) {
-    size_t mask = index.slots.size() - 1;
-    for (size_t i = (key * 2654435761u) >> index.slot_shift;; i = (i + 1) & mask) {
-        const KeySlot& slot = index.slots[i];
-        if (slot.count == 0) return nullptr;
-        if (slot.key == key) return &slot;
-    }
+    const KeySlot& slot = index.slots[key_place(index, key)];
+    return slot.count != 0 ? &slot : nullptr;
 }
 
 // The import-table lines by the first two bytes of their key, in file
@@ -81,8 +86,7 @@ public:
     // the key's length.
     int find(const char* text, size_t& key_length) const {
         // Row 0 has no candidate; a second byte NUL begins no key either.
-        size_t row = row_of_[static_cast<unsigned char>(text[0])];
-        int slot = rows_[row * 256 + static_cast<unsigned char>(text[1])];
+        int slot = rows_[place_of(text)];
         if (slot < 0) return -1;
         // A pair whose first line has a key of just the pair: that line.
         if (slot & 1) {
