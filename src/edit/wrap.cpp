@@ -59,9 +59,9 @@ void wrap_word(EditorState& st) {
     *newline = '\0';
     *space = '\0';
     scratch->printf("%s \n%s", st.input_line, space + 1);
-    copy_stream(st, st.work, scratch);
+    bool copied = copy_stream(st, st.work, scratch);
 
-    if (!work_file_writable(st)) {
+    if (!copied || !work_file_writable(st)) {
         st.streams.close(scratch);
         report_failure(st);
         return;

@@ -9,9 +9,3 @@ void import_text(EditorState& st);
 int match_import_key(const char* text, const char* table_line);
 void decode_import_cell(EditorState& st);
 void export_file(EditorState& st);
-
-// True when the named file is the work file or one of the editor's scratch
-// files (kiv000.kvw, kiv001.tmp, kiv003.tmp), under whatever name: the
-// files are compared by identity, and a name that does not exist yet by
-// its directory and base name.  No exchange may read or write them.
-bool is_editor_file(const EditorState& st, const char* name);

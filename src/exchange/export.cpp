@@ -4,11 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "exchange/exchange.h"
+#include "platform/replace_file.h"
 #include "render/render.h"
 #include "state/document.h"
+#include "state/editor_files.h"
 
 namespace {
 
@@ -61,11 +64,25 @@ void export_file(EditorState& st) {
     }
     struct stat before;
     bool existed = ::stat(st.exchange_name, &before) == 0;
-    // A file written anew is written over in place and cut to its length
-    // at the end: the same bytes as after a truncation, without first
-    // handing back every block it held.
-    st.exchange = append ? st.streams.open(st.exchange_name, "a") : st.streams.open_over(st.exchange_name);
+    // A file that is not a regular one (a terminal, a pipe) and the file
+    // that standard output goes to are written directly; any other target
+    // is written beside it and renamed over it once all of it is written,
+    // so that a failed export leaves the old file as it was.
+    struct stat out;
+    bool direct = append || (existed && !S_ISREG(before.st_mode)) ||
+                  (existed && ::fstat(STDOUT_FILENO, &out) == 0 && out.st_dev == before.st_dev &&
+                   out.st_ino == before.st_ino);
+    Replacement replacement;
+    if (direct) {
+        st.exchange = st.streams.open(st.exchange_name, append ? "a" : "w");
+    } else if (st.exchange_name[0] != '\0' &&
+               begin_replacement(replacement, resolve_path(st.exchange_name))) {
+        st.exchange = replacement.in_place ? st.streams.open_over(replacement.written.c_str())
+                                           : st.streams.open(replacement.written.c_str(), "w");
+        if (!st.exchange) abandon_replacement(replacement);
+    }
     if (!st.exchange) {
+        if (st.exchange_name[0] != '\0') report_error(st, st.exchange_name, "作れません", replacement.error);
         say(st, "%s", st.exchange_name[0] == '\0' ? "FileName?\n" : CREATE_FAILED);
         return;
     }
@@ -120,21 +137,19 @@ void export_file(EditorState& st) {
         }
     }
 
-    if (append) {
-        st.exchange->flush();
-    } else {
-        st.exchange->end_here();
-    }
+    st.exchange->end_here();
     bool failed = st.exchange->failed();
+    if (!direct && !failed && !commit_replacement(replacement, st.exchange->fd())) failed = true;
     if (!st.streams.close(st.exchange)) failed = true;
     if (failed) {
         // A target that could not be written whole is not left half-written:
-        // a new file is removed, an appended one cut back to what it held.
-        if (!existed) {
-            ::unlink(st.exchange_name);
-        } else if (append) {
-            if (::truncate(st.exchange_name, before.st_size) != 0) {
-            }
+        // a replaced file stays as it was, an appended one is cut back to
+        // what it held.
+        if (!direct) {
+            abandon_replacement(replacement);
+        } else if (append && existed && S_ISREG(before.st_mode) &&
+                   ::truncate(st.exchange_name, before.st_size) != 0) {
+            report_error(st, st.exchange_name, "元の長さに戻せませんでした", errno);
         }
         say(st, "ファイルに書き込めませんでした.\n");
     } else {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 #include "exchange/exchange.h"
 #include "input/input.h"
 #include "state/document.h"
+#include "state/editor_files.h"
 #include "state/tables.h"
 
 int match_import_key(const char* text, const char* table_line) {
@@ -467,34 +469,52 @@ void decode_import_cell(EditorState& st) {
 namespace {
 
 // Opens the text to import.  A text in UTF-8 (a byte order mark, or valid
-// UTF-8 holding non-ASCII characters) is converted to CP932 first; any
-// other text is read as CP932.  Most texts show by their first bytes that
-// they are not UTF-8, and are then read from the file as they stand.
+// UTF-8 holding non-ASCII characters) is converted to CP932 piece by piece
+// as it is read; any other text is read as CP932.  Neither is ever held in
+// memory whole.
 TextStream* open_import_source(EditorState& st) {
     TextStream* source = st.streams.open(st.exchange_name, "r");
     if (!source) return nullptr;
-    std::string bytes;
+    int fd = source->fd();
+    Utf8Check check;
     char block[1 << 16];
-    ssize_t n;
-    // The first bytes, up to a few KiB.
-    size_t head = 0;
-    while (head < 4096 && (n = ::read(source->fd(), block + head, 4096 - head)) > 0) {
-        head += static_cast<size_t>(n);
+    ssize_t n = 0;
+    while (check.possible()) {
+        n = ::read(fd, block, sizeof block);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        check.feed(block, static_cast<size_t>(n));
     }
-    bool cut_short = head == 4096;
-    if (n >= 0 && !may_begin_utf8(block, head) && ::lseek(source->fd(), 0, SEEK_SET) == 0) {
+    if (n < 0 || ::lseek(fd, 0, SEEK_SET) != 0) {
+        st.streams.close(source);
+        return nullptr;
+    }
+    if (!check.result()) {
         source->rewind();
         return source;
     }
-    // The rest of the text, and the whole of it decides.
-    bytes.assign(block, head);
-    if (cut_short) {
-        while ((n = ::read(source->fd(), block, sizeof block)) > 0) bytes.append(block, static_cast<size_t>(n));
-    }
+    struct Reader {
+        int fd;
+        Utf8ToCp932 converter;
+        bool done = false;
+        ~Reader() { ::close(fd); }
+    };
+    auto reader = std::make_shared<Reader>();
+    reader->fd = ::dup(fd);
     st.streams.close(source);
-    if (n < 0) return nullptr;
-    if (looks_like_utf8(bytes)) bytes = utf8_to_cp932(bytes);
-    return st.streams.open_bytes(std::move(bytes));
+    if (reader->fd < 0) return nullptr;
+    return st.streams.open_filtered([reader](std::string& out) {
+        if (reader->done) return 0;
+        char piece[1 << 16];
+        ssize_t got;
+        do {
+            got = ::read(reader->fd, piece, sizeof piece);
+        } while (got < 0 && errno == EINTR);
+        if (got < 0) return -1;
+        reader->done = got == 0;
+        reader->converter.feed(piece, static_cast<size_t>(got), reader->done, out);
+        return 1;
+    });
 }
 
 }  // namespace
@@ -502,7 +522,9 @@ TextStream* open_import_source(EditorState& st) {
 void import_text(EditorState& st) {
     // The source is read while the scratch file is created anew: neither
     // may be one of the editor's own files.
-    if (is_editor_file(st, st.exchange_name)) {
+    const char* unusable = unusable_file_reason(st, st.exchange_name);
+    if (unusable[0] != '\0') {
+        report_error(st, st.exchange_name, unusable);
         st.voicing_pending = 0;
         say(st, "読み込めませんでした.\n");
         return;
@@ -523,15 +545,18 @@ void import_text(EditorState& st) {
 
     long before = work_size(st);
     convert_text(st);
+    bool source_failed = st.import_source->read_failed();
     st.streams.close(st.import_source);
     flush_all(st);
     bool scratch_failed = st.exchange->failed();
     st.streams.close(st.exchange);
-    if (scratch_failed || work_write_failed(st)) {
+    if (source_failed || scratch_failed || work_write_failed(st)) {
         // The work file goes back to what it held before the import.
         restore_work_file(st, before);
         st.voicing_pending = 0;
-        if (scratch_failed) {
+        if (source_failed) {
+            say(st, "読み込めませんでした.\n");
+        } else if (scratch_failed) {
             say(st, "ファイルを作れませんでした.\n");
         } else {
             report_work_write_failure(st);

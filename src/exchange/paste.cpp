@@ -8,46 +8,13 @@
 
 #include "exchange/exchange.h"
 #include "state/document.h"
+#include "state/editor_files.h"
 
 namespace {
 
 const char READ_FAILED[] = "読み込めませんでした.\n";
 
-// The directory part of a name ("." when it has none) and its base name.
-void split_name(const std::string& name, std::string& dir, std::string& base) {
-    size_t slash = name.rfind('/');
-    if (slash == std::string::npos) {
-        dir = ".";
-        base = name;
-    } else {
-        dir = slash == 0 ? "/" : name.substr(0, slash);
-        base = name.substr(slash + 1);
-    }
-}
-
-bool same_file(const char* name, const char* other) {
-    if (other[0] == '\0') return false;
-    struct stat a, b;
-    if (::stat(name, &a) == 0) {
-        return ::stat(other, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-    }
-    // The name does not exist yet: it is the other file when both lie in
-    // the same directory under the same base name.
-    std::string dir_a, base_a, dir_b, base_b;
-    split_name(name, dir_a, base_a);
-    split_name(other, dir_b, base_b);
-    if (base_a.empty() || base_a != base_b) return false;
-    return ::stat(dir_a.c_str(), &a) == 0 && ::stat(dir_b.c_str(), &b) == 0 &&
-           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 }  // namespace
-
-bool is_editor_file(const EditorState& st, const char* name) {
-    if (name[0] == '\0') return false;
-    return same_file(name, st.work_name) || same_file(name, st.scratch_name) ||
-           same_file(name, st.abbreviation_scratch_name);
-}
 
 void paste_file(EditorState& st) {
     if (st.input_line[0] != '<') return;
@@ -86,7 +53,9 @@ void paste_file(EditorState& st) {
 
     flush_all(st);
     bool ok = false;
-    if (fits && st.exchange_name[0] != '\0' && !is_editor_file(st, st.exchange_name)) {
+    const char* unusable = fits ? unusable_file_reason(st, st.exchange_name) : "";
+    if (unusable[0] != '\0') report_error(st, st.exchange_name, unusable);
+    if (fits && st.exchange_name[0] != '\0' && unusable[0] == '\0') {
         st.exchange = st.streams.open(st.exchange_name, "r");
         if (st.exchange) {
             st.display_line[0] = '\0';

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "input/input.h"
+#include "platform/replace_file.h"
 
 namespace {
 
@@ -34,21 +35,30 @@ bool open_table(EditorState& st) {
     return st.abbreviation_table != nullptr;
 }
 
-// Copies the scratch file into the emptied table; the table stays open
-// for reading and writing.  False when the table could not be rewritten.
+// Puts the new table of the scratch file in the table's place: it is
+// copied into a file beside the table and renamed over it once all of it
+// was written, so the table is always the old one or the new one whole.
+// The table stays open for reading and writing.  False when the table
+// could not be rewritten; it is then as it was.
 bool rewrite_table(EditorState& st, TextStream*& scratch) {
-    st.streams.close(st.abbreviation_table);
+    flush_all(st);
     scratch->rewind();
-    st.abbreviation_table = st.streams.open(st.abbreviation_table_name, "w+");
-    if (!st.abbreviation_table) {
-        st.streams.close(scratch);
-        return false;
+    Replacement r;
+    bool ok = !scratch->failed() && begin_replacement(r, resolve_path(st.abbreviation_table_name));
+    TextStream* fresh = nullptr;
+    if (ok) {
+        fresh = r.in_place ? st.streams.open_over(r.written.c_str()) : st.streams.open(r.written.c_str(), "w");
+        ok = fresh != nullptr;
     }
-    while (scratch->gets(st.abbreviation_line, TABLE_LINE_SIZE))
-        st.abbreviation_table->puts(st.abbreviation_line);
+    if (ok) {
+        while (scratch->gets(st.abbreviation_line, TABLE_LINE_SIZE)) fresh->puts(st.abbreviation_line);
+        ok = !scratch->read_failed() && fresh->end_here() && commit_replacement(r, fresh->fd());
+        ok = st.streams.close(fresh) && ok;
+    }
+    if (!ok) abandon_replacement(r);
     st.streams.close(scratch);
-    bool ok = st.abbreviation_table->flush();
-    st.abbreviation_table->rewind();
+    st.streams.close(st.abbreviation_table);
+    st.abbreviation_table = st.streams.open(st.abbreviation_table_name, "r+");
     return ok;
 }
 
@@ -132,13 +142,16 @@ void register_abbreviation(EditorState& st) {
         line_open = std::strchr(st.abbreviation_line, '\n') == nullptr;
     }
 
-    say(st, "登録:%d\n", number + 1);
-    if (inserted_at != 0) {
-        say(st, "%d\n", inserted_at);
-    } else {
+    if (inserted_at == 0) {
         // A last line without a line end must not run into the new entry.
         if (line_open) scratch->putc('\n');
         scratch->printf("%s\n-=\n", argument);
     }
-    if (!rewrite_table(st, scratch)) say(st, "ファイルを作れませんでした.\n");
+    // The entry is reported only once the table holds it.
+    if (!rewrite_table(st, scratch)) {
+        say(st, "ファイルを作れませんでした.\n");
+        return;
+    }
+    say(st, "登録:%d\n", number + 1);
+    if (inserted_at != 0) say(st, "%d\n", inserted_at);
 }

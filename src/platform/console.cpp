@@ -63,17 +63,49 @@ bool has_utf8_bom(const char* p, size_t n) { return n >= 3 && std::memcmp(p, "\x
 
 }  // namespace
 
-bool looks_like_utf8(const std::string& bytes) {
-    if (has_utf8_bom(bytes.data(), bytes.size())) return true;
+void Utf8Check::feed(const char* p, size_t n) {
+    if (state_ == State::invalid || state_ == State::bom || n == 0) return;
+    std::string joined;
+    if (!carry_.empty()) {
+        joined = carry_ + std::string(p, n);
+        p = joined.data();
+        n = joined.size();
+        carry_.clear();
+    }
+    if (state_ == State::start) {
+        if (n < 3 && std::memcmp(p, "\xEF\xBB\xBF", n) == 0) {
+            carry_.assign(p, n);
+            return;
+        }
+        if (has_utf8_bom(p, n)) {
+            state_ = State::bom;
+            return;
+        }
+        state_ = State::valid;
+    }
+    const unsigned char* u = reinterpret_cast<const unsigned char*>(p);
     bool non_ascii = false;
-    Utf8Scan scan = scan_utf8(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), non_ascii);
-    return scan == Utf8Scan::valid && non_ascii;
+    Utf8Scan scan = scan_utf8(u, n, non_ascii);
+    non_ascii_ = non_ascii_ || non_ascii;
+    if (scan == Utf8Scan::invalid) {
+        state_ = State::invalid;
+    } else if (scan == Utf8Scan::cut_short) {
+        // The cut sequence begins at the last lead byte.
+        size_t at = n;
+        while (at > 0 && (u[at - 1] & 0xC0) == 0x80) --at;
+        carry_.assign(p + at - 1, n - at + 1);
+    }
 }
 
-bool may_begin_utf8(const char* head, size_t n) {
-    if (has_utf8_bom(head, n)) return true;
-    bool non_ascii = false;
-    return scan_utf8(reinterpret_cast<const unsigned char*>(head), n, non_ascii) != Utf8Scan::invalid;
+bool Utf8Check::result() const {
+    if (state_ == State::bom) return true;
+    return state_ == State::valid && carry_.empty() && non_ascii_;
+}
+
+bool looks_like_utf8(const std::string& bytes) {
+    Utf8Check check;
+    check.feed(bytes.data(), bytes.size());
+    return check.result();
 }
 
 ConsoleEncoding choose_console_encoding() {
@@ -88,13 +120,11 @@ ConsoleEncoding choose_console_encoding() {
 
 namespace {
 
-// Converts text between character sets.  Where the input holds something
-// the conversion cannot take, a CP932 source keeps the byte as it is and a
-// UTF-8 source drops the whole character.
+// Converts CP932 text to another character set.  A byte the conversion
+// cannot take is kept as it is.
 std::string convert(const char* to, const char* from, const std::string& text) {
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) return text;
-    bool from_utf8 = std::strcmp(from, "UTF-8") == 0;
     std::string out;
     std::string src = text;
     char* in = src.data();
@@ -106,14 +136,9 @@ std::string convert(const char* to, const char* from, const std::string& text) {
         size_t r = iconv(cd, &in, &left, &o, &room);
         out.append(buf, static_cast<size_t>(o - buf));
         if (r == static_cast<size_t>(-1) && errno != E2BIG) {
-            size_t skip = 1;
-            if (from_utf8) {
-                while (skip < left && (static_cast<unsigned char>(in[skip]) & 0xC0) == 0x80) ++skip;
-            } else {
-                out.push_back(*in);
-            }
-            in += skip;
-            left -= skip;
+            out.push_back(*in);
+            ++in;
+            --left;
             iconv(cd, nullptr, nullptr, nullptr, nullptr);
         }
     }
@@ -125,9 +150,50 @@ std::string convert(const char* to, const char* from, const std::string& text) {
 
 std::string cp932_to_utf8(const std::string& text) { return convert("UTF-8", "CP932", text); }
 
+Utf8ToCp932::Utf8ToCp932() : cd_(iconv_open("CP932", "UTF-8")) {}
+
+Utf8ToCp932::~Utf8ToCp932() {
+    if (cd_ != reinterpret_cast<void*>(-1)) iconv_close(static_cast<iconv_t>(cd_));
+}
+
+void Utf8ToCp932::feed(const char* p, size_t n, bool last, std::string& out) {
+    pending_.append(p, n);
+    if (!started_) {
+        if (pending_.size() < 3 && !last) return;
+        if (pending_.compare(0, 3, "\xEF\xBB\xBF") == 0) pending_.erase(0, 3);
+        started_ = true;
+    }
+    if (cd_ == reinterpret_cast<void*>(-1)) {
+        out += pending_;
+        pending_.clear();
+        return;
+    }
+    iconv_t cd = static_cast<iconv_t>(cd_);
+    char* in = pending_.data();
+    size_t left = pending_.size();
+    char buf[4096];
+    while (left > 0) {
+        char* o = buf;
+        size_t room = sizeof buf;
+        size_t r = iconv(cd, &in, &left, &o, &room);
+        out.append(buf, static_cast<size_t>(o - buf));
+        if (r != static_cast<size_t>(-1) || errno == E2BIG) continue;
+        if (errno == EINVAL && !last) break;  // cut by the end of the piece
+        // A character CP932 lacks, or a broken one: dropped whole.
+        size_t skip = 1;
+        while (skip < left && (static_cast<unsigned char>(in[skip]) & 0xC0) == 0x80) ++skip;
+        in += skip;
+        left -= skip;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+    pending_.erase(0, pending_.size() - left);
+}
+
 std::string utf8_to_cp932(const std::string& text) {
-    bool bom = text.compare(0, 3, "\xEF\xBB\xBF") == 0;
-    return convert("CP932", "UTF-8", bom ? text.substr(3) : text);
+    Utf8ToCp932 converter;
+    std::string out;
+    converter.feed(text.data(), text.size(), true, out);
+    return out;
 }
 
 void console_write_raw(Console& con, const char* bytes) {
@@ -144,6 +210,16 @@ void console_write(Console& con, const char* text) {
     } else {
         console_write_raw(con, text);
     }
+}
+
+void console_write_error(Console& con, const std::string& bytes) {
+    if (con.error_capture) {
+        con.error_capture->append(bytes);
+        return;
+    }
+    std::fflush(stdout);
+    std::fwrite(bytes.data(), 1, bytes.size(), stderr);
+    std::fflush(stderr);
 }
 
 void console_flush(Console& con) {

@@ -15,6 +15,9 @@ struct Console {
     FILE* in = stdin;
     // When set, output is appended here instead of going to standard output.
     std::string* capture = nullptr;
+    // When set, diagnostics are appended here instead of going to standard
+    // error.
+    std::string* error_capture = nullptr;
     ConsoleEncoding encoding = ConsoleEncoding::cp932;
 };
 
@@ -31,19 +34,52 @@ void console_write(Console& con, const char* text);
 // Writes bytes that are not the editor's text (file names) unconverted.
 void console_write_raw(Console& con, const char* bytes);
 void console_flush(Console& con);
+// Writes a diagnostic line, already in the console's encoding, to standard
+// error.
+void console_write_error(Console& con, const std::string& bytes);
 // Reads one line (at most limit-1 characters, newline kept) from the
 // console's input.  A CR before the line's LF is dropped, as a text-mode
 // console would.  Returns false at the end of input.
 bool console_read_line(Console& con, char* buf, int limit);
 
-// True when the bytes are valid UTF-8 holding a non-ASCII character, or
-// begin with a UTF-8 byte order mark.
+// Tells, piece by piece, whether a text is what the editor takes for UTF-8:
+// valid UTF-8 holding a non-ASCII character, or beginning with a UTF-8 byte
+// order mark.
+class Utf8Check {
+public:
+    void feed(const char* p, size_t n);
+    // False once the bytes fed so far show that the text is not UTF-8.
+    bool possible() const { return state_ != State::invalid; }
+    // The verdict on everything fed.
+    bool result() const;
+
+private:
+    enum class State { start, valid, invalid, bom };
+    State state_ = State::start;
+    bool non_ascii_ = false;
+    std::string carry_;  // the start of a sequence that the last piece cut
+};
+
 bool looks_like_utf8(const std::string& bytes);
-// False when the first bytes of a text already show that the whole text is
-// not what looks_like_utf8 takes for UTF-8.
-bool may_begin_utf8(const char* head, size_t n);
-// UTF-8 text to CP932; a byte order mark and every character that CP932
-// lacks are dropped.
+
+// UTF-8 to CP932, piece by piece: a byte order mark at the start and every
+// character that CP932 lacks are dropped; a character cut by the end of a
+// piece waits for the next one.
+class Utf8ToCp932 {
+public:
+    Utf8ToCp932();
+    ~Utf8ToCp932();
+    Utf8ToCp932(const Utf8ToCp932&) = delete;
+    Utf8ToCp932& operator=(const Utf8ToCp932&) = delete;
+    // Appends the conversion of the piece to `out`; `last` for the last one.
+    void feed(const char* p, size_t n, bool last, std::string& out);
+
+private:
+    void* cd_;
+    std::string pending_;
+    bool started_ = false;
+};
+
 std::string utf8_to_cp932(const std::string& text);
 // CP932 text to UTF-8.  A byte sequence that is not CP932 is kept as it
 // is.

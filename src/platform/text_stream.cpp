@@ -32,6 +32,8 @@ TextStream::~TextStream() {
 
 void TextStream::settle() {
     if (mode_ == Mode::reading) {
+        // A filtered stream cannot give its bytes back: it keeps them.
+        if (source_) return;
         // Bytes read ahead are given back: the descriptor goes to the
         // position, as it stands for anyone else who uses it.
         if (next_ != end_ && !from_memory_) ::lseek(fd_, start_ + static_cast<off_t>(next_), SEEK_SET);
@@ -58,6 +60,17 @@ void TextStream::to_writing() {
 bool TextStream::refill() {
     start_ += static_cast<off_t>(end_);
     next_ = end_ = 0;
+    if (source_) {
+        bytes_.clear();
+        while (bytes_.empty()) {
+            int got = source_(bytes_);
+            if (got < 0) read_failed_ = true;
+            if (got <= 0) return false;
+        }
+        buffer_ = bytes_.data();
+        end_ = bytes_.size();
+        return true;
+    }
     if (from_memory_) {
         if (static_cast<size_t>(start_) >= bytes_.size()) return false;
         buffer_ = &bytes_[static_cast<size_t>(start_)];
@@ -67,6 +80,10 @@ bool TextStream::refill() {
     for (;;) {
         ssize_t n = ::read(fd_, buffer_, capacity_);
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            read_failed_ = true;
+            if (error_ == 0) error_ = errno;
+        }
         if (n <= 0) return false;
         end_ = static_cast<size_t>(n);
         return true;
@@ -174,6 +191,7 @@ bool TextStream::gets(char* buf, int limit, size_t* length_out) {
     buf[n] = '\0';
     // A buffer filled up to a CR: that CR and the LF behind it are one
     // newline.
+    if (nul) saw_nul_ = true;
     size_t length = nul ? std::strlen(buf) : n;
     if (n == most && buf[n - 1] == '\r') {
         if (peek() == '\n') {
@@ -194,6 +212,7 @@ bool TextStream::write_out(const char* bytes, size_t n) {
         ssize_t done = ::write(fd_, bytes + written, n - written);
         if (done < 0 && errno == EINTR) continue;
         if (done <= 0) {
+            if (error_ == 0) error_ = done < 0 ? errno : ENOSPC;
             ok = false;
             break;
         }
@@ -359,6 +378,13 @@ TextStream* StreamSet::open_bytes(std::string bytes) {
     TextStream* s = new TextStream(-1, false);
     s->from_memory_ = true;
     s->bytes_ = std::move(bytes);
+    open_.push_back(s);
+    return s;
+}
+
+TextStream* StreamSet::open_filtered(ReadSource source) {
+    TextStream* s = new TextStream(-1, false);
+    s->source_ = std::move(source);
     open_.push_back(s);
     return s;
 }

@@ -14,9 +14,15 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+// Where a filtered stream takes its bytes from: each call appends the next
+// piece to the string and returns 1, or returns 0 at the end and -1 when
+// the read failed.
+using ReadSource = std::function<int(std::string&)>;
 
 class TextStream {
 public:
@@ -53,6 +59,12 @@ public:
     bool flush();
     // True once any write to this stream failed (disk full, file too large).
     bool failed() const { return failed_; }
+    // True once a read failed (an I/O error, not the end of the file).
+    bool read_failed() const { return read_failed_; }
+    // True once a line read by gets() held a NUL byte.
+    bool saw_nul() const { return saw_nul_; }
+    // The system's reason for the first failed read or write, or 0.
+    int error() const { return error_; }
     int fd() const { return fd_; }
 
 private:
@@ -87,6 +99,7 @@ private:
     int fd_;
     bool append_;
     bool from_memory_ = false;  // reads the bytes of bytes_, not a file
+    ReadSource source_;         // when set, reads the pieces it gives, not a file
     std::unique_ptr<char[]> owned_;
     char* buffer_ = nullptr;
     size_t capacity_ = 0;
@@ -95,6 +108,9 @@ private:
     off_t start_ = 0;
     size_t next_ = 0, end_ = 0;
     bool failed_ = false;
+    bool read_failed_ = false;
+    bool saw_nul_ = false;
+    int error_ = 0;
     bool cuts_at_end_ = false;  // end_here() cuts the old bytes after the position
 };
 
@@ -117,6 +133,9 @@ public:
     TextStream* open_over(const char* name);
     // A stream that reads the given bytes, as a file opened "r" would.
     TextStream* open_bytes(std::string bytes);
+    // A stream that reads the pieces the source gives, as a file opened "r"
+    // would, from the first to the last; it cannot be rewound.
+    TextStream* open_filtered(ReadSource source);
     // Closes one stream and sets the handle to nullptr; a nullptr handle is
     // left alone.  Returns false when buffered output could not be written.
     bool close(TextStream*& stream);

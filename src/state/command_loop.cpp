@@ -6,6 +6,7 @@
 #include "input/input.h"
 #include "state/document.h"
 #include "state/editor.h"
+#include "state/editor_files.h"
 #include "view/view.h"
 
 namespace {
@@ -86,6 +87,7 @@ void reopen_prompt(EditorState& st) {
     warn_unsaved(st);
     st.streams.close(st.document);
     st.streams.close(st.work);
+    unlock_document(st);
     flush_all(st);
     if (name[0] != '\0') {
         set_document_name(st, name);

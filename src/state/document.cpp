@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "render/render.h"
@@ -48,12 +50,13 @@ void write_header(EditorState& st) {
     st.document->printf("%s%04d%04d\n", st.display_line, pages, st.layout_code);
 }
 
-void copy_stream(EditorState& st, TextStream* source, TextStream* destination) {
+bool copy_stream(EditorState& st, TextStream* source, TextStream* destination) {
     flush_all(st);
     size_t length = 0;
     while (source->gets(st.input_line, INPUT_LINE_SIZE, &length)) destination->puts(st.input_line, length);
     flush_all(st);
     st.input_line[0] = '\0';
+    return !source->read_failed() && !destination->failed();
 }
 
 int document_differs(EditorState& st) {
@@ -127,24 +130,21 @@ void recount(EditorState& st) {
 
 bool rebuild_work_file(EditorState& st, TextStream*& scratch) {
     flush_all(st);
-    if (scratch->failed()) {
-        // The new contents could not be written whole: the work file stays.
-        st.streams.close(scratch);
-        return false;
-    }
-    scratch->rewind();
-    // The work file is opened anew before the old stream is given up, so
-    // that a failure leaves the editor with its work file as it was.
-    TextStream* fresh = st.streams.open(st.work_name, "w+");
-    if (!fresh) {
-        st.streams.close(scratch);
+    bool written = !scratch->failed();
+    if (!st.streams.close(scratch) || !written) return false;
+    // The scratch file takes the work file's place whole, so the work file
+    // is never left half-written.  It is opened before the rename: a work
+    // file that could not be opened again stays as it was.
+    TextStream* fresh = st.streams.open(st.scratch_name, "r+");
+    if (!fresh) return false;
+    if (::rename(st.scratch_name, st.work_name) != 0) {
+        st.streams.close(fresh);
         return false;
     }
     st.streams.close(st.work);
     st.work = fresh;
-    copy_stream(st, scratch, st.work);
-    st.streams.close(scratch);
-    return !st.work->failed();
+    st.work->seek_end();
+    return true;
 }
 
 long work_size(EditorState& st) {
@@ -165,9 +165,9 @@ void restore_work_file(EditorState& st, long size) {
     st.streams.close(st.work);
     st.work = fresh;
     // Cut after the old stream is closed: whatever its last flush wrote
-    // goes as well.
-    if (::ftruncate(st.work->fd(), size) != 0) {
-    }
+    // goes as well.  A cut can only fail on a broken disk; the recount that
+    // follows every restore then counts what the file holds.
+    if (::ftruncate(st.work->fd(), size) != 0) report_error(st, st.work_name, "元の長さに戻せませんでした", errno);
     st.work->seek_end();
 }
 

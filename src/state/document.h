@@ -8,8 +8,9 @@
 int check_header(EditorState& st);
 // Writes the document's header line from the work file's header line.
 void write_header(EditorState& st);
-// Copies the source from where it stands to its end, line by line.
-void copy_stream(EditorState& st, TextStream* source, TextStream* destination);
+// Copies the source from where it stands to its end, line by line.  False
+// when a read or a write failed.
+[[nodiscard]] bool copy_stream(EditorState& st, TextStream* source, TextStream* destination);
 // 1 when the document and the work file differ, 0 when they are equal.
 int document_differs(EditorState& st);
 // Recomputes page, line, column and line_count from the work file and
@@ -48,7 +49,9 @@ bool work_write_failed(EditorState& st);
 void restore_work_file(EditorState& st, long size);
 // The message for a failed append.
 void report_work_write_failure(EditorState& st);
-// Replaces the work file by the scratch file's contents (the scratch file
-// must be open in *scratch, standing anywhere); closes the scratch file.
-// Returns false when the work file could not be rebuilt.
-bool rebuild_work_file(EditorState& st, TextStream*& scratch);
+// Replaces the work file by the scratch file (which must be open in
+// *scratch, standing anywhere): the scratch file is renamed over the work
+// file, so the work file is either the old one or the new one whole.
+// Closes the scratch stream.  Returns false when the work file could not be
+// rebuilt; it is then as it was.
+[[nodiscard]] bool rebuild_work_file(EditorState& st, TextStream*& scratch);

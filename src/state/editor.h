@@ -10,9 +10,6 @@
 bool build_file_names(EditorState& st, const char* program_dir);
 // Settles the document name from the command-line arguments.
 void settle_document_name(EditorState& st, int argc, char** argv);
-// Takes the exclusive lock on the work file.  False (a message printed when
-// another editor holds it) when the lock cannot be taken.
-bool lock_work_file(EditorState& st);
 // Opens the data tables and reads them into memory.  False when the cell
 // table cannot be opened.
 bool open_tables(EditorState& st);

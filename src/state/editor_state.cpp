@@ -1,11 +1,13 @@
 #include "state/editor_state.h"
 
 #include "platform/format.h"
+#include "state/editor_files.h"
 
 #include <cctype>
 #include <climits>
 #include <cstdarg>
 #include <cstring>
+#include <string>
 
 const char FULL_WIDTH_TABLE[] =
     "０１２３４５６７８９ＡＢＣＤＥＦＧＨＩＪＫＬＭＮＯＰＱＲＳＴＵＶＷＸＹＺ";
@@ -21,6 +23,7 @@ void close_all_files(EditorState& st) {
                               &st.exchange, &st.import_source};
     for (TextStream** h : handles) st.streams.close(*h);
     st.streams.close_all();
+    unlock_document(st);
 }
 
 void say(EditorState& st, const char* fmt, ...) {
@@ -37,6 +40,16 @@ void say(EditorState& st, const char* fmt, ...) {
 }
 
 void say_name(EditorState& st, const char* name) { console_write_raw(st.console, name); }
+
+void report_error(EditorState& st, const char* name, const char* what, int error) {
+    std::string text = what;
+    if (st.console.encoding == ConsoleEncoding::utf8) text = cp932_to_utf8(text);
+    std::string line = "kiv: ";
+    if (name) line += std::string(name) + ": ";
+    line += text;
+    if (error != 0) line += std::string(" (") + std::strerror(error) + ")";
+    console_write_error(st.console, line + "\n");
+}
 
 bool copy_text(char* dst, int size, const char* src) {
     size_t n = std::strlen(src);

@@ -186,10 +186,14 @@ struct EditorState {
     Console console;
     // Exported text files are written in UTF-8 (KIV_ENCODING=utf-8).
     bool utf8_text_files = false;
-    // A descriptor of the work file held for the whole run with an
-    // exclusive lock, so that a second editor on the same program directory
+    // A descriptor of the editor's home directory held for the whole run
+    // with an exclusive lock, so that a second editor on the same home
     // cannot share the work file.  -1 when not held.
     int work_lock = -1;
+    // The lock file of the open document and its descriptor, locked; -1
+    // when not held.
+    int document_lock = -1;
+    std::string document_lock_name;
 };
 
 // Flushes every open stream and the console.
@@ -201,6 +205,10 @@ void say(EditorState& st, const char* fmt, ...) __attribute__((format(printf, 2,
 // Prints a file name to the console as it is: file names are the file
 // system's bytes and are never converted.
 void say_name(EditorState& st, const char* name);
+// Prints one diagnostic line on standard error: "kiv: ", the file name as
+// it is (when given), what failed (the editor's text, CP932) and the
+// system's reason for `error` (when not 0).
+void report_error(EditorState& st, const char* name, const char* what, int error = 0);
 // Copies src into a buffer of the given size; returns false (and leaves dst
 // empty) when it does not fit.
 bool copy_text(char* dst, int size, const char* src);

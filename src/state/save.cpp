@@ -3,41 +3,35 @@
 // The new document is written whole into a file beside the old one and
 // renamed over it, so that a failing write (disk full, no permission)
 // never leaves the document truncated or half-written.  The saved file
-// keeps the old one's permission bits; a symbolic link keeps pointing at
-// it.
-#include <fcntl.h>
+// keeps the old one's permission bits, owner and group; a symbolic link
+// keeps pointing at it; a document with several hard links is written in
+// place, after a copy of its old content was kept beside it.
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <climits>
-#include <cstdlib>
-#include <cstring>
+#include <cerrno>
 #include <string>
 
+#include "platform/replace_file.h"
 #include "state/document.h"
 #include "state/editor.h"
 
 namespace {
 
-// The file that the document name stands for, symbolic links followed.
-std::string save_target(const char* name) {
-    char resolved[PATH_MAX];
-    if (::realpath(name, resolved)) return resolved;
-    return name;
-}
-
-bool write_new_document(EditorState& st, const std::string& temp, mode_t mode) {
+// Writes the header and the body into the replacement's file and puts it
+// in place.
+bool write_new_document(EditorState& st, Replacement& r) {
     TextStream* saved = st.document;
-    st.document = st.streams.open(temp.c_str(), "w+");
+    st.document = r.in_place ? st.streams.open_over(r.written.c_str()) : st.streams.open(r.written.c_str(), "w");
     if (!st.document) {
+        r.error = errno;
         st.document = saved;
         return false;
     }
     write_header(st);
-    copy_stream(st, st.work, st.document);
-    bool ok = st.document->flush() && !st.document->failed();
-    ok = ok && ::fchmod(st.document->fd(), mode) == 0;
-    ok = ok && ::fsync(st.document->fd()) == 0;
+    bool ok = copy_stream(st, st.work, st.document);
+    ok = st.document->end_here() && ok;
+    if (!ok) r.error = EIO;
+    ok = ok && commit_replacement(r, st.document->fd());
     ok = st.streams.close(st.document) && ok;
     st.document = saved;
     return ok;
@@ -47,17 +41,21 @@ bool write_new_document(EditorState& st, const std::string& temp, mode_t mode) {
 
 void save_document(EditorState& st) {
     recount(st);
-    std::string target = save_target(st.document_name);
+    std::string target = resolve_path(st.document_name);
     struct stat sb;
-    mode_t mode = 0644;
-    if (::stat(target.c_str(), &sb) == 0) mode = sb.st_mode & 07777;
-    std::string temp = target + ".XXXXXX";
-    int fd = ::mkstemp(temp.data());
-    bool ok = fd >= 0;
-    if (ok) {
-        ::close(fd);
-        ok = write_new_document(st, temp, mode) && ::rename(temp.c_str(), target.c_str()) == 0;
-        if (!ok) ::unlink(temp.c_str());
+    Replacement r;
+    bool ok = false;
+    if (::stat(target.c_str(), &sb) == 0 && !S_ISREG(sb.st_mode)) {
+        // Never replaced: a device, a pipe or a directory is no document.
+        report_error(st, st.document_name, "通常のファイルではありません");
+    } else if (!begin_replacement(r, target)) {
+        report_error(st, st.document_name, "保存できませんでした", r.error);
+    } else {
+        ok = write_new_document(st, r);
+        if (!ok) {
+            abandon_replacement(r);
+            report_error(st, st.document_name, "保存できませんでした", r.error);
+        }
     }
     if (!ok) {
         // The document and the work file stay as they were; the work file
@@ -70,12 +68,15 @@ void save_document(EditorState& st) {
     st.document = st.streams.open(st.document_name, "r+");
     say(st, "保存");
     if (!st.document) return;
-    // The saved document becomes the new work file.  The work file is opened
-    // anew before the old stream is given up, so the editor always has one.
-    TextStream* fresh = st.streams.open(st.work_name, "w+");
-    if (!fresh) return;
-    st.streams.close(st.work);
-    st.work = fresh;
-    st.document->rewind();
-    copy_stream(st, st.document, st.work);
+    // The saved document becomes the new work file: it is copied into the
+    // scratch file, which then takes the work file's place.  Should that
+    // fail, the work file stays as it is, equal to the document but for
+    // the header line's page count.
+    TextStream* scratch = st.streams.open(st.scratch_name, "w+");
+    if (!scratch) return;
+    bool copied = copy_stream(st, st.document, scratch);
+    if (!copied || !rebuild_work_file(st, scratch)) {
+        st.streams.close(scratch);
+        recount(st);
+    }
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "platform/program_dir.h"
 #include "state/document.h"
 #include "state/editor.h"
+#include "state/editor_files.h"
 #include "state/tables.h"
 
 namespace {
@@ -79,23 +81,6 @@ void history_io(EditorState& st, char mode) {
     st.streams.close(f);
 }
 
-bool lock_work_file(EditorState& st) {
-    if (st.work_lock >= 0) return true;
-    int fd = ::open(st.work_name, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EWOULDBLOCK) {
-            say(st, "作業ファイル");
-            say_name(st, st.work_name);
-            say(st, "は他のkivが使用中です.\n");
-        }
-        ::close(fd);
-        return false;
-    }
-    st.work_lock = fd;
-    return true;
-}
-
 bool open_tables(EditorState& st) {
     st.cell_table = st.streams.open(st.cell_table_name, "r");
     if (!st.cell_table) return false;
@@ -108,6 +93,14 @@ bool open_tables(EditorState& st) {
 int open_document(EditorState& st) {
     st.command_code = COMMAND_FIRST_PROMPT;
     if (st.document_name_too_long || st.document_name[0] == '\0') return 1;
+    // The editor's own files and anything but a regular file are never
+    // opened as a document: they would be emptied, or read without end.
+    const char* unusable = unusable_file_reason(st, st.document_name);
+    if (unusable[0] != '\0') {
+        report_error(st, st.document_name, unusable);
+        return 1;
+    }
+    if (!lock_document(st)) return 1;
     st.document = st.streams.open(st.document_name, "r+");
     if (!st.document) {
         // Only a document that does not exist is created: an existing file
@@ -119,7 +112,17 @@ int open_document(EditorState& st) {
     }
     st.work = st.streams.open(st.work_name, "w+");
     if (!st.work) return 1;
-    copy_stream(st, st.document, st.work);
+    // A work file that is not the whole document must never be saved over
+    // it: the editor ends before any command can run.
+    if (!copy_stream(st, st.document, st.work)) {
+        int error = st.work->error() ? st.work->error() : st.document->error();
+        report_error(st, st.work_name, "文書を作業ファイルに写せませんでした", error ? error : EIO);
+        return 1;
+    }
+    if (st.document->saw_nul()) {
+        report_error(st, st.document_name, "NUL を含むため点字文書として開けません");
+        return 1;
+    }
     if (check_header(st) != 0) return 1;
     recount(st);
     say(st, "Filename ");
@@ -172,6 +175,9 @@ void fall_back_to_program_dir(char* name, const std::string& program_dir, const 
 }  // namespace
 
 int run_editor(EditorState& st, int argc, char** argv) {
+    // A write past a file-size limit fails like one on a full disk, and is
+    // handled as such, instead of killing the editor.
+    if (std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR) return 1;
     st.console.encoding = choose_console_encoding();
     st.utf8_text_files = utf8_requested();
     return run_editor_in(st, program_directory(), argc, argv);

@@ -91,7 +91,7 @@ void TestEditor::open(const std::string& document) {
     st.document = st.streams.open(st.document_name, "r+");
     st.work = st.streams.open(st.work_name, "w+");
     if (!st.document || !st.work) throw std::runtime_error("cannot open test document");
-    copy_stream(st, st.document, st.work);
+    if (!copy_stream(st, st.document, st.work)) throw std::runtime_error("cannot copy test document");
     if (check_header(st) != 0) throw std::runtime_error("header refused");
     recount(st);
     out.clear();
@@ -121,18 +121,22 @@ RunResult ProgramDir::run(const std::vector<std::string>& args, const std::strin
     RunResult result;
     std::string in_path = io_.file("stdin");
     write_file(in_path, input);
+    std::string err_path = io_.file("stderr");
     int out_pipe[2];
     if (pipe(out_pipe) != 0) return result;
     pid_t pid = fork();
     if (pid == 0) {
         int in = ::open(in_path.c_str(), O_RDONLY);
+        int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(in, 0);
         dup2(out_pipe[1], 1);
+        dup2(err, 2);
         close(out_pipe[0]);
         close(out_pipe[1]);
         if (chdir(dir_.path().c_str()) != 0) _exit(127);
+        // The editor must itself keep a file-size limit from killing it.
+        signal(SIGXFSZ, SIG_DFL);
         if (file_size_limit >= 0) {
-            signal(SIGXFSZ, SIG_IGN);
             struct rlimit limit = {static_cast<rlim_t>(file_size_limit),
                                    static_cast<rlim_t>(file_size_limit)};
             setrlimit(RLIMIT_FSIZE, &limit);
@@ -153,7 +157,9 @@ RunResult ProgramDir::run(const std::vector<std::string>& args, const std::strin
     int status = 0;
     waitpid(pid, &status, 0);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.err = file_present(err_path) ? read_file(err_path) : std::string();
     ::unlink(in_path.c_str());
+    ::unlink(err_path.c_str());
     return result;
 }
 

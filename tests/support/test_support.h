@@ -69,6 +69,7 @@ struct TestEditor {
 // Result of running the built editor.
 struct RunResult {
     std::string out;  // standard output, bytes
+    std::string err;  // standard error, bytes
     int status = -1;  // exit status
 };
 

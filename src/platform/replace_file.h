@@ -1,0 +1,52 @@
+// Replacing a file's content without ever leaving it half-written.
+//
+// The new content is written into a temporary file beside the target and
+// renamed over it only when all of it reached the disk.  A target with
+// several hard links is written in place instead, so that every link sees
+// the new content; a copy of the old content is written beside it first and
+// put back when the new content cannot be written whole.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <string>
+
+struct Replacement {
+    std::string target;   // the file whose content is replaced
+    std::string written;  // where the new content goes: a temporary file, or the target itself
+    std::string backup;   // in place: the copy of the old content
+    struct stat old {};
+    bool existed = false;
+    bool in_place = false;
+    int error = 0;        // errno of the step that failed
+};
+
+// Makes the file that the new content goes to.  False, with r.error set,
+// when it cannot be made; nothing is left behind then.
+[[nodiscard]] bool begin_replacement(Replacement& r, const std::string& target);
+// Puts the written content in place.  `fd` is an open descriptor of
+// r.written whose content is complete and flushed.  The old file's mode,
+// owner and group go to the new one; the new content is synced, renamed over
+// the target and the directory synced.  False, with r.error set, when a step
+// failed; the caller then abandons the replacement.
+[[nodiscard]] bool commit_replacement(Replacement& r, int fd);
+// Gives the replacement up: the temporary file is removed, or, in place,
+// the old content is put back.  The target is then as it was.
+void abandon_replacement(Replacement& r);
+
+// A temporary name in the directory of `path`: a short fixed prefix and a
+// random tail, so it never passes the directory's name limit.  The file is
+// created (mode 0600) and its descriptor returned; -1 with errno on failure.
+int make_temp_beside(const std::string& path, std::string& temp);
+// The directory part of a path ("." when it has none).
+std::string directory_of(const std::string& path);
+// Syncs the directory that holds `path`.
+[[nodiscard]] bool sync_directory_of(const std::string& path);
+// The file a name stands for, symbolic links followed: the real path of
+// the file, or of its directory when the file does not exist yet; the name
+// as it is when neither can be found.
+std::string resolve_path(const char* name);
+// True when both names stand for the same file: compared by device and
+// inode, and a name that does not exist yet by its real directory and base
+// name.
+bool same_file(const char* name, const char* other);

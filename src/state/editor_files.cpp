@@ -1,0 +1,112 @@
+#include "state/editor_files.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "platform/replace_file.h"
+
+bool is_editor_file(const EditorState& st, const char* name) {
+    if (name[0] == '\0') return false;
+    const char* own[] = {st.work_name,         st.scratch_name,           st.abbreviation_scratch_name,
+                         st.cell_table_name,   st.substitution_name,      st.import_name,
+                         st.history_name,      st.abbreviation_table_name};
+    for (const char* file : own) {
+        if (same_file(name, file)) return true;
+    }
+    return false;
+}
+
+const char* unusable_file_reason(const EditorState& st, const char* name) {
+    if (is_editor_file(st, name)) return "kivが使うファイルです";
+    struct stat sb;
+    if (::stat(name, &sb) == 0 && !S_ISREG(sb.st_mode)) return "通常のファイルではありません";
+    return "";
+}
+
+namespace {
+
+// Takes an exclusive lock on the file, without waiting.  Returns the
+// descriptor, -1 when another holds it (errno EWOULDBLOCK) or the file
+// cannot be opened.  A lock file removed by its last holder between our
+// open and our lock is opened again, so that two editors never lock two
+// different files of one name.
+int lock_file(const std::string& name, int flags) {
+    for (;;) {
+        int fd = ::open(name.c_str(), flags | O_CLOEXEC, 0644);
+        if (fd < 0) return -1;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            int saved = errno;
+            ::close(fd);
+            errno = saved;
+            return -1;
+        }
+        struct stat held, now;
+        if ((flags & O_DIRECTORY) || (::fstat(fd, &held) == 0 && ::stat(name.c_str(), &now) == 0 &&
+                                      held.st_dev == now.st_dev && held.st_ino == now.st_ino))
+            return fd;
+        ::close(fd);
+    }
+}
+
+// The lock file of a document: ".#" and its name beside it, the name cut
+// and marked by a hash where it would pass the name limit.
+std::string lock_name_of(const std::string& document) {
+    std::string dir = directory_of(document);
+    size_t slash = document.rfind('/');
+    std::string base = slash == std::string::npos ? document : document.substr(slash + 1);
+    if (base.size() + 2 > 255) {
+        unsigned long hash = 5381;
+        for (unsigned char c : base) hash = hash * 33 + c;
+        char tail[24];
+        std::snprintf(tail, sizeof tail, "~%016lx", hash);
+        base = base.substr(0, 200) + tail;
+    }
+    return (dir == "/" ? dir : dir + "/") + ".#" + base;
+}
+
+}  // namespace
+
+bool lock_work_file(EditorState& st) {
+    if (st.work_lock >= 0) return true;
+    int fd = lock_file(directory_of(st.work_name), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) {
+        if (errno == EWOULDBLOCK) {
+            say(st, "作業ファイル");
+            say_name(st, st.work_name);
+            say(st, "は他のkivが使用中です.\n");
+        }
+        return false;
+    }
+    st.work_lock = fd;
+    return true;
+}
+
+bool lock_document(EditorState& st) {
+    unlock_document(st);
+    std::string name = lock_name_of(resolve_path(st.document_name));
+    int fd = lock_file(name, O_RDWR | O_CREAT);
+    if (fd < 0) {
+        if (errno != EWOULDBLOCK) return true;  // no lock file can be made here
+        report_error(st, st.document_name, "他のkivが編集中です");
+        return false;
+    }
+    st.document_lock = fd;
+    st.document_lock_name = name;
+    return true;
+}
+
+void unlock_document(EditorState& st) {
+    if (st.document_lock < 0) return;
+    // Removed while still held: a second editor that opened it meanwhile
+    // sees that it locked a removed file and takes the new one.
+    ::unlink(st.document_lock_name.c_str());
+    ::close(st.document_lock);
+    st.document_lock = -1;
+    st.document_lock_name.clear();
+}
