@@ -117,7 +117,7 @@ ProgramDir::ProgramDir(bool with_data) {
 }
 
 RunResult ProgramDir::run(const std::vector<std::string>& args, const std::string& input,
-                          long file_size_limit) const {
+                          long file_size_limit, const Environment& env) const {
     RunResult result;
     std::string in_path = io_.file("stdin");
     write_file(in_path, input);
@@ -133,6 +133,13 @@ RunResult ProgramDir::run(const std::vector<std::string>& args, const std::strin
         dup2(err, 2);
         close(out_pipe[0]);
         close(out_pipe[1]);
+        for (const auto& [name, value] : env) {
+            if (value.empty()) {
+                unsetenv(name.c_str());
+            } else {
+                setenv(name.c_str(), value.c_str(), 1);
+            }
+        }
         if (chdir(dir_.path().c_str()) != 0) _exit(127);
         // The editor must itself keep a file-size limit from killing it.
         signal(SIGXFSZ, SIG_DFL);
@@ -163,3 +170,85 @@ RunResult ProgramDir::run(const std::vector<std::string>& args, const std::strin
     return result;
 }
 
+
+LiveEditor::LiveEditor(const ProgramDir& p, const std::vector<std::string>& args, const Environment& env) {
+    // An editor that ended must not take the test with it.
+    ::signal(SIGPIPE, SIG_IGN);
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe");
+    pid_ = fork();
+    if (pid_ == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        int null = ::open("/dev/null", O_WRONLY);
+        dup2(null, 2);
+        close(in[1]);
+        close(out[0]);
+        for (const auto& [name, value] : env) {
+            if (value.empty()) {
+                unsetenv(name.c_str());
+            } else {
+                setenv(name.c_str(), value.c_str(), 1);
+            }
+        }
+        ::signal(SIGXFSZ, SIG_DFL);
+        if (chdir(p.path().c_str()) != 0) _exit(127);
+        std::vector<std::string> all = {p.file("kiv")};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : all) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    to_ = in[1];
+    from_ = out[0];
+}
+
+LiveEditor::~LiveEditor() {
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        finish();
+    }
+}
+
+void LiveEditor::type(const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = write(to_, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) return;
+        done += static_cast<size_t>(n);
+    }
+}
+
+bool LiveEditor::wait_for(const std::string& text) {
+    for (;;) {
+        size_t at = out.find(text, seen_);
+        if (at != std::string::npos) {
+            seen_ = at + text.size();
+            return true;
+        }
+        char buf[4096];
+        ssize_t n = read(from_, buf, sizeof buf);
+        if (n <= 0) return false;
+        out.append(buf, static_cast<size_t>(n));
+    }
+}
+
+void LiveEditor::signal(int number) { kill(pid_, number); }
+
+int LiveEditor::finish() {
+    if (to_ >= 0) close(to_);
+    to_ = -1;
+    char buf[4096];
+    ssize_t n;
+    while (from_ >= 0 && (n = read(from_, buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+    if (from_ >= 0) close(from_);
+    from_ = -1;
+    int status = 0;
+    if (pid_ > 0) waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}

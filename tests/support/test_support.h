@@ -73,6 +73,10 @@ struct RunResult {
     int status = -1;  // exit status
 };
 
+// Settings of the environment for a run: a name and its value, or an empty
+// value to remove the name.
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
 // A program directory holding a copy of the built kiv and its data files.
 class ProgramDir {
 public:
@@ -83,9 +87,34 @@ public:
     // working directory is the program directory.  A file-size limit in
     // bytes (RLIMIT_FSIZE) applies to the files kiv writes when given.
     RunResult run(const std::vector<std::string>& args, const std::string& input,
-                  long file_size_limit = -1) const;
+                  long file_size_limit = -1, const Environment& env = {}) const;
 
 private:
     TempDir dir_;
     TempDir io_;  // standard input and output of the runs
+};
+
+// An editor running while the test goes on: typed lines are sent on its
+// standard input and its standard output is read as it comes.
+class LiveEditor {
+public:
+    LiveEditor(const ProgramDir& p, const std::vector<std::string>& args, const Environment& env = {});
+    ~LiveEditor();
+    LiveEditor(const LiveEditor&) = delete;
+    LiveEditor& operator=(const LiveEditor&) = delete;
+    // Sends the bytes on standard input.
+    void type(const std::string& bytes);
+    // Reads standard output until it holds `text` after what was read
+    // before; false at the end of output.
+    bool wait_for(const std::string& text);
+    // Sends the signal.
+    void signal(int number);
+    // Closes standard input and waits: the exit status, or 128 + signal.
+    int finish();
+    std::string out;  // everything read so far
+
+private:
+    pid_t pid_ = -1;
+    int to_ = -1, from_ = -1;
+    size_t seen_ = 0;
 };

@@ -1,0 +1,231 @@
+// Saved work is never lost while the editor says that all went well: files
+// are replaced only whole, the working copy is checked, and only regular
+// files that are not the editor's own are documents or sources.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <random>
+
+#include "support/test_support.h"
+
+namespace {
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::vector<std::string> body(int lines, const std::string& line = std::string(32, 'A')) {
+    return std::vector<std::string>(static_cast<size_t>(lines), line);
+}
+
+TEST(DataSafety, AWorkingCopyCutByAFileSizeLimitEndsTheEditorBeforeAnySave) {
+    ProgramDir p;
+    std::string doc = document_bytes(body(60));  // about 2.6 KB
+    write_file(p.file("story.bse"), doc);
+    RunResult r = p.run({"story.bse"}, "a\n-s\n-q\n", 1500);
+    EXPECT_EQ(r.status, 1) << "not killed by SIGXFSZ, and not going on";
+    EXPECT_FALSE(has(r.out, "保存"));
+    EXPECT_FALSE(has(r.out, "Filename")) << "no opening report over a partial copy";
+    EXPECT_TRUE(has(r.err, "kiv: " + p.file("kiv000.kvw") + ": ")) << r.err;
+    EXPECT_EQ(read_file(p.file("story.bse")), doc);
+}
+
+TEST(DataSafety, TypingAndExportsAtAFileSizeLimitAreReportedNotKilled) {
+    ProgramDir p;
+    // The text of the 20 lines (1320 bytes) passes a limit that the
+    // document (1194 bytes) keeps.
+    write_file(p.file("d.bse"), document_bytes(body(20)));
+    RunResult r = p.run({"d.bse"}, "a\n>big.txt\n-q\n", 1250);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(has(r.out, "ファイルに書き込めませんでした.\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "終了しました.\n"));
+    EXPECT_FALSE(file_present(p.file("big.txt")));
+}
+
+// A table of 60 entries (about 1.1 KB) that the rewrite cannot write whole.
+TEST(DataSafety, ARegistrationThatCannotBeWrittenWholeLeavesTheTable) {
+    ProgramDir p;
+    std::string table;
+    for (int i = 99; i >= 40; --i) table += "456" + std::to_string(i) + " 1245\r\n-=\r\n";
+    write_file(p.file("num2num.dat"), table);
+    RunResult r = p.run({"d.bse"}, "a\n-n4560001 1\n-q\n", static_cast<long>(table.size()) - 100);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_FALSE(has(r.out, "登録")) << r.out;
+    EXPECT_TRUE(has(r.out, "ファイルを作れませんでした.\n"));
+    EXPECT_EQ(read_file(p.file("num2num.dat")), table);
+}
+
+TEST(DataSafety, AFailedReplacingExportLeavesTheOldFile) {
+    ProgramDir p;
+    write_file(p.file("d.bse"), document_bytes(body(20)));
+    write_file(p.file("old.txt"), "old text\r\n");
+    RunResult r = p.run({"d.bse"}, "a\n>old.txt;y\n-q\n", 1250);
+    EXPECT_TRUE(has(r.out, "ファイルに書き込めませんでした.\n")) << r.out;
+    EXPECT_FALSE(has(r.out, "行出力しました"));
+    EXPECT_EQ(read_file(p.file("old.txt")), "old text\r\n");
+}
+
+// Kills the editor at random moments of a command, checking the files after
+// each run.
+template <typename Check>
+void kill_during(const ProgramDir& p, const std::string& typed, Check check) {
+    std::mt19937 random(7);
+    for (int run = 0; run < 25; ++run) {
+        LiveEditor e(p, {"d.bse"});
+        ASSERT_TRUE(e.wait_for("入力してください。\n"));
+        e.type(typed);
+        usleep(static_cast<useconds_t>(random() % 4000));
+        e.signal(SIGKILL);
+        e.finish();
+        check();
+    }
+}
+
+TEST(DataSafety, AKilledRegistrationLeavesTheOldTableOrTheNewOne) {
+    ProgramDir p;
+    std::string table;
+    for (int i = 99999; i >= 90000; --i) table += "456" + std::to_string(i) + " 1245\r\n-=\r\n";
+    write_file(p.file("num2num.dat"), table);
+    std::string entry = "4561 1\r\n-=\r\n";
+    kill_during(p, "a\n-n4561 1\n", [&] {
+        std::string now = read_file(p.file("num2num.dat"));
+        ASSERT_TRUE(now == table || now == table + entry) << "a table of " << now.size() << " bytes";
+    });
+}
+
+TEST(DataSafety, AKilledReplacingExportLeavesTheOldFileOrTheNewOne) {
+    ProgramDir p;
+    std::string doc = document_bytes(body(3000));
+    write_file(p.file("d.bse"), doc);
+    write_file(p.file("out.bse"), "old");
+    kill_during(p, "a\n>out.bse;y\n", [&] {
+        std::string now = read_file(p.file("out.bse"));
+        ASSERT_TRUE(now == "old" || now == doc) << "an export of " << now.size() << " bytes";
+    });
+}
+
+TEST(DataSafety, OnlyRegularFilesAreDocumentsOrSources) {
+    ProgramDir p;
+    ASSERT_EQ(mkfifo(p.file("pipe.bse").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/null", p.file("null.bse").c_str()), 0);
+    for (const char* name : {"pipe.bse", "null.bse"}) {
+        RunResult r = p.run({name}, "a\n-s\n");
+        EXPECT_EQ(r.status, 1) << name;
+        EXPECT_EQ(r.out, "") << name;
+        EXPECT_EQ(r.err, std::string("kiv: ") + name + ": 通常のファイルではありません\n");
+    }
+    struct stat sb;
+    ASSERT_EQ(lstat(p.file("null.bse").c_str(), &sb), 0);
+    EXPECT_TRUE(S_ISLNK(sb.st_mode));
+
+    write_file(p.file("d.bse"), document_bytes({"AB"}));
+    RunResult r = p.run({"d.bse"}, "a\n</dev/zero;z\n<pipe.bse\n<pipe.bse;z\n-q\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "kiv: /dev/zero: 通常のファイルではありません\n"
+                     "kiv: pipe.bse: 通常のファイルではありません\n"
+                     "kiv: pipe.bse: 通常のファイルではありません\n");
+    EXPECT_EQ(read_file(p.file("kiv000.kvw")), document_bytes({"AB"}));
+}
+
+TEST(DataSafety, TheEditorsOwnFilesAreNeverOpenedAsDocuments) {
+    ProgramDir p;
+    write_file(p.file("d.bse"), document_bytes({"AB"}));
+    ASSERT_EQ(p.run({"d.bse"}, "a\n1\n").status, 0);  // leaves a work file with unsaved work
+    std::string work = read_file(p.file("kiv000.kvw"));
+    ASSERT_EQ(work, document_bytes({"AB", "A"}, true));
+    ASSERT_EQ(symlink("kiv000.kvw", p.file("rescue.bse").c_str()), 0);
+    for (const std::string& name : {std::string("kiv000.kvw"), p.file("kiv000.kvw"), std::string("rescue.bse"),
+                                    std::string("celmap.dat"), std::string("kiv32.log")}) {
+        RunResult r = p.run({name}, "a\n-s\n");
+        EXPECT_EQ(r.status, 1) << name;
+        EXPECT_FALSE(has(r.out, "保存")) << name;
+        EXPECT_EQ(r.err, "kiv: " + name + ": kivが使うファイルです\n");
+    }
+    // A history file that names the work file.
+    write_file(p.file("kiv32.log"), "kiv000.kvw\r\n");
+    EXPECT_EQ(p.run({"."}, "a\n-s\n").status, 1);
+    EXPECT_EQ(read_file(p.file("kiv000.kvw")), work);
+    // Nor are they sources.
+    RunResult r = p.run({"d.bse"}, "a\n<kiv000.kvw;z\n<celmap.dat;z\n-q\n");
+    EXPECT_TRUE(has(r.err, "kiv: kiv000.kvw: kivが使うファイルです\n"));
+    EXPECT_TRUE(has(r.err, "kiv: celmap.dat: kivが使うファイルです\n"));
+    EXPECT_EQ(read_file(p.file("kiv000.kvw")), document_bytes({"AB"}));
+}
+
+TEST(DataSafety, ADocumentHoldingNulIsRefusedAndLeftAlone) {
+    ProgramDir p;
+    std::string doc = document_bytes({"AB", std::string("C\0D", 3) + "EF", "GH"});
+    write_file(p.file("d.bse"), doc);
+    RunResult r = p.run({"d.bse"}, "a\n-s\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(has(r.out, "保存"));
+    EXPECT_TRUE(has(r.err, "kiv: d.bse: NUL")) << r.err;
+    EXPECT_EQ(read_file(p.file("d.bse")), doc);
+}
+
+TEST(DataSafety, DocumentsWithNamesUpToTheLimitAreSaved) {
+    ProgramDir p;
+    for (size_t length : {249u, 255u}) {
+        std::string name(length - 4, 'n');
+        name += ".bse";
+        RunResult r = p.run({name}, "a\n1\n-s\n-q\n");
+        EXPECT_EQ(r.status, 0) << length;
+        EXPECT_TRUE(has(r.out, "あ\n保存\n")) << r.out;
+        EXPECT_EQ(read_file(p.file(name)), document_bytes({"A"}, true));
+    }
+}
+
+TEST(DataSafety, ASecondEditorOnAnOpenDocumentIsRefusedWhateverItsHome) {
+    ProgramDir p;
+    TempDir other_home;
+    write_file(p.file("d.bse"), document_bytes({"AB"}));
+    LiveEditor first(p, {"d.bse"});
+    ASSERT_TRUE(first.wait_for("入力してください。\n"));
+    RunResult second = p.run({"d.bse"}, "a\n1\n-s\n", -1, {{"KIV_HOME", other_home.path()}});
+    EXPECT_EQ(second.status, 1);
+    EXPECT_FALSE(has(second.out, "保存"));
+    EXPECT_EQ(second.err, "kiv: d.bse: 他のkivが編集中です\n");
+    first.type("a\n12\n-s\n-q\n");
+    EXPECT_EQ(first.finish(), 0);
+    EXPECT_EQ(read_file(p.file("d.bse")), document_bytes({"AB", "B"}, true));
+    // The lock goes with the editor, and a killed one leaves none behind.
+    {
+        LiveEditor killed(p, {"d.bse"});
+        ASSERT_TRUE(killed.wait_for("入力してください。\n"));
+        killed.signal(SIGKILL);
+        killed.finish();
+    }
+    RunResult third = p.run({"d.bse"}, "a\n-q\n", -1, {{"KIV_HOME", other_home.path()}});
+    EXPECT_EQ(third.status, 0) << third.err;
+}
+
+TEST(DataSafety, ASaveReachesEveryHardLinkAndKeepsTheOwner) {
+    ProgramDir p;
+    write_file(p.file("d.bse"), document_bytes({"AB"}));
+    ASSERT_EQ(link(p.file("d.bse").c_str(), p.file("other.bse").c_str()), 0);
+    bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(chown(p.file("d.bse").c_str(), 4321, 4321), 0);
+    }
+    RunResult r = p.run({"d.bse"}, "a\n1\n-s\n-q\n");
+    EXPECT_TRUE(has(r.out, "保存\n"));
+    EXPECT_EQ(read_file(p.file("other.bse")), document_bytes({"AB", "A"}, true));
+    EXPECT_EQ(read_file(p.file("d.bse")), document_bytes({"AB", "A"}, true));
+    struct stat a, b;
+    ASSERT_EQ(stat(p.file("d.bse").c_str(), &a), 0);
+    ASSERT_EQ(stat(p.file("other.bse").c_str(), &b), 0);
+    EXPECT_EQ(a.st_ino, b.st_ino);
+    if (root) {
+        // A document of one link is renamed over: it keeps its owner too.
+        ASSERT_EQ(unlink(p.file("other.bse").c_str()), 0);
+        r = p.run({"d.bse"}, "a\n1\n-s\n-q\n");
+        EXPECT_TRUE(has(r.out, "保存\n"));
+        ASSERT_EQ(stat(p.file("d.bse").c_str(), &a), 0);
+        EXPECT_EQ(a.st_uid, 4321u);
+        EXPECT_EQ(a.st_gid, 4321u);
+        EXPECT_NE(a.st_ino, b.st_ino);
+    }
+}
+
+}  // namespace
