@@ -68,14 +68,15 @@ TEST(DataSafety, AFailedReplacingExportLeavesTheOldFile) {
 
 // Kills the editor at random moments of a command, checking the files after
 // each run.
-template <typename Check>
-void kill_during(const ProgramDir& p, const std::string& typed, Check check) {
+template <typename Prepare, typename Check>
+void kill_during(const ProgramDir& p, const std::string& typed, unsigned most_us, Prepare prepare, Check check) {
     std::mt19937 random(7);
-    for (int run = 0; run < 25; ++run) {
+    for (int run = 0; run < 30; ++run) {
+        prepare();
         LiveEditor e(p, {"d.bse"});
         ASSERT_TRUE(e.wait_for("入力してください。\n"));
         e.type(typed);
-        usleep(static_cast<useconds_t>(random() % 4000));
+        usleep(static_cast<useconds_t>(random() % most_us));
         e.signal(SIGKILL);
         e.finish();
         check();
@@ -85,10 +86,9 @@ void kill_during(const ProgramDir& p, const std::string& typed, Check check) {
 TEST(DataSafety, AKilledRegistrationLeavesTheOldTableOrTheNewOne) {
     ProgramDir p;
     std::string table;
-    for (int i = 99999; i >= 90000; --i) table += "456" + std::to_string(i) + " 1245\r\n-=\r\n";
-    write_file(p.file("num2num.dat"), table);
+    for (int i = 99999; i >= 40000; --i) table += "456" + std::to_string(i) + " 1245\r\n-=\r\n";
     std::string entry = "4561 1\r\n-=\r\n";
-    kill_during(p, "a\n-n4561 1\n", [&] {
+    kill_during(p, "a\n-n4561 1\n", 30000, [&] { write_file(p.file("num2num.dat"), table); }, [&] {
         std::string now = read_file(p.file("num2num.dat"));
         ASSERT_TRUE(now == table || now == table + entry) << "a table of " << now.size() << " bytes";
     });
@@ -96,10 +96,9 @@ TEST(DataSafety, AKilledRegistrationLeavesTheOldTableOrTheNewOne) {
 
 TEST(DataSafety, AKilledReplacingExportLeavesTheOldFileOrTheNewOne) {
     ProgramDir p;
-    std::string doc = document_bytes(body(3000));
+    std::string doc = document_bytes(body(9999));
     write_file(p.file("d.bse"), doc);
-    write_file(p.file("out.bse"), "old");
-    kill_during(p, "a\n>out.bse;y\n", [&] {
+    kill_during(p, "a\n>out.bse;y\n", 1500, [&] { write_file(p.file("out.bse"), "old"); }, [&] {
         std::string now = read_file(p.file("out.bse"));
         ASSERT_TRUE(now == "old" || now == doc) << "an export of " << now.size() << " bytes";
     });
