@@ -3,6 +3,7 @@
 // files that are not the editor's own are documents or sources.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -107,16 +108,25 @@ TEST(DataSafety, AKilledReplacingExportLeavesTheOldFileOrTheNewOne) {
 TEST(DataSafety, OnlyRegularFilesAreDocumentsOrSources) {
     ProgramDir p;
     ASSERT_EQ(mkfifo(p.file("pipe.bse").c_str(), 0600), 0);
-    ASSERT_EQ(symlink("/dev/null", p.file("null.bse").c_str()), 0);
-    for (const char* name : {"pipe.bse", "null.bse"}) {
+    // A device node of its own (where the test may make one) and a link to
+    // it: a save must never replace a device, least of all the system's.
+    std::vector<const char*> names = {"pipe.bse"};
+    if (mknod(p.file("n").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+        ASSERT_EQ(symlink("n", p.file("null.bse").c_str()), 0);
+        names.push_back("n");
+        names.push_back("null.bse");
+    }
+    for (const char* name : names) {
         RunResult r = p.run({name}, "a\n-s\n");
         EXPECT_EQ(r.status, 1) << name;
         EXPECT_EQ(r.out, "") << name;
         EXPECT_EQ(r.err, std::string("kiv: ") + name + ": 通常のファイルではありません\n");
     }
     struct stat sb;
-    ASSERT_EQ(lstat(p.file("null.bse").c_str(), &sb), 0);
-    EXPECT_TRUE(S_ISLNK(sb.st_mode));
+    if (names.size() > 1) {
+        ASSERT_EQ(lstat(p.file("n").c_str(), &sb), 0);
+        EXPECT_TRUE(S_ISCHR(sb.st_mode));
+    }
 
     write_file(p.file("d.bse"), document_bytes({"AB"}));
     RunResult r = p.run({"d.bse"}, "a\n</dev/zero;z\n<pipe.bse\n<pipe.bse;z\n-q\n");
