@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "state/editor.h"
+#include "app/editor.h"
 
 namespace {
 

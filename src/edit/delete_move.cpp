@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "edit/edit.h"
+#include "render/recount.h"
 #include "state/document.h"
 
 namespace {

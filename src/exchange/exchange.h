@@ -9,3 +9,5 @@ void import_text(EditorState& st);
 int match_import_key(const char* text, const char* table_line);
 void decode_import_cell(EditorState& st);
 void export_file(EditorState& st);
+// The save: the work file becomes the document.
+void save_document(EditorState& st);

@@ -10,6 +10,7 @@
 #include "exchange/exchange.h"
 #include "platform/replace_file.h"
 #include "render/render.h"
+#include "render/recount.h"
 #include "state/document.h"
 #include "state/editor_files.h"
 

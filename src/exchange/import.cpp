@@ -18,6 +18,7 @@
 
 #include "exchange/exchange.h"
 #include "input/input.h"
+#include "render/recount.h"
 #include "state/document.h"
 #include "state/editor_files.h"
 #include "state/tables.h"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "exchange/exchange.h"
+#include "render/recount.h"
 #include "state/document.h"
 #include "state/editor_files.h"
 

@@ -13,26 +13,6 @@ void write_header(EditorState& st);
 [[nodiscard]] bool copy_stream(EditorState& st, TextStream* source, TextStream* destination);
 // 1 when the document and the work file differ, 0 when they are equal.
 int document_differs(EditorState& st);
-// Recomputes page, line, column and line_count from the work file and
-// rebuilds the display line from the unterminated last line.
-void recount(EditorState& st);
-
-// The count that recount makes, fed one read of the work file at a time
-// (every read after the header line, each of at most INPUT_LINE_SIZE - 1
-// characters), so that a pass that reads the whole work file for its own
-// work can count it on the way.
-struct Recount {
-    int line = 0;
-    int column = 0;
-    int line_count = 0;
-    bool over = false;                 // more than MAX_BODY_LINES lines: the count stopped
-    char stopped_at[INPUT_LINE_SIZE];  // the read it stopped at, when over
-};
-// Counts one read of `length` characters; false once the count has stopped.
-bool count_read(Recount& count, const char* read, size_t length);
-// What recount leaves once every read was counted; the input line must hold
-// the last read.
-void finish_recount(EditorState& st, const Recount& count);
 // Removes the last n bytes of the work file (never the header line) and
 // keeps the first removed line in cut_text.
 void cut_tail(EditorState& st, int n);

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "render/render.h"
+#include "render/recount.h"
 #include "state/document.h"
 #include "view/view.h"
 

@@ -14,8 +14,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "render/recount.h"
 #include "state/document.h"
-#include "state/editor.h"
+#include "app/editor.h"
 
 TempDir::TempDir() {
     const char* base = std::getenv("TMPDIR");

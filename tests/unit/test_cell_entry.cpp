@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "input/input.h"
-#include "state/editor.h"
+#include "app/editor.h"
 #include "support/test_support.h"
 
 namespace {

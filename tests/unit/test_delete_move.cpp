@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "edit/edit.h"
+#include "render/recount.h"
 #include "state/document.h"
 #include "support/test_support.h"
 

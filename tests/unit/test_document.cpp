@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "render/recount.h"
 #include "state/document.h"
 #include "support/test_support.h"
 

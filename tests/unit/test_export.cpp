@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "exchange/exchange.h"
+#include "render/recount.h"
 #include "state/document.h"
 #include "support/editor_fixture.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "input/input.h"
-#include "state/editor.h"
+#include "app/editor.h"
 #include "support/test_support.h"
 
 namespace {

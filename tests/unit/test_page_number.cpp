@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "edit/edit.h"
+#include "render/recount.h"
 #include "state/document.h"
 #include "support/test_support.h"
 

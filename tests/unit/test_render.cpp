@@ -6,7 +6,7 @@
 #include <string>
 
 #include "render/render.h"
-#include "state/editor.h"
+#include "app/editor.h"
 #include "support/test_support.h"
 
 namespace {

@@ -6,7 +6,8 @@
 #include <unistd.h>
 
 #include "state/document.h"
-#include "state/editor.h"
+#include "app/editor.h"
+#include "exchange/exchange.h"
 #include "support/test_support.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The '*' command: the line being typed, whole pages, and their options.
 #include <gtest/gtest.h>
 
-#include "state/editor.h"
+#include "app/editor.h"
 #include "support/test_support.h"
 #include "view/view.h"
 

@@ -13,7 +13,7 @@
 #include "exchange/exchange.h"
 #include "input/input.h"
 #include "render/render.h"
-#include "state/editor.h"
+#include "app/editor.h"
 #include "state/tables.h"
 #include "support/test_support.h"
 

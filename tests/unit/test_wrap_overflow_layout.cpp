@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "edit/edit.h"
+#include "render/recount.h"
 #include "state/document.h"
 #include "support/test_support.h"
 

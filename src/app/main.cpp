@@ -1,4 +1,4 @@
-#include "state/editor.h"
+#include "app/editor.h"
 
 int main(int argc, char** argv) {
     EditorState st;

@@ -28,7 +28,6 @@ void first_prompt(EditorState& st);
 void reopen_prompt(EditorState& st);
 void history_io(EditorState& st, char mode);
 void print_help(EditorState& st);
-void save_document(EditorState& st);
 // Prints the closing messages and closes every file; the caller ends with 0.
 void closing_sequence(EditorState& st);
 // Sets the document name; a name longer than 255 characters marks the

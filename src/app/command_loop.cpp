@@ -4,8 +4,9 @@
 #include "edit/edit.h"
 #include "exchange/exchange.h"
 #include "input/input.h"
+#include "render/recount.h"
 #include "state/document.h"
-#include "state/editor.h"
+#include "app/editor.h"
 #include "state/editor_files.h"
 #include "view/view.h"
 

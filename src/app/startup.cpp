@@ -13,8 +13,9 @@
 #include <string>
 
 #include "platform/program_dir.h"
+#include "render/recount.h"
 #include "state/document.h"
-#include "state/editor.h"
+#include "app/editor.h"
 #include "state/editor_files.h"
 #include "state/tables.h"
 

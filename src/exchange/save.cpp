@@ -11,9 +11,10 @@
 #include <cerrno>
 #include <string>
 
+#include "exchange/exchange.h"
 #include "platform/replace_file.h"
+#include "render/recount.h"
 #include "state/document.h"
-#include "state/editor.h"
 
 namespace {
 
