@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
 
 #include "platform/format.h"
@@ -36,11 +35,20 @@ void TextStream::settle() {
         if (source_) return;
         // Bytes read ahead are given back: the descriptor goes to the
         // position, as it stands for anyone else who uses it.
-        if (next_ != end_ && !from_memory_) ::lseek(fd_, start_ + static_cast<off_t>(next_), SEEK_SET);
         start_ += static_cast<off_t>(next_);
+        if (next_ != end_) seek(start_, SEEK_SET);
         next_ = end_ = 0;
     }
     mode_ = Mode::idle;
+}
+
+off_t TextStream::seek(off_t offset, int whence) {
+    off_t at = fd_ < 0 ? -1 : ::lseek(fd_, offset, whence);
+    if (at < 0) {
+        read_failed_ = true;
+        if (error_ == 0) error_ = fd_ < 0 ? ESPIPE : errno;
+    }
+    return at;
 }
 
 void TextStream::to_reading() {
@@ -69,12 +77,6 @@ bool TextStream::refill() {
         }
         buffer_ = bytes_.data();
         end_ = bytes_.size();
-        return true;
-    }
-    if (from_memory_) {
-        if (static_cast<size_t>(start_) >= bytes_.size()) return false;
-        buffer_ = &bytes_[static_cast<size_t>(start_)];
-        end_ = bytes_.size() - static_cast<size_t>(start_);
         return true;
     }
     for (;;) {
@@ -106,68 +108,8 @@ int TextStream::getc() {
     return c;
 }
 
-namespace {
-
-// Whether one of the eight bytes at p is NUL.
-inline bool word_holds_nul(const char* p) {
-    constexpr uint64_t ONES = 0x0101010101010101u, HIGHS = 0x8080808080808080u;
-    uint64_t word;
-    std::memcpy(&word, p, 8);
-    return ((word - ONES) & ~word & HIGHS) != 0;
-}
-
-// Whether a NUL byte stands among the n bytes: sixteen at a time, the zero
-// bytes gathered into one vector that is tested at the end.  The last
-// sixteen (or eight, for a short run) are taken where they end,
-// overlapping the ones before.
-typedef unsigned char Bytes16 __attribute__((vector_size(16)));
-
-[[gnu::always_inline]] inline bool holds_nul(const char* p, size_t n) {
-    if (n < 16) {
-        if (n < 8) return std::memchr(p, '\0', n) != nullptr;
-        return word_holds_nul(p) || word_holds_nul(p + n - 8);
-    }
-    Bytes16 zeros = {}, block;
-    for (size_t i = 0; i + 16 < n; i += 16) {
-        std::memcpy(&block, p + i, 16);
-        zeros |= reinterpret_cast<Bytes16>(block == 0);
-    }
-    std::memcpy(&block, p + n - 16, 16);
-    zeros |= reinterpret_cast<Bytes16>(block == 0);
-    uint64_t halves[2];
-    std::memcpy(halves, &zeros, 16);
-    return (halves[0] | halves[1]) != 0;
-}
-
-// A line read whole that ends in CR LF ends in LF.  Returns its length.
-size_t end_with_lf(char* buf, size_t length) {
-    if (length < 2 || buf[length - 1] != '\n' || buf[length - 2] != '\r') return length;
-    buf[length - 2] = '\n';
-    buf[length - 1] = '\0';
-    return length - 1;
-}
-
-}  // namespace
-
 bool TextStream::gets(char* buf, int limit, size_t* length_out) {
     if (limit <= 1) return false;
-    // The common case: a whole line without NUL stands in the read buffer.
-    if (mode_ == Mode::reading) {
-        const char* from = buffer_ + next_;
-        size_t take = std::min(end_ - next_, static_cast<size_t>(limit) - 1);
-        const char* lf = static_cast<const char*>(std::memchr(from, '\n', take));
-        if (lf) {
-            size_t n = static_cast<size_t>(lf - from) + 1;
-            if (!holds_nul(from, n)) {
-                std::memcpy(buf, from, n);
-                next_ += n;
-                buf[n] = '\0';
-                n = end_with_lf(buf, n);
-                if (length_out) *length_out = n;
-                return true;
-            }
-        }
-    }
     to_reading();
     // The bytes of the line, up to and including its LF, at most limit-1.
     size_t most = static_cast<size_t>(limit) - 1, n = 0;
@@ -178,9 +120,7 @@ bool TextStream::gets(char* buf, int limit, size_t* length_out) {
         size_t take = std::min(end_ - next_, most - n);
         const char* lf = static_cast<const char*>(std::memchr(from, '\n', take));
         if (lf) take = static_cast<size_t>(lf - from) + 1;
-        // The source is tested, not the copy: a copy just written is slow
-        // to read back in other widths.
-        nul = nul || holds_nul(from, take);
+        nul = nul || std::memchr(from, '\0', take) != nullptr;
         std::memcpy(buf + n, from, take);
         n += take;
         next_ += take;
@@ -189,17 +129,19 @@ bool TextStream::gets(char* buf, int limit, size_t* length_out) {
     // A read that finds the end of file at once leaves the buffer as it was.
     if (n == 0) return false;
     buf[n] = '\0';
-    // A buffer filled up to a CR: that CR and the LF behind it are one
-    // newline.
     if (nul) saw_nul_ = true;
     size_t length = nul ? std::strlen(buf) : n;
     if (n == most && buf[n - 1] == '\r') {
+        // A buffer filled up to a CR: that CR and the LF behind it are one
+        // newline.
         if (peek() == '\n') {
             ++next_;
             buf[n - 1] = '\n';
         }
-    } else {
-        length = end_with_lf(buf, length);
+    } else if (length >= 2 && buf[length - 1] == '\n' && buf[length - 2] == '\r') {
+        // A line read whole that ends in CR LF ends in LF.
+        buf[length - 2] = '\n';
+        buf[--length] = '\0';
     }
     if (length_out) *length_out = length;
     return true;
@@ -230,7 +172,7 @@ bool TextStream::write_out(const char* bytes, size_t n) {
     return ok;
 }
 
-void TextStream::put_bytes_slowly(const char* bytes, size_t n) {
+void TextStream::put_bytes(const char* bytes, size_t n) {
     to_writing();
     if (end_ + n > capacity_) {
         if (end_ > 0) write_out(buffer_, end_);
@@ -300,16 +242,12 @@ bool TextStream::flush() {
 void TextStream::rewind() {
     flush();
     start_ = 0;
-    if (!from_memory_) ::lseek(fd_, 0, SEEK_SET);
+    seek(0, SEEK_SET);
 }
 
 void TextStream::seek_end() {
     flush();
-    if (from_memory_) {
-        start_ = static_cast<off_t>(bytes_.size());
-        return;
-    }
-    off_t at = ::lseek(fd_, 0, SEEK_END);
+    off_t at = seek(0, SEEK_END);
     if (at >= 0) start_ = at;
 }
 
@@ -371,14 +309,6 @@ TextStream* StreamSet::open_over(const char* name) {
     TextStream* s = standard_output ? nullptr : open(name, "r+");
     if (!s) return open(name, "w+");
     s->cuts_at_end_ = true;
-    return s;
-}
-
-TextStream* StreamSet::open_bytes(std::string bytes) {
-    TextStream* s = new TextStream(-1, false);
-    s->from_memory_ = true;
-    s->bytes_ = std::move(bytes);
-    open_.push_back(s);
     return s;
 }
 

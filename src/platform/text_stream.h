@@ -82,28 +82,22 @@ private:
     // The next byte without taking it, or EOF.
     int peek();
     bool write_out(const char* bytes, size_t n);
-    // Small writes that fit the write buffer are copied in here; the rest
-    // takes the full path.
-    void put_bytes(const char* bytes, size_t n) {
-        if (mode_ == Mode::writing && end_ + n <= capacity_ && n < capacity_ / 2) {
-            std::memcpy(buffer_ + end_, bytes, n);
-            end_ += n;
-            return;
-        }
-        put_bytes_slowly(bytes, n);
-    }
-    void put_bytes_slowly(const char* bytes, size_t n);
+    // Copies bytes into the write buffer, which goes out when full; a large
+    // block goes to the file directly.
+    void put_bytes(const char* bytes, size_t n);
+    // Sets the descriptor's offset, as lseek; a failure counts as a failed
+    // read.  Returns the new offset, or -1.
+    off_t seek(off_t offset, int whence);
     // Drops bytes read ahead and sets the descriptor to the position.
     void settle();
 
     int fd_;
     bool append_;
-    bool from_memory_ = false;  // reads the bytes of bytes_, not a file
     ReadSource source_;         // when set, reads the pieces it gives, not a file
     std::unique_ptr<char[]> owned_;
     char* buffer_ = nullptr;
     size_t capacity_ = 0;
-    std::string bytes_;
+    std::string bytes_;  // the piece of a filtered stream
     Mode mode_ = Mode::idle;
     off_t start_ = 0;
     size_t next_ = 0, end_ = 0;
@@ -131,8 +125,6 @@ public:
     // The file that standard output goes to is emptied first, as by "w+":
     // what is written to standard output meanwhile must stay.
     TextStream* open_over(const char* name);
-    // A stream that reads the given bytes, as a file opened "r" would.
-    TextStream* open_bytes(std::string bytes);
     // A stream that reads the pieces the source gives, as a file opened "r"
     // would, from the first to the last; it cannot be rewound.
     TextStream* open_filtered(ReadSource source);

@@ -22,7 +22,13 @@ namespace {
 // The lines of a text as a reader with the given limit takes them.
 std::vector<std::string> lines_of(const std::string& bytes, int limit) {
     StreamSet streams;
-    TextStream* f = streams.open_bytes(bytes);
+    bool given = false;
+    TextStream* f = streams.open_filtered([&](std::string& out) {
+        if (given) return 0;
+        out = bytes;
+        given = true;
+        return 1;
+    });
     std::vector<std::string> lines;
     std::vector<char> buf(static_cast<size_t>(limit));
     while (f && f->gets(buf.data(), limit)) lines.emplace_back(buf.data());
