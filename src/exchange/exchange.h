@@ -5,9 +5,11 @@
 
 void paste_file(EditorState& st);
 void import_text(EditorState& st);
-// Length in bytes of the line's import key when text begins with it, else 0.
-int match_import_key(const char* text, const char* table_line);
-void decode_import_cell(EditorState& st);
+// One cell of the dot-number text at the front of the text, as the text
+// import reads it: no home keys and no command signs; its braille
+// character, a space or a line break is left in cell_output (0 for none).
+// Returns how many characters it took.
+size_t decode_import_cell(EditorState& st, char* text);
 void export_file(EditorState& st);
 // The save: the work file becomes the document.
 void save_document(EditorState& st);

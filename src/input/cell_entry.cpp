@@ -11,9 +11,6 @@ bool is_dot_digit(char c) { return c >= '0' && c <= '6'; }
 
 bool any_dot(const EditorState& st) { return std::strchr(st.dot_pattern, '1') != nullptr; }
 
-// Deletes the character at p, the rest of the string moving up by one.
-void remove_at(char* p) { std::memmove(p, p + 1, std::strlen(p)); }
-
 // Puts the glyph of the cell just found into the display line: over the
 // cell at `column` while typing stands left of the start column, else at
 // the end of the line.  A glyph that does not fit the buffer is not put.
@@ -90,57 +87,71 @@ char set_dot(EditorState& st, char digit) {
     return before;
 }
 
-void enter_cell(EditorState& st) {
-    char* line = st.input_line;
-    st.rejected = 0;
-    st.cell_output = 0;
-    st.cell_kana[0] = '\0';
+size_t read_cell(EditorState& st, char* text, bool typing, char& mark) {
+    mark = 0;
     std::memcpy(st.dot_pattern, "000000", sizeof st.dot_pattern);
-
     // One doubled separator counts as one.  Both pairs hold a '+'.
-    if (std::strchr(line, '+') != nullptr) {
-        if (char* pair = std::strstr(line, ".+")) {
-            remove_at(pair);
-        } else if (char* reversed = std::strstr(line, "+.")) {
-            remove_at(reversed);
+    if (std::strchr(text, '+') != nullptr) {
+        if (char* pair = std::strstr(text, ".+")) {
+            remove_chars(pair, 1);
+        } else if (char* reversed = std::strstr(text, "+.")) {
+            remove_chars(reversed, 1);
         }
     }
-
-    // The characters consumed are those before `front`; they are removed
-    // from the line at once when the cell ends.
-    char* front = line;
-    while (front[0] != '\0') {
-        char c = *map_home_keys(front);
+    size_t used = 0;
+    for (; text[used] != '\0'; ++used) {
+        char c = typing ? *map_home_keys(text + used) : text[used];
         if (c == '0') {
-            if (any_dot(st)) break;
-            st.cell_output = ' ';
-            ++front;
+            // A blank cell, or the end of the cell before it (the '0' stays).
+            if (!any_dot(st)) {
+                mark = ' ';
+                ++used;
+            }
             break;
         }
         if (c >= '1' && c <= '6') {
+            // A dot already raised begins the next cell and stays.
             if (set_dot(st, c) == '1') break;
-            ++front;
             continue;
         }
         if (c == '.' || c == '+') {
-            ++front;
+            ++used;
             break;
         }
         if (c == '/') {
-            if (any_dot(st) || front[1] == '/') break;
-            ++front;
-            st.cell_output = '\n';
-            st.column = 0;
-            st.display_line[0] = '\0';
+            // A line break, unless it ends the cell before it or begins "//".
+            if (!any_dot(st) && text[used + 1] != '/') {
+                mark = '\n';
+                ++used;
+            }
             break;
         }
-        if (c == '*' || c == '-') {
-            if (!any_dot(st)) st.command_code = c;
+        if (typing && (c == '*' || c == '-')) {
+            if (!any_dot(st)) mark = c;
             break;
         }
-        ++front;
+        // Anything else is passed over and the cell goes on.
     }
-    if (front != line) std::memmove(line, front, std::strlen(front) + 1);
+    return used;
+}
+
+void enter_cell(EditorState& st) {
+    st.rejected = 0;
+    st.cell_output = 0;
+    st.cell_kana[0] = '\0';
+    char mark;
+    remove_chars(st.input_line, read_cell(st, st.input_line, true, mark));
+    if (mark == '\n') {
+        st.cell_output = '\n';
+        st.column = 0;
+        st.display_line[0] = '\0';
+        return;
+    }
+    if (mark == '*' || mark == '-') {
+        st.command_code = mark;
+        return;
+    }
+    if (mark == ' ') st.cell_output = ' ';
 
     if (st.cell_output != ' ' && !any_dot(st)) return;
 

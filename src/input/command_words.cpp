@@ -8,9 +8,6 @@
 
 namespace {
 
-// Deletes `count` characters at p, the rest moving up.
-void remove_chars(char* p, size_t count) { std::memmove(p, p + count, std::strlen(p + count) + 1); }
-
 // The two-character `pair` where its first occurrence in the line is also
 // the line's last two characters; nullptr otherwise.  Only a line that ends
 // in the pair is searched.

@@ -8,8 +8,6 @@
 
 namespace {
 
-void remove_front(char* line) { std::memmove(line, line + 1, std::strlen(line)); }
-
 void set_kana(EditorState& st, const char* glyph) {
     st.cell_kana[0] = glyph[0];
     st.cell_kana[1] = glyph[1];
@@ -133,7 +131,7 @@ bool step(EditorState& st, bool& was_clipboard) {
         }
         if (c == '/') {
             if (line[1] == '/') return true;
-            remove_front(line);
+            remove_chars(line, 1);
             st.cell_output = '\n';
         } else if (c == '-') {
             st.rejected = 1;
@@ -147,7 +145,7 @@ bool step(EditorState& st, bool& was_clipboard) {
             return false;
         } else {
             st.rejected = 1;
-            remove_front(line);
+            remove_chars(line, 1);
             return line[0] != '\0';
         }
     }

@@ -37,67 +37,8 @@ static_assert(OPEN_QUOTE[1] != OPEN_QUOTE[0] && OPEN_PAREN[1] != OPEN_QUOTE[0] &
                   CLOSE_QUOTE[1] != OPEN_PAREN[1] && CLOSE_PAREN[1] != OPEN_QUOTE[1],
               "a closing glyph's second byte begins or ends no other bracket");
 
-// What is known of a braille character for rendering.
-enum GlyphFlag : uint16_t {
-    GLYPH_PRESENT = 1,    // the character has a line in the cell table
-    GLYPH_KEY_AT_0 = 2,   // the glyph's first byte begins a substitution key
-    GLYPH_KEY_AT_1 = 4,   // its second byte does
-    GLYPH_FOREIGN = 8,    // the character is the foreign-letter indicator ';'
-    GLYPH_QUOTATION = 16, // the foreign-quotation indicator '8'
-    GLYPH_NUMBER = 32,    // the numeric indicator '#'
-    GLYPH_QUOTE = 64,     // the double quote, which can end a line with a mark
-    GLYPH_LEAD_AT_0 = 128,  // the glyph's first byte is the brackets' first byte, and it is
-                            // an opening bracket or of one byte
-    GLYPH_LEAD_AT_1 = 256,  // its second byte is the brackets' first byte
-    GLYPH_SPACE = 512,      // the glyph holds an ASCII space
-};
-
-// The glyph of a braille character: bytes 7 and 8 of its cell-table line.
-struct Glyph {
-    char bytes[2];
-    unsigned char length;  // 0 to 2: what the line has there
-    uint16_t flags;        // GlyphFlag bits
-};
-
-// The data tables, read once at start-up.  Lookups give exactly what a
-// search of the file from its first line gives: the first matching line in
-// file order wins.
-struct CellTable {
-    std::vector<std::string> lines;  // every line as read (limit 256), line end kept
-    int by_pattern[64];              // line index of the first line of each dot pattern, -1 if none
-    int by_char[256];                // line index of the first line whose byte 6 is the character, -1 if none
-    Glyph glyphs[256];               // by character, from the line of by_char
-    uint16_t plain[256];             // the two bytes of a glyph of two bytes without other
-                                     // flags than GLYPH_PRESENT, as stored; else 0
-};
-
-struct SubstitutionEntry {
-    char key[5];
-    char value[5];
-};
-
-// The entries of one key: by_key[first] to by_key[first + count - 1].
-struct KeySlot {
-    uint32_t key = 0;
-    uint32_t first = 0;
-    uint32_t count = 0;  // 0: an empty slot
-};
-
-// Where the keys of the substitution entries can stand: the bytes and the
-// pairs of bytes that begin a key, and the entries by key.  Built with the
-// entries.
-struct SubstitutionIndex {
-    bool first_bytes[256] = {};                         // bytes that begin a key
-    std::vector<uint64_t> first_pairs;                  // 65536 bits
-    std::vector<std::pair<uint32_t, uint32_t>> by_key;  // (key bytes, entry), sorted
-    std::vector<KeySlot> slots;                         // hash table of the keys, open addressing
-    unsigned slot_shift = 32;                           // a key's slot: its hash >> slot_shift
-    bool full_width_begins_keys = false;                // a byte of FULL_WIDTH_TABLE begins a key
-    // Bytes that the fix-ups look for, in a value or in FULL_WIDTH_TABLE:
-    // the bytes of an opening bracket, and the ASCII space.
-    bool values_hold_bracket_bytes = false, values_hold_space = false;
-    bool full_width_holds_bracket_bytes = false, full_width_holds_space = false;
-};
+// The tables in memory and their indexes.
+#include "state/tables.h"
 
 struct EditorState {
     // Position of the end of the work file.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "exchange/exchange.h"
+#include "support/conversion_references.h"
 #include "support/editor_fixture.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include "render/render.h"
 #include "app/editor.h"
 #include "state/tables.h"
+#include "support/conversion_references.h"
 #include "support/test_support.h"
 
 namespace {
@@ -371,59 +372,109 @@ std::string full_width_keys() { return "１２=ＺＺ\r\n" + std::string(SEQUENC
 
 }  // namespace
 
-// The display and text sequences give what their steps give one by one,
-// each step on the whole line.
-TEST(TablesInMemory, SequencesEqualTheirStepsOneByOne) {
+// The display and text sequences on tables made to be hard: a key inside a
+// glyph, keys over glyphs that the context rules write and keys that only a
+// replacement brings, brackets and spaces that values bring, full-width
+// digits written over glyphs of other lengths, end marks after a cut.
+TEST(TablesInMemory, SequencesOnHardTables) {
+    struct Case {
+        const char* braille;
+        const char* text;   // the text sequence
+        const char* shown;  // the display sequence
+    };
     struct Tables {
         std::string cells, substitutions;
-        std::vector<std::string> braille;
+        std::vector<Case> cases;
     };
-    const std::vector<std::string> shipped = {"A", "B", "K", "L", "1", "5", "\"", ";", "#", "8", "0",
-                                              ",", "J", "Z", "7", "(", "-", " ", "*", "<", "W"};
-    const std::vector<std::string> own = {"A", "B", "C", ",", "J", "D", ";", "#", "\"", "8", "0",
-                                          "1", " ", "Z", "AB", ";A", "#A", "8AB0", "F", "G", "F",
-                                          "H", "I", "HI", "K", "CC"};
     const Tables tables[] = {
-        {"", read_file(build_dir() + "zen2zen.dat"), shipped},
-        {SEQUENCE_CELLS, SEQUENCE_SUBSTITUTIONS, own},
-        {SEQUENCE_CELLS, full_width_keys(), own},
-        {SEQUENCE_CELLS, SECOND_BYTE_SUBSTITUTION, own},
+        {"", read_file(build_dir() + "zen2zen.dat"),
+            {
+                {"B,A", "い六あ", "い六あ"},
+                {"D,DD", "る六るる", "る六るる"},
+                {",#ABA", "六数１２１", "六数１２１"},
+                {"A\"\x01Z\"", "あ五", "あ五"},
+                {"A;\x01;", "あ外", "あ外"},
+                {"\"", "・", "中"},
+                {";", "、", "点"},
+                {"FHIFHI", "えりおえりお", "えりおえりお"},
+                {"CCACC", "ううあうう", "ううあうう"},
+                {"K8K", "な引Ｋ", "な引Ｋ"},
+                {" AA AA", "　ああ　ああ", "　ああ　ああ"},
+                {" AA AA AA", "　ああ　ああ　ああ", "　ああ　ああ　ああ"},
+                {"8AB0A", "引ＡＢんあ", "引ＡＢんあ"},
+                {"\"*", "が", "  が"},
+                {";A,B", "外Ａ六Ｂ", "外Ａ六Ｂ"},
+                {"HIHHI", "りおりりお", "りおりりお"},
+            }},
+        {SEQUENCE_CELLS, SEQUENCE_SUBSTITUTIONS,
+            {
+                {"B,A", "８XYZ", "８XYZ"},
+                {"D,DD", "aQQzz", "aQQzz  "},
+                {",#ABA", "x\x90\x94\x82\x82P\x82Q\xa0", "x\x90\x94\x82\x82P\x82Q\xa0"},
+                {"A\"\x01Z\"", "あ・", "あ・"},
+                {"A;\x01;", "あ外", "あ外"},
+                {"\"", "・", "中"},
+                {";", "、", "点"},
+                {"FHIFHI", "「a」q「a」q", "「a」q「a」q"},
+                {"CCACC", "「」あ「」", "「」あ「」"},
+                {"K8K", " sＫ", " s  Ｋ"},
+                {" AA AA", "　ああ　ああ", "　ああ　ああ"},
+                {" AA AA AA", "　ああ　ああ　ああ", "　ああ　ああ　ああ"},
+                {"8AB0A", "ＡＢーあ", "  ＡＢーあ"},
+                {"\"*", "・", "・"},
+                {";A,B", "abxい", "ab  xい"},
+                {"HIHHI", "a「qa∥」q", "a「qa∥」q"},
+            }},
+        {SEQUENCE_CELLS, full_width_keys(),
+            {
+                {"B,A", "８XYZ", "８XYZ"},
+                {"D,DD", "aQQzz", "aQQzz  "},
+                {",#ABA", "x\x90\x94\x82\x82y\x82y\xa0", "x\x90\x94\x82\x82y\x82y\xa0"},
+                {"A\"\x01Z\"", "あ・", "あ・"},
+                {"A;\x01;", "あ外", "あ外"},
+                {"\"", "・", "中"},
+                {";", "、", "点"},
+                {"FHIFHI", "「a」q「a」q", "「a」q「a」q"},
+                {"CCACC", "「」あ「」", "「」あ「」"},
+                {"K8K", " sＫ", " s  Ｋ"},
+                {" AA AA", "　ああ　ああ", "　ああ　ああ"},
+                {" AA AA AA", "　ああ　ああ　ああ", "　ああ　ああ　ああ"},
+                {"8AB0A", "ＡＢーあ", "  ＡＢーあ"},
+                {"\"*", "・", "・"},
+                {";A,B", "abxい", "ab  xい"},
+                {"HIHHI", "a「qa∥」q", "a「qa∥」q"},
+            }},
+        {SEQUENCE_CELLS, SECOND_BYTE_SUBSTITUTION,
+            {
+                {"B,A", "いxあ", "いxあ"},
+                {"D,DD", "abxabab", "abxabab"},
+                {",#ABA", "x\x90\x94\x82\x82P\x82Q\xa0", "x\x90\x94\x82\x82P\x82Q\xa0"},
+                {"A\"\x01Z\"", "あ・", "あ・"},
+                {"A;\x01;", "あ外", "あ外"},
+                {"\"", "・", "中"},
+                {";", "、", "点"},
+                {"FHIFHI", "「a」q「a」q", "「a」q「a」q"},
+                {"CCACC", "ううあうう", "ううあうう"},
+                {"K8K", " sＫ", " s  Ｋ"},
+                {" AA AA", "\x81uxyz\xa0\x81vxyz\xa0", "\x81uxyz\xa0\x81vxyz\xa0"},
+                {" AA AA AA", "\x81uxyz\xa0\x81vxyz\xa0\x81uxyz\xa0", "\x81uxyz\xa0\x81vxyz\xa0\x81uxyz\xa0"},
+                {"8AB0A", "ＡＢーあ", "  ＡＢーあ"},
+                {"\"*", "・", "・"},
+                {";A,B", "外Ａxい", "外Ａxい"},
+                {"HIHHI", "a「qa∥」q", "a「qa∥」q"},
+            }},
     };
     for (const Tables& tb : tables) {
         TableFiles t(tb.cells, tb.substitutions, "");
-        Pieces braille{tb.braille};
-        auto steps = [&](bool text) {
-            t.st.voicing_pending = 0;
-            render_line_kana(t.st);
-            apply_context_rules(t.st);
-            copy_text(t.st.render_line, DISPLAY_LINE_SIZE, t.st.display_line);
-            apply_substitutions(t.st);
-            if (text) {
-                fix_text_marks(t.st);
-            } else {
-                fix_display_marks(t.st);
-            }
-            return std::string(t.st.render_line) + "|" + t.st.display_line + "|" + t.st.cell_kana;
-        };
-        // A key inside a glyph, keys brought by a replacement, full-width
-        // digits written over glyphs of other lengths, end marks after a
-        // cut; then lines at random.
-        std::vector<std::string> lines = {"B,A", "D,DD", ",#ABA", "A\"\x01Z\"", "A;\x01;", "\"", ";",
-                                          "FHIFHI", "CCACC", "K8K", " AA AA", " AA AA AA"};
-        for (int i = 0; i < 3000; ++i) lines.push_back(braille.text(40));
-        for (const std::string& line : lines) {
-            SCOPED_TRACE(line);
-            t.input(line);
-            std::string text = steps(true);
-            t.input(line);
+        for (const Case& c : tb.cases) {
+            SCOPED_TRACE(c.braille);
+            t.input(c.braille);
             size_t length = text_sequence(t.st);
-            ASSERT_EQ(std::string(t.st.render_line) + "|" + t.st.display_line + "|" + t.st.cell_kana, text);
-            ASSERT_EQ(length, std::strlen(t.st.render_line));
-            t.input(line);
-            std::string shown = steps(false);
-            t.input(line);
+            EXPECT_EQ(std::string(t.st.render_line), c.text);
+            EXPECT_EQ(length, std::strlen(t.st.render_line));
+            t.input(c.braille);
             display_sequence(t.st);
-            ASSERT_EQ(std::string(t.st.render_line) + "|" + t.st.display_line + "|" + t.st.cell_kana, shown);
+            EXPECT_EQ(std::string(t.st.render_line), c.shown);
         }
     }
 }

@@ -1,0 +1,26 @@
+// Plain forms of the conversions, for the tests that hold the editor's
+// indexed lookups and its one-sweep import to them.
+#pragma once
+
+#include <cstring>
+
+#include "exchange/exchange.h"
+#include "state/editor_state.h"
+
+// Length in bytes of the line's import key when the text begins with it,
+// else 0: the key is compared in units of two bytes up to the first '=' at
+// an even offset of at least 2.
+inline int match_import_key(const char* text, const char* table_line) {
+    for (int i = 0;; i += 2) {
+        if (text[i] == '\0' || table_line[i] == '\0' || text[i] != table_line[i]) return 0;
+        if (text[i + 1] == '\0' || table_line[i + 1] == '\0' || text[i + 1] != table_line[i + 1]) return 0;
+        if (table_line[i + 2] == '=') return i + 2;
+    }
+}
+
+// The second pass of the import on the cell at the front of the input
+// line, the characters it took removed from the line.
+inline void decode_import_cell(EditorState& st) {
+    size_t used = decode_import_cell(st, st.input_line);
+    std::memmove(st.input_line, st.input_line + used, std::strlen(st.input_line + used) + 1);
+}
