@@ -70,10 +70,11 @@ void decode_read(EditorState& st, char* text, std::string& cells) {
 
 // The scratch file read back as the second pass reads it: the text written
 // to it is cut into the same reads (a line, or 511 characters of a longer
-// one) as it goes out, and each read is decoded at once.
+// one) as it goes out, and each read is decoded at once, its cells written
+// to the work file.
 class ScratchReads {
 public:
-    ScratchReads(EditorState& st, std::string& cells) : st_(st), cells_(cells) {}
+    ScratchReads(EditorState& st) : st_(st) {}
     bool at_line_start() const { return length_ == 0; }
     void put(char c) {
         read_[length_++] = c;
@@ -84,12 +85,13 @@ public:
         if (length_ == 0) return;
         read_[length_] = '\0';
         length_ = 0;
-        decode_read(st_, read_, cells_);
+        std::string cells;
+        decode_read(st_, read_, cells);
+        st_.work->write(cells.data(), cells.size());
     }
 
 private:
     EditorState& st_;
-    std::string& cells_;
     char read_[INPUT_LINE_SIZE];
     size_t length_ = 0;
 };
@@ -113,30 +115,22 @@ std::vector<ImportValue> import_values(EditorState& st) {
         v.line = entry.substr(key_length + 1) + "\n";
         for (char c : v.line) put_file_char(v.file_bytes, c);
         v.one_read = v.line.size() < INPUT_LINE_SIZE;
-        ScratchReads reads(st, v.cells);
         if (v.one_read) {
-            for (char c : v.line) reads.put(c);
+            char read[INPUT_LINE_SIZE];
+            std::memcpy(read, v.line.c_str(), v.line.size() + 1);
+            decode_read(st, read, v.cells);
         }
     }
     return values;
-}
-
-// Writes out what has gathered of one file's bytes, in blocks.
-void write_block(TextStream* file, std::string& bytes, size_t at_least) {
-    if (bytes.size() < at_least) return;
-    file->write(bytes.data(), bytes.size());
-    bytes.clear();
 }
 
 // Both passes in one sweep over the text: each character becomes
 // dot-number text in the scratch file, and the scratch text is decoded as
 // the second pass reads it back, its cells appended to the work file.
 void convert_text(EditorState& st) {
-    constexpr size_t BLOCK = 1 << 16;
     const ImportIndex index(st.import_lines);
     const std::vector<ImportValue> values = import_values(st);
-    std::string scratch, cells;
-    ScratchReads reads(st, cells);
+    ScratchReads reads(st);
     while (st.import_source->gets(st.input_line, INPUT_LINE_SIZE)) {
         char* nl = std::strchr(st.input_line, '\n');
         if (nl) *nl = '/';
@@ -145,7 +139,7 @@ void convert_text(EditorState& st) {
             // stands.
             unsigned char c = static_cast<unsigned char>(text[0]);
             if (c >= 0x21 && c <= 0x7F) {
-                scratch += *text;
+                st.exchange->write(text, 1);
                 reads.put(*text++);
                 continue;
             }
@@ -158,22 +152,18 @@ void convert_text(EditorState& st) {
             }
             text += key_length;
             const ImportValue& value = values[static_cast<size_t>(line)];
-            scratch += value.file_bytes;
+            st.exchange->write(value.file_bytes.data(), value.file_bytes.size());
             if (value.one_read && reads.at_line_start()) {
-                cells += value.cells;
+                st.work->write(value.cells.data(), value.cells.size());
             } else {
                 for (char v : value.line) reads.put(v);
             }
         }
-        write_block(st.exchange, scratch, BLOCK);
-        write_block(st.work, cells, BLOCK);
         // The line is consumed.
         st.input_line[0] = '\0';
     }
-    write_block(st.exchange, scratch, 0);
     st.exchange->end_here();
     reads.finish();
-    write_block(st.work, cells, 0);
 }
 
 }  // namespace

@@ -10,22 +10,29 @@
 // A line is at most INPUT_LINE_SIZE - 1 characters of at most two bytes.
 static_assert(2 * (INPUT_LINE_SIZE - 1) < DISPLAY_LINE_SIZE, "a rendered line fits the display line");
 
-void render_line_kana(EditorState& st) {
+size_t render_line_kana(EditorState& st) {
     st.cell_kana[0] = '\0';
     st.voicing_key[0] = '\0';
     size_t length = 0;
+    const Glyph* last = nullptr;
     // The NUL has no line (byte 6 of a table line is never NUL), so it ends
     // the line as a character that the table lacks does.
     for (const char* p = st.input_line;; ++p) {
         const Glyph& glyph = st.cells.glyphs[static_cast<unsigned char>(*p)];
         if (!glyph.present) break;
-        std::memcpy(st.display_line + length, glyph.bytes, glyph.length);
+        // Both bytes go in; the second is written over or cut off when the
+        // glyph is shorter.
+        std::memcpy(st.display_line + length, glyph.bytes, 2);
         length += glyph.length;
-        // The glyph of the last character that the table has.
-        std::memcpy(st.cell_kana, glyph.bytes, glyph.length);
-        st.cell_kana[glyph.length] = '\0';
+        last = &glyph;
     }
     st.display_line[length] = '\0';
+    // The glyph of the last character that the table has.
+    if (last) {
+        std::memcpy(st.cell_kana, last->bytes, last->length);
+        st.cell_kana[last->length] = '\0';
+    }
+    return length;
 }
 
 namespace {

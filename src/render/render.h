@@ -6,7 +6,8 @@
 #include "state/editor_state.h"
 
 // Renders the input line into the display line through the cell table.
-void render_line_kana(EditorState& st);
+// Returns the length of the display line.
+size_t render_line_kana(EditorState& st);
 // Full-width letters and digits after the foreign, quotation and number
 // indicators.
 void apply_context_rules(EditorState& st);

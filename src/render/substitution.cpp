@@ -64,12 +64,12 @@ bool replace_all(char* target, size_t length, const SubstitutionEntry& entry) {
 }
 
 // Marks every entry whose key stands in the target.
-void mark_keys(const SubstitutionIndex& index, const char* target, size_t length, std::vector<bool>& marked) {
+void mark_keys(const SubstitutionIndex& index, const char* target, size_t length, uint64_t* marks) {
     for (size_t i = 0; i + 4 <= length; ++i) {
         if (!index.first_bytes[static_cast<unsigned char>(target[i])]) continue;
         uint32_t key = key_bytes(target + i);
-        auto first = std::lower_bound(index.by_key.begin(), index.by_key.end(), std::make_pair(key, uint32_t{0}));
-        for (auto k = first; k != index.by_key.end() && k->first == key; ++k) marked[k->second] = true;
+        auto k = std::lower_bound(index.by_key.begin(), index.by_key.end(), std::make_pair(key, uint32_t{0}));
+        for (; k != index.by_key.end() && k->first == key; ++k) marks[k->second / 64] |= uint64_t{1} << (k->second % 64);
     }
 }
 
@@ -79,11 +79,22 @@ void mark_keys(const SubstitutionIndex& index, const char* target, size_t length
 // for; a replacement may bring other keys in, so the target is looked over
 // again after one.  Replacements keep the target's length.
 void substitute_all(EditorState& st, char* target, size_t length) {
-    std::vector<bool> marked(st.substitutions.size());
-    mark_keys(st.substitution_index, target, length, marked);
-    for (size_t e = 0; e < marked.size(); ++e) {
-        if (marked[e] && replace_all(target, length, st.substitutions[e])) {
-            mark_keys(st.substitution_index, target, length, marked);
+    // One bit an entry; a small table needs no allocation.
+    size_t words = (st.substitutions.size() + 63) / 64;
+    uint64_t few[8] = {};
+    std::vector<uint64_t> many(words > 8 ? words : 0);
+    uint64_t* marks = words > 8 ? many.data() : few;
+    mark_keys(st.substitution_index, target, length, marks);
+    for (size_t w = 0; w < words; ++w) {
+        // The marked entries of this word not yet passed: bit `next` and up.
+        for (unsigned next = 0; next < 64;) {
+            uint64_t pending = marks[w] & (~uint64_t{0} << next);
+            if (pending == 0) break;
+            unsigned bit = static_cast<unsigned>(__builtin_ctzll(pending));
+            next = bit + 1;
+            if (replace_all(target, length, st.substitutions[w * 64 + bit])) {
+                mark_keys(st.substitution_index, target, length, marks);
+            }
         }
     }
 }
@@ -95,7 +106,10 @@ void substitute_all(EditorState& st, char* target, size_t length) {
 void pair_brackets(char* line, size_t length) {
     int quotes = 0, parens = 0;
     for (size_t at = 0; at + 1 < length; ++at) {
-        if (line[at] != OPEN_QUOTE[0]) continue;
+        // The first byte is seldom in a line.
+        const void* found = std::memchr(line + at, OPEN_QUOTE[0], length - 1 - at);
+        if (!found) break;
+        at = static_cast<size_t>(static_cast<const char*>(found) - line);
         if (line[at + 1] == OPEN_QUOTE[1]) {
             if (++quotes == 2) {
                 line[at + 1] = CLOSE_QUOTE[1];
@@ -129,14 +143,44 @@ void fix_marks(EditorState& st, size_t length, const char* middle_dot, const cha
     put_end_mark(st, length, ';', comma);
 }
 
-// Rendering into the render line, up to the substitutions.
-void render_and_substitute(EditorState& st) {
+// Replace-all mode, or single mode on the voicing key, on a target of the
+// given length.
+void substitute(EditorState& st, char* target, size_t length) {
+    if (!st.substitutions_loaded) return;
+    if (length < 4) {
+        st.voicing_pending = 0;
+        return;
+    }
+    if (!st.voicing_pending) {
+        substitute_all(st, target, length);
+        return;
+    }
+    // The table holds no entry whose value is its key.
+    for (const SubstitutionEntry& entry : st.substitutions) {
+        int at = find_text(target, entry.key);
+        if (at >= 0) {
+            std::memcpy(target + at, entry.value, 4);
+            return;
+        }
+    }
+}
+
+// The text fix-ups on a render line of the given length.
+size_t fix_text(EditorState& st, size_t length) {
+    fix_marks(st, length, "・", "、");
+    return drop_space_pairs(st.render_line, length);
+}
+
+// Rendering into the render line, up to the substitutions.  Returns the
+// length of the render line.
+size_t render_and_substitute(EditorState& st) {
     st.voicing_pending = 0;
-    render_line_kana(st);
+    size_t length = render_line_kana(st);
     apply_context_rules(st);
-    // Both lines have the same size.
-    std::memcpy(st.render_line, st.display_line, std::strlen(st.display_line) + 1);
-    apply_substitutions(st);
+    // Both lines have the same size; the context rules keep the length.
+    std::memcpy(st.render_line, st.display_line, length + 1);
+    substitute(st, st.render_line, length);
+    return length;
 }
 
 }  // namespace
@@ -159,39 +203,12 @@ size_t drop_space_pairs(char* line, size_t length) {
 }
 
 void apply_substitutions(EditorState& st) {
-    if (!st.substitutions_loaded) return;
     char* target = st.voicing_pending ? st.voicing_key : st.render_line;
-    size_t length = std::strlen(target);
-    if (length < 4) {
-        st.voicing_pending = 0;
-        return;
-    }
-    if (!st.voicing_pending) {
-        substitute_all(st, target, length);
-        return;
-    }
-    // The table holds no entry whose value is its key.
-    for (const SubstitutionEntry& entry : st.substitutions) {
-        int at = find_text(target, entry.key);
-        if (at >= 0) {
-            std::memcpy(target + at, entry.value, 4);
-            return;
-        }
-    }
+    substitute(st, target, std::strlen(target));
 }
 
-size_t fix_text_marks(EditorState& st) {
-    size_t length = std::strlen(st.render_line);
-    fix_marks(st, length, "・", "、");
-    return drop_space_pairs(st.render_line, length);
-}
+size_t fix_text_marks(EditorState& st) { return fix_text(st, std::strlen(st.render_line)); }
 
-void display_sequence(EditorState& st) {
-    render_and_substitute(st);
-    fix_marks(st, std::strlen(st.render_line), "中", "点");
-}
+void display_sequence(EditorState& st) { fix_marks(st, render_and_substitute(st), "中", "点"); }
 
-size_t text_sequence(EditorState& st) {
-    render_and_substitute(st);
-    return fix_text_marks(st);
-}
+size_t text_sequence(EditorState& st) { return fix_text(st, render_and_substitute(st)); }

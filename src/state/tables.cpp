@@ -96,23 +96,29 @@ const char* cell_line_by_char(const EditorState& st, unsigned char ch) {
     return i < 0 ? nullptr : st.cells.lines[static_cast<size_t>(i)].c_str();
 }
 
-ImportIndex::ImportIndex(const std::vector<std::string>& lines) : first_(65536 + 1, 0) {
+ImportIndex::ImportIndex(const std::vector<std::string>& lines) : row_of_(256, 0) {
     for (size_t i = 0; i < lines.size(); ++i) {
         size_t length = import_key_length(lines[i]);
-        if (length > 0) keys_.push_back({key_pair(lines[i].data()), static_cast<uint32_t>(i), lines[i].substr(0, length)});
+        if (length == 0) continue;
+        unsigned char first = static_cast<unsigned char>(lines[i][0]);
+        if (row_of_[first] == 0) row_of_[first] = ++rows_;
+        keys_.push_back({place_of(lines[i].data()), static_cast<uint32_t>(i), lines[i].substr(0, length)});
     }
-    std::stable_sort(keys_.begin(), keys_.end(), [](const Key& a, const Key& b) { return a.pair < b.pair; });
-    for (const Key& k : keys_) ++first_[k.pair + 1];
-    for (size_t p = 0; p < 65536; ++p) first_[p + 1] += first_[p];
+    std::stable_sort(keys_.begin(), keys_.end(), [](const Key& a, const Key& b) { return a.place < b.place; });
+    first_.assign((rows_ + 1) * 256 + 1, 0);
+    for (const Key& k : keys_) ++first_[k.place + 1];
+    for (size_t p = 0; p + 1 < first_.size(); ++p) first_[p + 1] += first_[p];
 }
 
 int ImportIndex::find(const char* text, size_t& key_length) const {
     // A key holds no NUL, so the end of the text is a difference too.
-    size_t pair = key_pair(text);
-    for (uint32_t k = first_[pair]; k < first_[pair + 1]; ++k) {
+    size_t place = place_of(text);
+    for (uint32_t k = first_[place]; k < first_[place + 1]; ++k) {
         const std::string& key = keys_[k].key;
-        if (std::strncmp(text + 2, key.c_str() + 2, key.size() - 2) == 0) {
-            key_length = key.size();
+        size_t i = 2;
+        while (i < key.size() && text[i] == key[i]) ++i;
+        if (i == key.size()) {
+            key_length = i;
             return static_cast<int>(keys_[k].line);
         }
     }

@@ -68,10 +68,7 @@ inline size_t import_key_length(const std::string& line) {
     return 0;
 }
 
-// The first two bytes of a key as one number, and its four bytes.
-inline size_t key_pair(const char* p) {
-    return static_cast<unsigned char>(p[0]) * 256u + static_cast<unsigned char>(p[1]);
-}
+// The four bytes of a substitution key as one number.
 inline uint32_t key_bytes(const char* p) {
     uint32_t v;
     std::memcpy(&v, p, 4);
@@ -91,11 +88,18 @@ public:
     int find(const char* text, size_t& key_length) const;
 
 private:
+    // A row for every byte that begins a key, 256 places in it for the
+    // second byte; row 0 is the row of every other byte and holds no key.
+    size_t place_of(const char* text) const {
+        return row_of_[static_cast<unsigned char>(text[0])] * 256u + static_cast<unsigned char>(text[1]);
+    }
     struct Key {
-        size_t pair;
+        size_t place;
         uint32_t line;
         std::string key;
     };
-    std::vector<Key> keys_;       // by pair, each pair's in file order
-    std::vector<uint32_t> first_;  // the keys of pair p: keys_[first_[p]] up to keys_[first_[p + 1]]
+    std::vector<size_t> row_of_;   // by first byte
+    size_t rows_ = 0;
+    std::vector<Key> keys_;        // by place, each place's in file order
+    std::vector<uint32_t> first_;  // the keys at place p: keys_[first_[p]] up to keys_[first_[p + 1]]
 };
