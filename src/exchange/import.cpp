@@ -70,11 +70,11 @@ void decode_read(EditorState& st, char* text, std::string& cells) {
 
 // The scratch file read back as the second pass reads it: the text written
 // to it is cut into the same reads (a line, or 511 characters of a longer
-// one) as it goes out, and each read is decoded at once, its cells written
-// to the work file.
+// one) as it goes out, and each read is decoded at once, its cells
+// appended to `cells`.
 class ScratchReads {
 public:
-    ScratchReads(EditorState& st) : st_(st) {}
+    ScratchReads(EditorState& st, std::string& cells) : st_(st), cells_(cells) {}
     bool at_line_start() const { return length_ == 0; }
     void put(char c) {
         read_[length_++] = c;
@@ -85,13 +85,12 @@ public:
         if (length_ == 0) return;
         read_[length_] = '\0';
         length_ = 0;
-        std::string cells;
-        decode_read(st_, read_, cells);
-        st_.work->write(cells.data(), cells.size());
+        decode_read(st_, read_, cells_);
     }
 
 private:
     EditorState& st_;
+    std::string& cells_;
     char read_[INPUT_LINE_SIZE];
     size_t length_ = 0;
 };
@@ -124,13 +123,20 @@ std::vector<ImportValue> import_values(EditorState& st) {
     return values;
 }
 
+void write_out(TextStream* file, std::string& bytes) {
+    file->write(bytes.data(), bytes.size());
+    bytes.clear();
+}
+
 // Both passes in one sweep over the text: each character becomes
 // dot-number text in the scratch file, and the scratch text is decoded as
-// the second pass reads it back, its cells appended to the work file.
+// the second pass reads it back, its cells appended to the work file.  The
+// bytes of each text line go out together.
 void convert_text(EditorState& st) {
     const ImportIndex index(st.import_lines);
     const std::vector<ImportValue> values = import_values(st);
-    ScratchReads reads(st);
+    std::string scratch, cells;
+    ScratchReads reads(st, cells);
     while (st.import_source->gets(st.input_line, INPUT_LINE_SIZE)) {
         char* nl = std::strchr(st.input_line, '\n');
         if (nl) *nl = '/';
@@ -139,7 +145,7 @@ void convert_text(EditorState& st) {
             // stands.
             unsigned char c = static_cast<unsigned char>(text[0]);
             if (c >= 0x21 && c <= 0x7F) {
-                st.exchange->write(text, 1);
+                scratch += *text;
                 reads.put(*text++);
                 continue;
             }
@@ -152,18 +158,21 @@ void convert_text(EditorState& st) {
             }
             text += key_length;
             const ImportValue& value = values[static_cast<size_t>(line)];
-            st.exchange->write(value.file_bytes.data(), value.file_bytes.size());
+            scratch += value.file_bytes;
             if (value.one_read && reads.at_line_start()) {
-                st.work->write(value.cells.data(), value.cells.size());
+                cells += value.cells;
             } else {
                 for (char v : value.line) reads.put(v);
             }
         }
+        write_out(st.exchange, scratch);
+        write_out(st.work, cells);
         // The line is consumed.
         st.input_line[0] = '\0';
     }
     st.exchange->end_here();
     reads.finish();
+    write_out(st.work, cells);
 }
 
 }  // namespace
