@@ -9,26 +9,19 @@
 // CP932 lacks is an error.
 #include <iconv.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <string>
+
+#include "../src/platform/iconv_loop.h"
 
 static bool to_cp932(iconv_t cd, const std::string& in, std::string& out) {
     out.clear();
     std::string src = in;
     char* inp = src.data();
     size_t inleft = src.size();
-    char buf[4096];
-    while (inleft > 0) {
-        char* outp = buf;
-        size_t outleft = sizeof buf;
-        size_t r = iconv(cd, &inp, &inleft, &outp, &outleft);
-        out.append(buf, static_cast<size_t>(outp - buf));
-        if (r == static_cast<size_t>(-1) && errno != E2BIG) return false;
-    }
-    return true;
+    return iconv_append(cd, inp, inleft, out) == 0;
 }
 
 int main(int argc, char** argv) {

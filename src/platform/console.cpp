@@ -10,6 +10,8 @@
 #include <cstring>
 #include <strings.h>
 
+#include "platform/iconv_loop.h"
+
 namespace {
 
 bool names_utf8(const char* charset) {
@@ -129,18 +131,11 @@ std::string convert(const char* to, const char* from, const std::string& text) {
     std::string src = text;
     char* in = src.data();
     size_t left = src.size();
-    char buf[4096];
-    while (left > 0) {
-        char* o = buf;
-        size_t room = sizeof buf;
-        size_t r = iconv(cd, &in, &left, &o, &room);
-        out.append(buf, static_cast<size_t>(o - buf));
-        if (r == static_cast<size_t>(-1) && errno != E2BIG) {
-            out.push_back(*in);
-            ++in;
-            --left;
-            iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        }
+    while (iconv_append(cd, in, left, out) != 0) {
+        out.push_back(*in);
+        ++in;
+        --left;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
     iconv_close(cd);
     return out;
@@ -171,14 +166,8 @@ void Utf8ToCp932::feed(const char* p, size_t n, bool last, std::string& out) {
     iconv_t cd = static_cast<iconv_t>(cd_);
     char* in = pending_.data();
     size_t left = pending_.size();
-    char buf[4096];
-    while (left > 0) {
-        char* o = buf;
-        size_t room = sizeof buf;
-        size_t r = iconv(cd, &in, &left, &o, &room);
-        out.append(buf, static_cast<size_t>(o - buf));
-        if (r != static_cast<size_t>(-1) || errno == E2BIG) continue;
-        if (errno == EINVAL && !last) break;  // cut by the end of the piece
+    for (int error; (error = iconv_append(cd, in, left, out)) != 0;) {
+        if (error == EINVAL && !last) break;  // cut by the end of the piece
         // A character CP932 lacks, or a broken one: dropped whole.
         size_t skip = 1;
         while (skip < left && (static_cast<unsigned char>(in[skip]) & 0xC0) == 0x80) ++skip;

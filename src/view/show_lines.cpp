@@ -18,22 +18,13 @@
 
 namespace {
 
-// Removes pairs of ASCII spaces from the render line, always searching from
-// its start: a run of n spaces leaves n mod 2.
-void remove_space_pairs(EditorState& st) {
-    char* pair;
-    while ((pair = std::strstr(st.render_line, "  ")) != nullptr) {
-        std::memmove(pair, pair + 2, std::strlen(pair + 2) + 1);
-    }
-}
-
 // Shows the line standing in the input line, as read from the work file.
 void show_one_line(EditorState& st, bool compact) {
     char* nl = std::strchr(st.input_line, '\n');
     if (nl) *nl = '\0';
     st.line_ended = nl ? 1 : 0;
     display_sequence(st);
-    if (compact) remove_space_pairs(st);
+    if (compact) drop_space_pairs(st.render_line, std::strlen(st.render_line));
     if (st.line_ended) {
         say(st, "%s\n", st.render_line);
     } else if (st.start_column != 0) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "exchange/exchange.h"
+#include "state/tables.h"
 #include "support/conversion_references.h"
 #include "support/editor_fixture.h"
 
@@ -33,6 +34,12 @@ TEST(MatchImportKey, KeysAreWholeTwoByteUnitsEndedByEquals) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         EXPECT_EQ(match_import_key(c.text, c.line), c.length);
+        // The index of the import finds the same key; it looks up only a
+        // text that holds a character.
+        if (c.text[0] == '\0') continue;
+        size_t length = 0;
+        int found = ImportIndex({c.line}).find(c.text, length);
+        EXPECT_EQ(found >= 0 ? static_cast<int>(length) : 0, c.length);
     }
 }
 
