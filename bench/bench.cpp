@@ -265,6 +265,8 @@ int main(int argc, char** argv) {
     }
     std::string cleanup = std::string("rm -rf '") + tmpl + "'";
     if (std::system(cleanup.c_str()) != 0) {
+        std::fprintf(stderr, "kiv_bench: could not remove %s\n", tmpl);
+        return 1;
     }
     return 0;
 }

@@ -175,10 +175,6 @@ void convert_text(EditorState& st) {
     write_out(st.work, cells);
 }
 
-}  // namespace
-
-namespace {
-
 // Opens the text to import.  A text in UTF-8 (a byte order mark, or valid
 // UTF-8 holding non-ASCII characters) is converted to CP932 piece by piece
 // as it is read; any other text is read as CP932.  Neither is ever held in
@@ -231,25 +227,23 @@ TextStream* open_import_source(EditorState& st) {
 }  // namespace
 
 void import_text(EditorState& st) {
+    st.voicing_pending = 0;
     // The source is read while the scratch file is created anew: neither
     // may be one of the editor's own files.
     const char* unusable = unusable_file_reason(st, st.exchange_name);
     if (unusable[0] != '\0') {
         report_error(st, st.exchange_name, unusable);
-        st.voicing_pending = 0;
         say(st, "読み込めませんでした.\n");
         return;
     }
     st.import_source = open_import_source(st);
     if (!st.import_source) {
-        st.voicing_pending = 0;
         say(st, "読み込めませんでした.\n");
         return;
     }
     st.exchange = st.streams.open_over(st.scratch_name);
     if (!st.exchange) {
         st.streams.close(st.import_source);
-        st.voicing_pending = 0;
         say(st, "ファイルを作れませんでした.\n");
         return;
     }
@@ -264,7 +258,6 @@ void import_text(EditorState& st) {
     if (source_failed || scratch_failed || work_write_failed(st)) {
         // The work file goes back to what it held before the import.
         restore_work_file(st, before);
-        st.voicing_pending = 0;
         if (source_failed) {
             say(st, "読み込めませんでした.\n");
         } else if (scratch_failed) {
@@ -276,7 +269,6 @@ void import_text(EditorState& st) {
         return;
     }
 
-    st.voicing_pending = 0;
     say(st, "ok\n");
     recount(st);
 }

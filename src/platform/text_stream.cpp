@@ -188,29 +188,20 @@ void TextStream::put_bytes(const char* bytes, size_t n) {
 }
 
 bool TextStream::putc(int c) {
-    if (c == '\n') {
-        put_bytes("\r\n", 2);
-    } else {
-        char ch = static_cast<char>(c);
-        put_bytes(&ch, 1);
-    }
-    return !failed_;
+    char ch = static_cast<char>(c);
+    return puts(&ch, 1);
 }
 
 bool TextStream::puts(const char* s) { return puts(s, std::strlen(s)); }
 
 bool TextStream::puts(const char* s, size_t length) {
     // The runs between newlines go out whole, every newline as CR LF.
-    const char* end = s + length;
-    while (s < end) {
+    for (const char* end = s + length; s < end;) {
         const char* nl = static_cast<const char*>(std::memchr(s, '\n', static_cast<size_t>(end - s)));
-        size_t run = nl ? static_cast<size_t>(nl - s) : static_cast<size_t>(end - s);
-        if (run > 0) put_bytes(s, run);
-        s += run;
-        if (s < end) {
-            put_bytes("\r\n", 2);
-            ++s;
-        }
+        const char* run_end = nl ? nl : end;
+        if (run_end > s) put_bytes(s, static_cast<size_t>(run_end - s));
+        if (nl) put_bytes("\r\n", 2);
+        s = nl ? nl + 1 : end;
     }
     return !failed_;
 }
@@ -252,12 +243,8 @@ void TextStream::seek_end() {
 }
 
 long TextStream::tell() {
-    switch (mode_) {
-    case Mode::reading: return static_cast<long>(start_) + static_cast<long>(next_);
-    case Mode::writing: return static_cast<long>(start_) + static_cast<long>(end_);
-    case Mode::idle: break;
-    }
-    return static_cast<long>(start_);
+    size_t buffered = mode_ == Mode::reading ? next_ : mode_ == Mode::writing ? end_ : 0;
+    return static_cast<long>(start_) + static_cast<long>(buffered);
 }
 
 bool TextStream::end_here() {
@@ -265,11 +252,7 @@ bool TextStream::end_here() {
     if (!cuts_at_end_) return !failed_;
     long at = tell();
     struct stat info;
-    if (::fstat(fd_, &info) != 0) {
-        failed_ = true;
-    } else if (info.st_size > at && ::ftruncate(fd_, at) != 0) {
-        failed_ = true;
-    }
+    if (::fstat(fd_, &info) != 0 || (info.st_size > at && ::ftruncate(fd_, at) != 0)) failed_ = true;
     return !failed_;
 }
 
