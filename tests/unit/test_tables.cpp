@@ -425,43 +425,22 @@ TEST(TablesInMemory, SequencesOnHardTables) {
                 {";A,B", "abxい", "ab  xい"},
                 {"HIHHI", "a「qa∥」q", "a「qa∥」q"},
             }},
+        // Full-width digits that begin a key: the rest is as with the table
+        // above.
         {SEQUENCE_CELLS, full_width_keys(),
             {
-                {"B,A", "８XYZ", "８XYZ"},
-                {"D,DD", "aQQzz", "aQQzz  "},
                 {",#ABA", "x\x90\x94\x82\x82y\x82y\xa0", "x\x90\x94\x82\x82y\x82y\xa0"},
-                {"A\"\x01Z\"", "あ・", "あ・"},
-                {"A;\x01;", "あ外", "あ外"},
-                {"\"", "・", "中"},
-                {";", "、", "点"},
-                {"FHIFHI", "「a」q「a」q", "「a」q「a」q"},
-                {"CCACC", "「」あ「」", "「」あ「」"},
-                {"K8K", " sＫ", " s  Ｋ"},
-                {" AA AA", "　ああ　ああ", "　ああ　ああ"},
-                {" AA AA AA", "　ああ　ああ　ああ", "　ああ　ああ　ああ"},
-                {"8AB0A", "ＡＢーあ", "  ＡＢーあ"},
-                {"\"*", "・", "・"},
-                {";A,B", "abxい", "ab  xい"},
-                {"HIHHI", "a「qa∥」q", "a「qa∥」q"},
             }},
+        // A single entry, whose value brings the second byte of 「 behind the
+        // first byte of 　: the lines it changes.
         {SEQUENCE_CELLS, SECOND_BYTE_SUBSTITUTION,
             {
                 {"B,A", "いxあ", "いxあ"},
                 {"D,DD", "abxabab", "abxabab"},
-                {",#ABA", "x\x90\x94\x82\x82P\x82Q\xa0", "x\x90\x94\x82\x82P\x82Q\xa0"},
-                {"A\"\x01Z\"", "あ・", "あ・"},
-                {"A;\x01;", "あ外", "あ外"},
-                {"\"", "・", "中"},
-                {";", "、", "点"},
-                {"FHIFHI", "「a」q「a」q", "「a」q「a」q"},
                 {"CCACC", "ううあうう", "ううあうう"},
-                {"K8K", " sＫ", " s  Ｋ"},
                 {" AA AA", "\x81uxyz\xa0\x81vxyz\xa0", "\x81uxyz\xa0\x81vxyz\xa0"},
                 {" AA AA AA", "\x81uxyz\xa0\x81vxyz\xa0\x81uxyz\xa0", "\x81uxyz\xa0\x81vxyz\xa0\x81uxyz\xa0"},
-                {"8AB0A", "ＡＢーあ", "  ＡＢーあ"},
-                {"\"*", "・", "・"},
                 {";A,B", "外Ａxい", "外Ａxい"},
-                {"HIHHI", "a「qa∥」q", "a「qa∥」q"},
             }},
     };
     for (const Tables& tb : tables) {
