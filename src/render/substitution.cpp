@@ -165,12 +165,6 @@ void substitute(EditorState& st, char* target, size_t length) {
     }
 }
 
-// The text fix-ups on a render line of the given length.
-size_t fix_text(EditorState& st, size_t length) {
-    fix_marks(st, length, "・", "、");
-    return drop_space_pairs(st.render_line, length);
-}
-
 // Rendering into the render line, up to the substitutions.  Returns the
 // length of the render line.
 size_t render_and_substitute(EditorState& st) {
@@ -207,8 +201,15 @@ void apply_substitutions(EditorState& st) {
     substitute(st, target, std::strlen(target));
 }
 
-size_t fix_text_marks(EditorState& st) { return fix_text(st, std::strlen(st.render_line)); }
+size_t fix_text_marks(EditorState& st) {
+    size_t length = std::strlen(st.render_line);
+    fix_marks(st, length, "・", "、");
+    return drop_space_pairs(st.render_line, length);
+}
 
 void display_sequence(EditorState& st) { fix_marks(st, render_and_substitute(st), "中", "点"); }
 
-size_t text_sequence(EditorState& st) { return fix_text(st, render_and_substitute(st)); }
+size_t text_sequence(EditorState& st) {
+    render_and_substitute(st);
+    return fix_text_marks(st);
+}

@@ -91,11 +91,6 @@ const char* cell_line_by_pattern(const EditorState& st, const char* pattern) {
     return i < 0 ? nullptr : st.cells.lines[static_cast<size_t>(i)].c_str();
 }
 
-const char* cell_line_by_char(const EditorState& st, unsigned char ch) {
-    int i = st.cells.by_char[ch];
-    return i < 0 ? nullptr : st.cells.lines[static_cast<size_t>(i)].c_str();
-}
-
 ImportIndex::ImportIndex(const std::vector<std::string>& lines) : row_of_(256, 0) {
     for (size_t i = 0; i < lines.size(); ++i) {
         size_t length = import_key_length(lines[i]);

@@ -56,8 +56,6 @@ inline int dot_pattern_index(const char* pattern) {
 // The first cell-table line whose first six bytes equal the dot pattern
 // (six characters '0'/'1'), or nullptr.  The line keeps its line end.
 const char* cell_line_by_pattern(const EditorState& st, const char* pattern);
-// The first cell-table line whose byte 6 is ch, or nullptr.
-const char* cell_line_by_char(const EditorState& st, unsigned char ch);
 
 // The length of an import-table line's key: up to its first '=' at an even
 // offset of at least 2; 0 for a line without one, which matches no text.

@@ -1,11 +1,18 @@
-// Plain forms of the conversions, for the tests that hold the editor's
-// indexed lookups and its one-sweep import to them.
+// Plain forms of the conversions and a look into the tables, for the tests
+// that hold the editor's indexed lookups and its one-sweep import to them.
 #pragma once
 
 #include <cstring>
 
 #include "exchange/exchange.h"
 #include "state/editor_state.h"
+
+// The first cell-table line whose byte 6 is ch, or nullptr, by the index
+// that rendering takes its glyphs from.
+inline const char* cell_line_by_char(const EditorState& st, unsigned char ch) {
+    int i = st.cells.by_char[ch];
+    return i < 0 ? nullptr : st.cells.lines[static_cast<size_t>(i)].c_str();
+}
 
 // Length in bytes of the line's import key when the text begins with it,
 // else 0: the key is compared in units of two bytes up to the first '=' at
