@@ -123,6 +123,7 @@ std::vector<ImportValue> import_values(EditorState& st) {
     return values;
 }
 
+// Writes the bytes gathered for a file; a failure stays on the stream.
 void write_out(TextStream* file, std::string& bytes) {
     file->write(bytes.data(), bytes.size());
     bytes.clear();
