@@ -85,9 +85,16 @@ void substitute_all(EditorState& st, char* target, size_t length) {
     std::vector<uint64_t> many(words > 8 ? words : 0);
     uint64_t* marks = words > 8 ? many.data() : few;
     mark_keys(st.substitution_index, target, length, marks);
-    for (size_t e = 0, count = st.substitutions.size(); e < count; ++e) {
-        if ((marks[e / 64] >> (e % 64) & 1) && replace_all(target, length, st.substitutions[e])) {
-            mark_keys(st.substitution_index, target, length, marks);
+    for (size_t w = 0; w < words; ++w) {
+        // The marked entries of this word not yet passed: bit `next` and up.
+        for (unsigned next = 0; next < 64;) {
+            uint64_t pending = marks[w] & (~uint64_t{0} << next);
+            if (pending == 0) break;
+            unsigned bit = static_cast<unsigned>(__builtin_ctzll(pending));
+            next = bit + 1;
+            if (replace_all(target, length, st.substitutions[w * 64 + bit])) {
+                mark_keys(st.substitution_index, target, length, marks);
+            }
         }
     }
 }
