@@ -151,9 +151,7 @@ void enter_cell(EditorState& st) {
         st.command_code = mark;
         return;
     }
-    if (mark == ' ') st.cell_output = ' ';
-
-    if (st.cell_output != ' ' && !any_dot(st)) return;
+    if (mark != ' ' && !any_dot(st)) return;
 
     // A pattern the table lacks gives no cell; so does the space key when
     // the table has no line for the empty cell, and a line that ends before
