@@ -50,11 +50,8 @@ void recount(EditorState& st) {
     size_t length = 0;
     while (st.work->gets(st.input_line, INPUT_LINE_SIZE, &length)) {
         if (!count_read(count, st.input_line, length)) {
-            // Read through, so that what is typed next is appended at the
-            // end of the work file.
-            char rest[INPUT_LINE_SIZE];
-            while (st.work->gets(rest, INPUT_LINE_SIZE)) {
-            }
+            // What is typed next is appended at the end of the work file.
+            st.work->seek_end();
             break;
         }
     }
