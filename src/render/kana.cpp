@@ -75,11 +75,10 @@ void context_run(EditorState& st, size_t display_length, const char* found) {
 
 }  // namespace
 
-void apply_context_rules(EditorState& st) {
+void apply_context_rules(EditorState& st, size_t length) {
     // The passes change glyphs, never the length of the display line.  An
     // indicator that was not rendered changes nothing: every cell after it
     // lies beyond the display line.
-    size_t length = std::strlen(st.display_line);
     for (char indicator : {';', '8', '#'}) {
         for (const char* found = std::strchr(st.input_line, indicator); found;
              found = std::strchr(found + 1, indicator)) {

@@ -65,8 +65,12 @@ bool replace_all(char* target, size_t length, const SubstitutionEntry& entry) {
 
 // Marks every entry whose key stands in the target.
 void mark_keys(const SubstitutionIndex& index, const char* target, size_t length, uint64_t* marks) {
+    const unsigned char* t = reinterpret_cast<const unsigned char*>(target);
+    const bool* begins = index.first_bytes;
     for (size_t i = 0; i + 4 <= length; ++i) {
-        if (!index.first_bytes[static_cast<unsigned char>(target[i])]) continue;
+        // Most bytes begin no key: four of them are passed over at once.
+        while (i + 8 <= length && !(begins[t[i]] | begins[t[i + 1]] | begins[t[i + 2]] | begins[t[i + 3]])) i += 4;
+        if (!begins[t[i]]) continue;
         uint32_t key = key_bytes(target + i);
         auto k = std::lower_bound(index.by_key.begin(), index.by_key.end(), std::make_pair(key, uint32_t{0}));
         for (; k != index.by_key.end() && k->first == key; ++k) marks[k->second / 64] |= uint64_t{1} << (k->second % 64);
@@ -170,7 +174,7 @@ void substitute(EditorState& st, char* target, size_t length) {
 size_t render_and_substitute(EditorState& st) {
     st.voicing_pending = 0;
     size_t length = render_line_kana(st);
-    apply_context_rules(st);
+    apply_context_rules(st, length);
     // Both lines have the same size; the context rules keep the length.
     std::memcpy(st.render_line, st.display_line, length + 1);
     substitute(st, st.render_line, length);
@@ -201,8 +205,7 @@ void apply_substitutions(EditorState& st) {
     substitute(st, target, std::strlen(target));
 }
 
-size_t fix_text_marks(EditorState& st) {
-    size_t length = std::strlen(st.render_line);
+size_t fix_text_marks(EditorState& st, size_t length) {
     fix_marks(st, length, "・", "、");
     return drop_space_pairs(st.render_line, length);
 }
@@ -210,6 +213,5 @@ size_t fix_text_marks(EditorState& st) {
 void display_sequence(EditorState& st) { fix_marks(st, render_and_substitute(st), "中", "点"); }
 
 size_t text_sequence(EditorState& st) {
-    render_and_substitute(st);
-    return fix_text_marks(st);
+    return fix_text_marks(st, render_and_substitute(st));
 }

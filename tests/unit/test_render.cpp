@@ -31,8 +31,7 @@ const char SMALL_CELLS[] =
 
 std::string raw(EditorState& st, const std::string& line) {
     copy_text(st.input_line, INPUT_LINE_SIZE, line.c_str());
-    render_line_kana(st);
-    apply_context_rules(st);
+    apply_context_rules(st, render_line_kana(st));
     return st.display_line;
 }
 
@@ -258,10 +257,10 @@ TEST(MarkFixup, TextRemovesPairsOfSpaces) {
     EXPECT_EQ(shown(t.st, "ASSB"), "あ    い");
     t.input("A");
     std::strcpy(t.st.render_line, "a   b c  ");
-    fix_text_marks(t.st);
+    fix_text_marks(t.st, std::strlen(t.st.render_line));
     EXPECT_STREQ(t.st.render_line, "a b c");  // three become one
     std::strcpy(t.st.render_line, "    x     y");
-    fix_text_marks(t.st);
+    fix_text_marks(t.st, std::strlen(t.st.render_line));
     EXPECT_STREQ(t.st.render_line, "x y");  // four become none, five one
 }
 
