@@ -15,6 +15,7 @@
 #include "platform/program_dir.h"
 #include "render/recount.h"
 #include "state/document.h"
+#include "app/command_table.h"
 #include "app/editor.h"
 #include "state/editor_files.h"
 #include "state/tables.h"
@@ -185,6 +186,7 @@ int run_editor(EditorState& st, int argc, char** argv) {
 }
 
 int run_editor_in(EditorState& st, const std::string& program_dir, int argc, char** argv) {
+    st.commands = command_table();
     if (argc >= 2 && std::strcmp(argv[1], "--help") == 0) {
         say(st, "%s", USAGE);
         flush_all(st);

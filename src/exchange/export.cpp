@@ -31,23 +31,18 @@ bool text_format(const char* command, bool text_switch) {
 
 }  // namespace
 
-void export_file(EditorState& st) {
-    if (st.input_line[0] != '>') return;
+void export_file(EditorState& st, const Command& command) {
+    if (command.line[0] != '>') return;
     flush_all(st);
 
-    bool text_switch = false, replace = false;
+    const char* switches = command.switches.c_str();
+    bool text_switch = std::strchr(switches, 't') != nullptr;
+    bool replace = std::strchr(switches, 'y') != nullptr;
     int start_page = 0;
-    char* switches = std::strchr(st.input_line, ';');
-    if (switches) {
-        text_switch = std::strchr(switches, 't') != nullptr;
-        replace = std::strchr(switches, 'y') != nullptr;
-        const char* b = std::strchr(switches, 'b');
-        if (b) start_page = read_number(b + 1);
-        *switches = '\0';
-    }
-    bool text = text_format(st.input_line, text_switch);
-    bool append = st.input_line[1] == '>';
-    const char* name = st.input_line + (append ? 2 : 1);
+    if (const char* b = std::strchr(switches, 'b')) start_page = read_number(b + 1);
+    const char* name = command.argument.c_str();
+    bool text = text_format(name, text_switch);
+    bool append = command.doubled;
 
     // A name that does not fit is refused, never cut into another name.
     if (!copy_text(st.exchange_name, FILE_NAME_SIZE, name)) {

@@ -17,21 +17,15 @@ const char READ_FAILED[] = "読み込めませんでした.\n";
 
 }  // namespace
 
-void paste_file(EditorState& st) {
-    if (st.input_line[0] != '<') return;
+void paste_file(EditorState& st, const Command& command) {
+    if (command.line[0] != '<') return;
 
-    // The text after '<': the name, then the switches from the first ';'.
     char name[INPUT_LINE_SIZE];
-    copy_text(name, INPUT_LINE_SIZE, st.input_line + 1);
-    bool import = false;
+    copy_text(name, INPUT_LINE_SIZE, command.argument.c_str());
+    const char* switches = command.switches.c_str();
+    bool import = std::strchr(switches, 'z') != nullptr;
     int start_page = 0;
-    char* switches = std::strchr(name, ';');
-    if (switches) {
-        import = std::strchr(switches, 'z') != nullptr;
-        const char* b = std::strchr(switches, 'b');
-        if (b) start_page = read_number(b + 1);
-        *switches = '\0';
-    }
+    if (const char* b = std::strchr(switches, 'b')) start_page = read_number(b + 1);
 
     if (import) {
         // A name that does not fit is refused, never cut into another name.

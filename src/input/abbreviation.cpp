@@ -89,8 +89,8 @@ void expand_abbreviation(EditorState& st) {
     st.expansion_buffer[0] = '\0';
 }
 
-void register_abbreviation(EditorState& st) {
-    const char* argument = std::strlen(st.input_line) >= 2 ? st.input_line + 2 : "";
+void register_abbreviation(EditorState& st, const Command& command) {
+    const char* argument = command.argument.c_str();
     if (argument[0] == ';') {
         st.streams.close(st.abbreviation_table);
         say(st, "オフ");

@@ -2,6 +2,7 @@
 // cell entry and abbreviations.
 #pragma once
 
+#include "state/command.h"
 #include "state/editor_state.h"
 
 // The input line processor and echo.
@@ -19,4 +20,4 @@ char set_dot(EditorState& st, char digit);
 
 // Abbreviations.
 void expand_abbreviation(EditorState& st);
-void register_abbreviation(EditorState& st);
+void register_abbreviation(EditorState& st, const Command& command);

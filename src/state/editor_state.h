@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "state/command.h"
 #include "platform/text_stream.h"
 
 // Buffer sizes.  Every line passes through these; the read limits below are
@@ -184,6 +185,8 @@ struct EditorState {
 
     StreamSet streams;
     Console console;
+    // The commands, set at start-up.
+    CommandTable commands;
     // Exported text files are written in UTF-8 (KIV_ENCODING=utf-8).
     bool utf8_text_files = false;
     // A descriptor of the editor's home directory held for the whole run

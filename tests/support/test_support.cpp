@@ -16,6 +16,7 @@
 
 #include "render/recount.h"
 #include "state/document.h"
+#include "app/command_table.h"
 #include "app/editor.h"
 
 TempDir::TempDir() {
@@ -78,6 +79,8 @@ static void copy_data_files(const std::string& to) {
 TestEditor::TestEditor(bool with_tables) {
     if (with_tables) copy_data_files(dir.path());
     st.console.capture = &out;
+    st.console.error_capture = &err;
+    st.commands = command_table();
     build_file_names(st, dir.path().c_str());
     if (with_tables) open_tables(st);
 }

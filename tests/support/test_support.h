@@ -64,6 +64,7 @@ struct TestEditor {
     TempDir dir;
     EditorState st;
     std::string out;
+    std::string err;  // diagnostics
 };
 
 // Result of running the built editor.

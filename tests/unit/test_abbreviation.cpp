@@ -14,7 +14,7 @@ class Abbreviation : public ::testing::Test {
 protected:
     std::string register_entry(const std::string& command) {
         t.input(command);
-        register_abbreviation(t.st);
+        register_abbreviation(t.st, parse_command('n', t.st.input_line));
         return t.take_output();
     }
     std::string expand(const std::string& line) {
