@@ -25,10 +25,11 @@ void write_back(EditorState& st, const char* line) {
     if (k > 0 && k <= length) {
         // The first k characters, then the whole former text, bounded to
         // what a line can hold.
-        std::memcpy(st.shift_buffer, st.cut_text, static_cast<size_t>(length) + 1);
+        char former[INPUT_LINE_SIZE];
+        std::memcpy(former, st.cut_text, static_cast<size_t>(length) + 1);
         int total = k + length;
         if (total > MAX_SHIFTED_LENGTH) total = MAX_SHIFTED_LENGTH;
-        if (k < total) std::memcpy(st.cut_text + k, st.shift_buffer, static_cast<size_t>(total - k));
+        if (k < total) std::memcpy(st.cut_text + k, former, static_cast<size_t>(total - k));
         st.cut_text[total] = '\0';
     } else if (k < 0) {
         int remove = k < -length ? length : -k;

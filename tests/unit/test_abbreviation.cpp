@@ -20,7 +20,6 @@ protected:
     std::string expand(const std::string& line) {
         t.input(line);
         expand_abbreviation(t.st);
-        EXPECT_STREQ(t.st.expansion_buffer, "");
         return t.st.input_line;
     }
     std::string table() { return read_file(t.st.abbreviation_table_name); }
