@@ -49,21 +49,7 @@ std::string run_with(const ProgramDir& p, const std::vector<std::string>& args,
         }
         dup2(open(in_path.c_str(), O_RDONLY), 0);
         dup2(out, 1);
-        for (const auto& [k, v] : env) {
-            if (v.empty()) {
-                unsetenv(k.c_str());
-            } else {
-                setenv(k.c_str(), v.c_str(), 1);
-            }
-        }
-        if (chdir(p.path().c_str()) != 0) _exit(127);
-        std::vector<std::string> all = {p.file("kiv")};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& a : all) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
+        exec_kiv(p.path(), args, Environment(env.begin(), env.end()));
     }
     int fd = tty ? master : pipe_fds[0];
     if (!tty) close(pipe_fds[1]);
