@@ -128,7 +128,12 @@ void export_file(EditorState& st, const Command& command) {
             st.exchange->puts(st.display_line, kana_length);
         }
         if (st.line_ended) {
-            st.exchange->putc('\n');
+            // A UTF-8 text ends its lines as Linux tools expect.
+            if (st.utf8_text_files) {
+                st.exchange->write("\n", 1);
+            } else {
+                st.exchange->putc('\n');
+            }
             st.input_line[length - 1] = '\n';
         }
     }

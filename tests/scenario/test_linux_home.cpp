@@ -124,13 +124,16 @@ TEST(LinuxHome, TextFilesInUtf8) {
     ASSERT_GT(long_braille.size(), tail.size());
     EXPECT_EQ(long_braille.substr(long_braille.size() - tail.size()), tail);
 
-    // Text exports are CP932 unless UTF-8 is asked for.
+    // Text exports follow the console: UTF-8 with LF on a UTF-8 terminal or
+    // when KIV_ENCODING asks for it, CP932 with CR LF otherwise.
     run_with(p, {"s.bse"}, "a\n>out1.txt\n", UTF8_LOCALE, true);
     auto env = UTF8_LOCALE;
     env["KIV_ENCODING"] = "utf-8";
     run_with(p, {"s.bse"}, "a\n>out2.txt\n", env, false);
-    EXPECT_EQ(read_file(p.file("out1.txt")), "がっこう\r\n");
-    EXPECT_EQ(read_file(p.file("out2.txt")), utf8.substr(0, utf8.size() - 1) + "\r\n");
+    run_with(p, {"s.bse"}, "a\n>out3.txt\n", UTF8_LOCALE, false);
+    EXPECT_EQ(read_file(p.file("out1.txt")), utf8);
+    EXPECT_EQ(read_file(p.file("out2.txt")), utf8);
+    EXPECT_EQ(read_file(p.file("out3.txt")), "がっこう\r\n") << "a pipe keeps the console CP932";
 }
 
 TEST(LinuxHome, KivHomeHoldsTheEditorsFiles) {
