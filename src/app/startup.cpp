@@ -233,11 +233,14 @@ std::string home_directory(EditorState& st, const std::string& program_dir) {
     if (state && state[0] == '/') {
         base = state;
     } else if (user_home && user_home[0] == '/') {
-        base = std::string(user_home) + "/.local/state";
+        base = user_home;
+        while (base.size() > 1 && base.back() == '/') base.pop_back();
+        base += "/.local/state";
     } else {
         report_error(st, nullptr, "HOME が設定されていないため作業ファイルの置き場所がありません");
         return std::string();
     }
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
     std::string dir = base + "/kiv";
     if (!make_directories(dir)) {
         report_error(st, dir.c_str(), "作れません", errno);
