@@ -1028,6 +1028,57 @@ void Impl::build_units(Work& w) {
             continue;
         }
 
+        // Names of months (四月, 十二月) are numbers with the counter ガツ.
+        if (s.size() >= 2 && s.back() == U'月' && all_of(s.substr(0, s.size() - 1), is_numeral_char)) {
+            Unit u;
+            u.cls = NUMBER;
+            u.begin = t.begin;
+            u.space_before = t.space_before;
+            Piece p;
+            p.kind = Piece::Number;
+            for (const Group& g : numeral_groups(s.substr(0, s.size() - 1))) p.text += u32(g.digits);
+            p.src = t.begin;
+            u.pieces.push_back(std::move(p));
+            u.pieces.push_back(kana_piece(U"ガツ", t.begin + s.size() - 1));
+            u.mora = 3;
+            u.full = true;
+            out.push_back(std::move(u));
+            continue;
+        }
+
+        // Days of the week written with one kanji, in a list with ・.
+        static const std::u32string_view weekdays = U"月火水木金土日";
+        if (s.size() == 1 && weekdays.find(s[0]) != std::u32string_view::npos &&
+            ((i > 0 && tk[i - 1].surface == U"・") || (i + 1 < n && tk[i + 1].surface == U"・"))) {
+            static const char32_t* const names[] = {U"ゲツ", U"カ", U"スイ", U"モク", U"キン", U"ド", U"ニチ"};
+            Unit u;
+            u.cls = NOUN;
+            u.tok = &t;
+            u.begin = t.begin;
+            u.space_before = t.space_before;
+            add_reading(u, names[weekdays.find(s[0])], t.begin);
+            fill_size(u, s);
+            out.push_back(std::move(u));
+            continue;
+        }
+
+        // A lone う after an お-row kana lengthens it (あのう, 行こう).
+        if (s == U"う" && !out.empty() && !out.back().pieces.empty() && out.back().pieces.back().kind == Piece::Kana &&
+            !t.space_before) {
+            const std::u32string& prev = out.back().pieces.back().text;
+            static const std::u32string_view o_row = U"オコソトノホモヨロゴゾドボポョォ";
+            if (!prev.empty() && o_row.find(prev.back()) != std::u32string_view::npos) {
+                Unit u;
+                u.cls = AUX;
+                u.tok = &t;
+                u.begin = t.begin;
+                add_reading(u, U"ー", t.begin);
+                out.push_back(std::move(u));
+                continue;
+            }
+        }
+
+
         // Latin letters: a word, or a phrase of several words (with the
         // quotation marks around it, if any).
         auto latin_token = [](const Token& a) { return all_of(a.surface, is_letter); };
@@ -1245,6 +1296,8 @@ void Impl::decide_blanks(Work& w, std::vector<int>& blanks) {
         else if (b.cls == OPEN) n = (b.sym == U'(' && !b.space_before) ? 0 : 1;
         else if (a.cls == PHRASE || b.cls == PHRASE) n = 1;
         else if (b.space_before) n = 1;
+        // A word said twice (まあ まあ from the analyser) is one word.
+        else if (a.cls == OTHER && b.cls == OTHER && a.tok && b.tok && a.tok->surface == b.tok->surface) n = 0;
         else if (a.cls == PREFIX) n = (b.cls == NUMBER && a.tok && a.tok->surface == U"約") ? 1 : 0;
         else if (a.cls == LATIN) {
             if (b.cls == PARTICLE || b.cls == AUX || b.cls == AUXSTEM) n = 1;
@@ -1255,7 +1308,11 @@ void Impl::decide_blanks(Work& w, std::vector<int>& blanks) {
         else if (b.cls == AUX) {
             n = 0;
             if (bb == "ござる") n = 1;
-            if (bb == "ない" && (a.cls == ADJ || (a.tok && a.tok->pos1() == "ナイ形容詞語幹" && a.tok->surface != U"違い")))
+            // The adjective ない: after an adjective, after で, では, じゃ,
+            // and after nouns that take it.
+            if (bb == "ない" && a.tok &&
+                (a.cls == ADJ || a.cls == PARTICLE || a.tok->surface == U"で" || a.tok->surface == U"じゃ" ||
+                 (a.tok->pos1() == "ナイ形容詞語幹" && a.tok->surface != U"違い")))
                 n = 1;
         } else if (b.cls == FORMAL) n = 1;
         else if (b.cls == VERB_DEP || b.cls == ADJ_DEP) {
