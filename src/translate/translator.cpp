@@ -1232,8 +1232,7 @@ void Impl::build_units(Work& w) {
                 g.offset = w.text.src[at];
                 w.guesses.push_back(std::move(g));
                 u.cls = NOUN;
-                u.full = true;
-                u.mora = 3;
+                u.mora = 1;
                 Piece p;
                 p.kind = Piece::Cells;
                 p.src = at;
