@@ -14,14 +14,31 @@ uint8_t dots(const char* s) {
 
 namespace {
 
-struct KanaTable {
-    // One kana, or a kana and a small kana, to its cells.
-    std::unordered_map<std::u32string, std::vector<uint8_t>> map;
+struct Cells {
+    uint8_t n = 0;
+    uint8_t c[2] = {0, 0};
+};
 
+struct KanaTable {
+    // One katakana (U+30A0-U+30FF) to its cells, and pairs of a kana and a
+    // small kana.
+    Cells single[0x60];
+    std::unordered_map<uint64_t, Cells> pairs;
+
+    static uint64_t key(char32_t a, char32_t b) { return (static_cast<uint64_t>(a) << 32) | b; }
     void put(const char32_t* kana, std::initializer_list<const char*> cells) {
-        std::vector<uint8_t> v;
-        for (const char* c : cells) v.push_back(dots(c));
-        map[kana] = v;
+        Cells v;
+        for (const char* c : cells) v.c[v.n++] = dots(c);
+        if (kana[1] == 0) single[kana[0] - 0x30A0] = v;
+        else pairs[key(kana[0], kana[1])] = v;
+    }
+    const Cells* find(char32_t a) const {
+        if (a < 0x30A0 || a >= 0x3100 || single[a - 0x30A0].n == 0) return nullptr;
+        return &single[a - 0x30A0];
+    }
+    const Cells* find(char32_t a, char32_t b) const {
+        auto it = pairs.find(key(a, b));
+        return it == pairs.end() ? nullptr : &it->second;
     }
 
     KanaTable() {
@@ -121,30 +138,25 @@ char32_t to_katakana(char32_t c) {
     return c;
 }
 
-bool is_kana_cells(char32_t c) {
-    return kana_table().map.count(std::u32string(1, to_katakana(c))) != 0;
-}
-
 void kana_cells(std::u32string_view kana, std::vector<uint8_t>& out, std::vector<size_t>* idx) {
-    const auto& m = kana_table().map;
+    const KanaTable& m = kana_table();
+    static const std::u32string_view smalls = U"ァィゥェォャュョヮ";
     size_t i = 0;
     while (i < kana.size()) {
-        if (i + 1 < kana.size()) {
-            std::u32string two{to_katakana(kana[i]), to_katakana(kana[i + 1])};
-            auto it = m.find(two);
-            if (it != m.end()) {
-                for (uint8_t c : it->second) {
-                    out.push_back(c);
+        char32_t a = to_katakana(kana[i]);
+        if (i + 1 < kana.size() && smalls.find(to_katakana(kana[i + 1])) != std::u32string_view::npos) {
+            if (const Cells* two = m.find(a, to_katakana(kana[i + 1]))) {
+                for (uint8_t k = 0; k < two->n; ++k) {
+                    out.push_back(two->c[k]);
                     if (idx) idx->push_back(i);
                 }
                 i += 2;
                 continue;
             }
         }
-        auto it = m.find(std::u32string(1, to_katakana(kana[i])));
-        if (it != m.end()) {
-            for (uint8_t c : it->second) {
-                out.push_back(c);
+        if (const Cells* one = m.find(a)) {
+            for (uint8_t k = 0; k < one->n; ++k) {
+                out.push_back(one->c[k]);
                 if (idx) idx->push_back(i);
             }
         } else {

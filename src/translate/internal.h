@@ -19,12 +19,14 @@ struct Text {
     std::vector<size_t> src;  // byte offset in the line of each character
 };
 Text decode_utf8(std::string_view s);
+void decode_utf8(std::string_view s, Text& out);
 void append_utf8(std::string& out, char32_t c);
 std::string utf8(std::u32string_view s);
 // Full-width letters, digits and signs to ASCII, half-width kana to full
 // width, the wave line, dots and dashes to one form each, controls to
 // blanks.
 Text normalize(const Text& in);
+void normalize(const Text& in, Text& out);
 
 // ---- cells.cpp
 uint8_t dots(const char* digits);
@@ -39,6 +41,22 @@ std::u32string katakana_of(std::u32string_view s);
 uint8_t letter_cell(char c);
 
 // ---- translator.cpp
+// The first fields of a dictionary feature (IPAdic format has nine).
+struct Fields {
+    std::string_view v[9];
+    size_t n = 0;
+    Fields() = default;
+    Fields(std::initializer_list<std::string_view> l) {
+        for (std::string_view s : l) push_back(s);
+    }
+    size_t size() const { return n; }
+    std::string_view operator[](size_t i) const { return v[i]; }
+    void clear() { n = 0; }
+    void push_back(std::string_view s) {
+        if (n < 9) v[n++] = s;
+    }
+};
+
 // One analysed token: the surface and the dictionary's fields.
 struct Token {
     std::u32string surface;  // normalised
@@ -46,7 +64,7 @@ struct Token {
     bool space_before = false;
     bool unknown = false;    // not in the dictionary
     int entry = -1;          // the exceptions table's entry that made it
-    std::vector<std::string_view> f;  // the feature fields
+    Fields f;  // the feature fields
     std::string_view field(size_t i) const { return i < f.size() ? f[i] : std::string_view("*"); }
     std::string_view pos() const { return field(0); }
     std::string_view pos1() const { return field(1); }

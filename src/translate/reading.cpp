@@ -21,10 +21,20 @@ bool kana_only(std::u32string_view s) {
     return true;
 }
 
+// Dictionary text (valid UTF-8) to characters.
 std::u32string decode(std::string_view s) {
     std::u32string out;
-    Text t = decode_utf8(s);
-    return t.chars;
+    out.reserve(s.size() / 3 + 1);
+    for (size_t i = 0; i < s.size();) {
+        unsigned char b = static_cast<unsigned char>(s[i]);
+        size_t len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        if (i + len > s.size()) break;
+        char32_t c = len == 1 ? b : b & (0x7F >> len);
+        for (size_t k = 1; k < len; ++k) c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        out.push_back(c);
+        i += len;
+    }
+    return out;
 }
 
 // The kana ending in an お or う sound, before which an う is a long vowel.

@@ -5,6 +5,13 @@ namespace translate {
 
 Text decode_utf8(std::string_view s) {
     Text t;
+    decode_utf8(s, t);
+    return t;
+}
+
+void decode_utf8(std::string_view s, Text& t) {
+    t.chars.clear();
+    t.src.clear();
     t.chars.reserve(s.size());
     t.src.reserve(s.size());
     size_t i = 0;
@@ -37,7 +44,6 @@ Text decode_utf8(std::string_view s) {
         t.src.push_back(i);
         i += len;
     }
-    return t;
 }
 
 void append_utf8(std::string& out, char32_t c) {
@@ -88,6 +94,13 @@ char32_t semi_voiced_of(char32_t c) {
 
 Text normalize(const Text& in) {
     Text t;
+    normalize(in, t);
+    return t;
+}
+
+void normalize(const Text& in, Text& t) {
+    t.chars.clear();
+    t.src.clear();
     t.chars.reserve(in.chars.size());
     t.src.reserve(in.chars.size());
     for (size_t i = 0; i < in.chars.size(); ++i) {
@@ -125,7 +138,6 @@ Text normalize(const Text& in) {
         t.chars.push_back(c);
         t.src.push_back(src);
     }
-    return t;
 }
 
 }  // namespace translate

@@ -73,12 +73,12 @@ struct Entry {
     std::u32string surface;
     std::u32string reading;  // katakana, ' ' between words
     Context context = Context::None;
-    std::vector<std::string_view> fields;
+    Fields fields;
 };
 
 struct ClassFields {
     const char* name;
-    std::vector<std::string_view> fields;
+    Fields fields;
 };
 
 const std::vector<ClassFields>& entry_classes() {
@@ -288,6 +288,7 @@ public:
 
 private:
     struct Work {
+        Text raw;
         Text text;
         std::string mecab_input;        // the normalised text, UTF-8
         std::vector<size_t> char_of;    // byte of mecab_input -> character
@@ -305,9 +306,12 @@ private:
     void decide_blanks(Work& w, std::vector<int>& blanks);
     Line cells_of(Work& w, const std::vector<int>& blanks, std::string_view original);
 
+    Work work_;
+    std::vector<int> blanks_;
     std::vector<Entry> entries_;
     std::unordered_map<char32_t, std::vector<size_t>> by_first_;  // plain entries
     std::unordered_map<std::u32string, size_t> contextual_;       // by surface
+    std::unordered_map<char32_t, int> contextual_first_;          // their first characters
     std::unordered_map<char32_t, std::u32string> char_cache_;
 #ifdef KIV_HAVE_MECAB
     mecab_t* tagger_ = nullptr;
@@ -502,7 +506,10 @@ bool Impl::add_entries(std::string_view text, const std::string& name, std::stri
             index = entries_.size() - 1;
             if (e.context == Context::None) by_first_[e.surface[0]].push_back(index);
         }
-        if (e.context != Context::None) contextual_[e.surface] = index;
+        if (e.context != Context::None) {
+            contextual_[e.surface] = index;
+            contextual_first_[e.surface[0]] = 1;
+        }
     }
     // Longest surfaces first, so that the longest match wins.
     for (auto& [c, v] : by_first_)
@@ -512,7 +519,8 @@ bool Impl::add_entries(std::string_view text, const std::string& name, std::stri
 }
 
 void Impl::prepare(std::string_view utf8_text, Work& w) {
-    w.text = normalize(decode_utf8(utf8_text));
+    decode_utf8(utf8_text, w.raw);
+    normalize(w.raw, w.text);
     w.mecab_input.clear();
     w.char_of.clear();
     w.mecab_input.reserve(w.text.chars.size() * 3);
@@ -549,11 +557,11 @@ void Impl::tokenize(Work& w) {
     }
 }
 
-void split_fields(const char* feature, std::vector<std::string_view>& f) {
+void split_fields(const char* feature, Fields& f) {
     f.clear();
     std::string_view s(feature);
     size_t i = 0;
-    while (true) {
+    while (f.size() < 9) {
         size_t j = s.find(',', i);
         if (j == std::string_view::npos) {
             f.push_back(s.substr(i));
@@ -688,7 +696,7 @@ std::u32string Impl::char_reading(char32_t c) {
         for (const mecab_node_t* n = mecab_lattice_get_bos_node(lookup_lattice_); n; n = n->next) {
             if (n->stat != MECAB_NOR_NODE) continue;
             if (n->length != s.size()) break;
-            std::vector<std::string_view> f;
+            Fields f;
             split_fields(n->feature, f);
             if (f.size() > 7 && f[7] != "*") r = u32(f[7]);
             break;
@@ -847,7 +855,7 @@ void Impl::build_units(Work& w) {
         const std::u32string& s = t.surface;
 
         // Contextual entries of the exceptions table.
-        if (t.entry < 0 && !contextual_.empty()) {
+        if (t.entry < 0 && !contextual_.empty() && !s.empty() && contextual_first_.count(s[0])) {
             auto it = contextual_.find(s);
             if (it != contextual_.end() && !out.empty()) {
                 const Entry& e = entries_[it->second];
@@ -1395,6 +1403,8 @@ void latin_cells(std::u32string_view word, std::vector<uint8_t>& out) {
 
 Line Impl::cells_of(Work& w, const std::vector<int>& blanks, std::string_view original) {
     Line line;
+    line.cells.reserve(w.text.chars.size() * 2);
+    line.source.reserve(w.text.chars.size() * 2);
     auto src_of = [&](size_t ch) { return ch < w.text.src.size() ? w.text.src[ch] : original.size(); };
     Piece::Kind prev_kind = Piece::Cells;
     bool have_prev = false;
@@ -1472,11 +1482,13 @@ Line Impl::cells_of(Work& w, const std::vector<int>& blanks, std::string_view or
 }
 
 Line Impl::translate_line(std::string_view utf8_text) {
-    Work w;
+    // The work space is kept from line to line, for its allocations.
+    Work& w = work_;
+    w.guesses.clear();
     prepare(utf8_text, w);
     tokenize(w);
     build_units(w);
-    std::vector<int> blanks;
+    std::vector<int>& blanks = blanks_;
     decide_blanks(w, blanks);
     Line line = cells_of(w, blanks, utf8_text);
     trim_trailing_blanks(line);
