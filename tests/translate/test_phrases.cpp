@@ -84,3 +84,43 @@ TEST_F(TranslatorTest, RateOverThePhraseTable) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Sentence {
+    std::string text, reading;
+    bool known = false;
+};
+
+std::vector<Sentence> sentences(bool known) {
+    std::vector<Sentence> v;
+    std::ifstream in(KIV_SOURCE_DIR "/tests/translate/readings.tsv");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        size_t a = line.find('\t');
+        if (a == std::string::npos) continue;
+        size_t b = line.find('\t', a + 1);
+        Sentence s{line.substr(0, a), line.substr(a + 1, b == std::string::npos ? b : b - a - 1),
+                   b != std::string::npos && line.substr(b + 1) == "known"};
+        if (s.known == known) v.push_back(s);
+    }
+    return v;
+}
+
+class SentenceTest : public TranslatorTest, public ::testing::WithParamInterface<Sentence> {};
+
+TEST_P(SentenceTest, ReadsAndSpacesAsBrailleWritesIt) {
+    EXPECT_EQ(tr().reading_of(GetParam().text), GetParam().reading);
+}
+
+INSTANTIATE_TEST_SUITE_P(EverydayText, SentenceTest, ::testing::ValuesIn(sentences(false)),
+                         [](const ::testing::TestParamInfo<Sentence>& i) { return std::to_string(i.index); });
+
+TEST_F(TranslatorTest, KnownMissesOfEverydayTextAreReported) {
+    for (const Sentence& s : sentences(true))
+        if (tr().reading_of(s.text) != s.reading)
+            std::printf("known miss: %s gives %s\n", s.text.c_str(), tr().reading_of(s.text).c_str());
+}
+
+}  // namespace
