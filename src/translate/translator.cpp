@@ -776,9 +776,8 @@ Cls class_of(const Token& t) {
 void fill_size(Unit& u, const std::u32string& surface) {
     u.mora = 0;
     for (const Piece& p : u.pieces) u.mora += mora_of(p.text);
-    bool one_kanji = surface.size() == 1 && is_kanji(surface[0]);
     bool two_kanji = surface.size() == 2 && is_kanji(surface[0]) && is_kanji(surface[1]);
-    u.full = (u.mora >= 3 && !one_kanji) || (two_kanji && u.mora == 2);
+    u.full = u.mora >= 3 || (two_kanji && u.mora == 2);
 }
 
 // Splits a reading with blanks into pieces.
@@ -1111,9 +1110,20 @@ void Impl::build_units(Work& w) {
                     ++k;
                     break;
                 }
-                // English punctuation inside a phrase.
-                if ((quoted || words > 1) && a.surface.size() == 1 && std::u32string_view(U".,!?'-").find(a.surface[0]) != std::u32string_view::npos &&
-                    k + 1 < n && (latin_token(tk[k + 1]) || (quoted && (tk[k + 1].surface == U"\"" || tk[k + 1].surface == U"”")))) {
+                // An apostrophe or hyphen inside a word (It's, e-mail).
+                if (a.surface.size() == 1 && (a.surface[0] == U'\'' || a.surface[0] == U'-') && !a.space_before &&
+                    k + 1 < n && latin_token(tk[k + 1]) && !tk[k + 1].space_before) {
+                    text += a.surface;
+                    text += tk[k + 1].surface;
+                    k += 2;
+                    continue;
+                }
+                // English punctuation inside a phrase, or ending it.
+                bool next_closes = k + 1 < n && quoted && (tk[k + 1].surface == U"\"" || tk[k + 1].surface == U"”");
+                bool ends = k + 1 == n || next_closes || (!quoted && words > 1 && !latin_token(tk[k + 1]));
+                if (a.surface.size() == 1 && std::u32string_view(U".,!?").find(a.surface[0]) != std::u32string_view::npos &&
+                    (((quoted || words > 1) && ends) ||
+                     (k + 1 < n && latin_token(tk[k + 1]) && tk[k + 1].space_before))) {
                     if (a.space_before) text += U' ';
                     text += a.surface;
                     ++k;
@@ -1335,6 +1345,9 @@ void Impl::decide_blanks(Work& w, std::vector<int>& blanks) {
         else if (b.cls == NUMBER) n = 1;
         else if (a.cls == NUMBER && b.cls == LATIN) n = 0;
         else if ((a.cls == NUMBER || a.cls == COUNTER) && nounish(b.cls)) n = compound();
+        // An adverbial noun (一番, 毎日) before another noun is a word of
+        // its own.
+        else if (nounish(a.cls) && nounish(b.cls) && a.tok && a.tok->pos1() == "副詞可能" && a.mora >= 3) n = 1;
         else if (nounish(b.cls) && (nounish(a.cls) || a.cls == SUFFIX || a.cls == PLACE_SUFFIX || a.cls == NAME_SUFFIX || a.cls == LATIN)) {
             if (a.cls == SURNAME && person(b.cls)) n = 1;
             else if (a.cls == GIVEN && b.cls == SURNAME) n = 1;
