@@ -328,7 +328,7 @@ Impl::~Impl() {
 #endif
 }
 
-bool read_file(const std::string& path, std::string& out, std::string* error) {
+[[maybe_unused]] bool read_file(const std::string& path, std::string& out, std::string* error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         *error = path + ": " + std::strerror(errno);
@@ -341,7 +341,7 @@ bool read_file(const std::string& path, std::string& out, std::string* error) {
 }
 
 // The directory of the running program, ending in '/'.
-std::string program_dir() {
+[[maybe_unused]] std::string program_dir() {
     char path[PATH_MAX + 1];
     ssize_t n = readlink("/proc/self/exe", path, PATH_MAX);
     if (n <= 0) return std::string();
@@ -349,7 +349,7 @@ std::string program_dir() {
     return full.substr(0, full.rfind('/') + 1);
 }
 
-bool usable_dicdir(const std::string& dir) {
+[[maybe_unused]] bool usable_dicdir(const std::string& dir) {
     std::ifstream f(dir + "/sys.dic", std::ios::binary);
     return static_cast<bool>(f);
 }
@@ -557,7 +557,7 @@ void Impl::tokenize(Work& w) {
     }
 }
 
-void split_fields(const char* feature, Fields& f) {
+[[maybe_unused]] void split_fields(const char* feature, Fields& f) {
     f.clear();
     std::string_view s(feature);
     size_t i = 0;

@@ -94,13 +94,21 @@ TEST_F(Cli, GuessedWordsAreListedWithTheirLineNumbers) {
     EXPECT_EQ(r.out, "P[\n=\n");
     EXPECT_EQ(r.err, "2\t(invalid UTF-8)\t(no reading)\n");
 }
-#endif
 
 TEST_F(Cli, AnUnreadableFileIsNamedAndFailsTheRun) {
-    Result r = kiv({path("missing.txt")});
+    spill(path("good.txt"), "猫\n");
+    Result r = kiv({path("missing.txt"), path("good.txt")});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("kiv: " + path("missing.txt") + ": No such file or directory"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err, "kiv: " + path("missing.txt") + ": No such file or directory\n");
+    EXPECT_EQ(r.out, "P[\n");  // the other files are still translated
 }
+#else
+TEST_F(Cli, WithoutMecabTranslatingFailsWithAMessage) {
+    Result r = kiv({}, "猫\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("needs MeCab"), std::string::npos) << r.err;
+}
+#endif
 
 TEST_F(Cli, AnUnknownOptionIsAUsageError) {
     Result r = kiv({"--braille"});
