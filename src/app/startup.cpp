@@ -195,7 +195,20 @@ const char USAGE[] =
     "  KIV_ENCODING  端末の文字コード: cp932 か utf-8. 未設定なら自動\n"
     "                (端末で UTF-8 のロケールなら utf-8, それ以外は cp932).\n"
     "                utf-8 のときテキスト形式の書き出しは UTF-8, 改行 LF です.\n"
-    "  KIV_HOME      ホームディレクトリ (上記).\n";
+    "  KIV_HOME      ホームディレクトリ (上記).\n"
+    "\n"
+    "点訳 (漢字かな交じり文から点字へ):\n"
+    "  kiv --translate [--unicode] [ファイル ...]\n"
+    "                1行ごとに点字 (BSE の文字, --unicode なら Unicode 点字) を標準出力へ.\n"
+    "                読みを推定した語は標準エラーへ.\n"
+    "  kiv --translate -o 出力.bse [--layout 3218] [--force] ファイル\n"
+    "                行の桁数に割り付けた点字文書を書きます. 既存のファイルは --force で上書き.\n"
+    "  words.txt     ホームに置く自分の単語帳 (UTF-8): 1行に「書き表し<タブ>読み」,\n"
+    "                読みは分かち書きの空白入り (例: 点字図書館<タブ>テンジ トショカン),\n"
+    "                # 以降は注釈. 辞書と同梱の例外表より優先し, 長い書き表しから当てます.\n"
+    "\n"
+    "編集中のスイッチ: <文書.txt;k 点訳して読み込み, <点字.txt;u Unicode 点字の読み込み,\n"
+    "  >出力.txt;u Unicode 点字で書き出し, >出力.brf 点字印刷用の BRF で書き出し.\n";
 
 // Makes the directory and its missing parents, each with mode 0700.
 bool make_directories(const std::string& dir) {

@@ -6,6 +6,8 @@
 
 void paste_file(EditorState& st, const Command& command);
 void import_text(EditorState& st);
+// The text import with translation into braille ('k' switch).
+void translate_import(EditorState& st);
 // Length in bytes of the line's import key when text begins with it, else 0.
 int match_import_key(const char* text, const char* table_line);
 void decode_import_cell(EditorState& st);

@@ -107,13 +107,14 @@ void paste_file(EditorState& st, const Command& command) {
     copy_text(name, INPUT_LINE_SIZE, command.argument.c_str());
     const char* switches = command.switches.c_str();
     bool import = std::strchr(switches, 'z') != nullptr;
+    bool translated = !import && std::strchr(switches, 'k') != nullptr;
     int start_page = 0;
     if (const char* b = std::strchr(switches, 'b')) start_page = read_number(b + 1);
 
     long skip = start_page > 1 ? (static_cast<long>(start_page) - 1) * st.lines_per_page : 0;
     bool unicode = std::strchr(switches, 'u') != nullptr;
 
-    if (import || unicode) {
+    if (import || translated || unicode) {
         // A name that does not fit is refused, never cut into another name.
         const char* unusable = "";
         if (!copy_text(st.exchange_name, FILE_NAME_SIZE, name) || name[0] == '\0') {
@@ -128,11 +129,16 @@ void paste_file(EditorState& st, const Command& command) {
         unusable = unusable_file_reason(st, st.exchange_name);
         if (unusable[0] != '\0') {
             report_error(st, st.exchange_name, unusable);
+            st.voicing_pending = 0;
             say(st, "%s", READ_FAILED);
             return;
         }
         flush_all(st);
-        paste_unicode(st, skip);
+        if (translated) {
+            translate_import(st);
+        } else {
+            paste_unicode(st, skip);
+        }
         return;
     }
 

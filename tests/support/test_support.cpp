@@ -70,7 +70,7 @@ std::string document_bytes(const std::vector<std::string>& lines, bool last_open
 }
 
 static void copy_data_files(const std::string& to) {
-    for (const char* name : {"celmap.dat", "zen2zen.dat", "zen2num.dat"}) {
+    for (const char* name : {"celmap.dat", "zen2zen.dat", "zen2num.dat", "translate_exceptions.txt"}) {
         std::string src = build_dir() + name;
         if (file_present(src)) write_file(to + name, read_file(src));
     }
