@@ -107,7 +107,22 @@ bool open_tables(EditorState& st) {
     return true;
 }
 
+namespace {
+
+int open_locked_document(EditorState& st);
+
+}  // namespace
+
 int open_document(EditorState& st) {
+    int status = open_locked_document(st);
+    // A document that could not be opened keeps no lock file beside it.
+    if (status != 0) unlock_document(st);
+    return status;
+}
+
+namespace {
+
+int open_locked_document(EditorState& st) {
     st.command_code = COMMAND_FIRST_PROMPT;
     if (st.document_name_too_long) {
         report_error(st, nullptr, "文書の名前が長すぎます");
@@ -170,6 +185,8 @@ int open_document(EditorState& st) {
     say(st, "半角//か、半角1文字を入力してください。\n");
     return 0;
 }
+
+}  // namespace
 
 namespace {
 

@@ -80,6 +80,7 @@ TEST(CommandLine, EveryFailureSaysWhyOnStandardError) {
         EXPECT_EQ(r.out, c.out) << c.args[0];
         EXPECT_EQ(r.err, c.err);
     }
+    EXPECT_FALSE(file_present(p.file(".#bad.bse"))) << "no lock file stays beside a refused document";
     ProgramDir no_table(false);
     RunResult r = no_table.run({"d.bse"}, "");
     EXPECT_EQ(r.status, 1);
