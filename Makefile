@@ -8,7 +8,7 @@ FUZZ_SECONDS ?= 600
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build build-asan build-fuzz run test test-plain test-asan install fuzz fuzz-ci bench clean
+.PHONY: all build build-asan build-fuzz run test test-plain test-asan install fuzz fuzz-ci bench clean fuzz-translate
 
 all: build
 
@@ -46,8 +46,12 @@ install:
 # Benchmarks: one table, median of several runs, each row against a plain
 # read and write of the same bytes.
 bench: build
-	@cmake --build $(BUILD) --target kiv_bench
+	@cmake --build $(BUILD) --target kiv_bench kiv_bench_translate
 	./$(BUILD)/kiv_bench $(CURDIR)/$(BUILD) 11
+	@[ -d /usr/share/man/ja ] || { apt-get install -y -q manpages-ja >/dev/null || exit 1; }
+	@[ -s $(BUILD)/bench_ja.txt ] || find /usr/share/man/ja -name '*.gz' | sort | xargs zcat 2>/dev/null \
+	    | grep -v '^[.'"'"']' | sed -e 's/\\f[BIRP]//g' -e 's/\\-/-/g' | head -c 1048576 > $(BUILD)/bench_ja.txt
+	./$(BUILD)/kiv_bench_translate $(CURDIR)/$(BUILD) 5
 
 # The session fuzzer (clang's libFuzzer).  `make fuzz` runs it for
 # FUZZ_SECONDS; `make fuzz-ci` for about a minute.  New inputs go to a
@@ -64,6 +68,14 @@ fuzz: build-fuzz
 
 fuzz-ci:
 	$(MAKE) fuzz FUZZ_SECONDS=60
+	$(MAKE) fuzz-translate FUZZ_SECONDS=30
+
+# The translator's fuzzer: any bytes as a line of text.
+fuzz-translate: build-fuzz
+	mkdir -p $(FUZZ_BUILD)/corpus-translate $(FUZZ_BUILD)/artifacts
+	$(FUZZ_BUILD)/fuzz_translate -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
+	    -artifact_prefix=$(CURDIR)/$(FUZZ_BUILD)/artifacts/ \
+	    $(CURDIR)/$(FUZZ_BUILD)/corpus-translate $(CURDIR)/fuzz/corpus-translate
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

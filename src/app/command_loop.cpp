@@ -1,34 +1,14 @@
 // The command loop: first prompt, dispatch, help, reopen, closing.
 #include <cstring>
 
-#include "edit/edit.h"
-#include "exchange/exchange.h"
+#include "app/command_table.h"
+#include "app/editor.h"
 #include "input/input.h"
 #include "render/recount.h"
 #include "state/document.h"
-#include "app/editor.h"
 #include "state/editor_files.h"
-#include "view/view.h"
 
 namespace {
-
-const char HELP_TEXT[] =
-    "終了:-q(..)　セーブ:-s　ヘルプ:-h\n"
-    "点字入力:1～6　空白:0　ます変え:'+' '.'\n"
-    "改行:'/'(++)　行表示:'*'　ページ:**[x.y]\n"
-    "改ページ:/+　現在位置表示の抑制:*-\n"
-    "-文字削除:-nn(文字数)　改行削除:-/\n"
-    "入力位置の移動:-0nn　空白位置:-00nn\n"
-    "書き戻し:-.nn(+-nnで左右移動)\n"
-    "カレントページ行の挿入:-p　空行挿入:-px\n"
-    "コピー:-c　ペースト:-v　桁行数:-u3218\n"
-    "ファイル再オープン:-f　短縮ワード:-n\n"
-    "ワードラップ:-j　桁あふれのチェック:-x\n"
-    "複数命令://　閲覧モード:-r[nn]でページ指定\n"
-    "ファイルから読み込み:'<'FileName.bse[;bnn]\n"
-    "　テキストファイルから読込み(.txt;-z)\n"
-    "ファイルへ書き出し:'>'、'>>'で追加　.bse,　.txt\n"
-    "スイッチはセミコロン、上書き/y、部分指定はbnn\n";
 
 void warn_unsaved(EditorState& st) {
     if (document_differs(st) > 0) {
@@ -45,7 +25,7 @@ void keep_pending(EditorState& st, const char* from) {
 
 }  // namespace
 
-void print_help(EditorState& st) { say(st, "%s", HELP_TEXT); }
+void print_help(EditorState& st) { say(st, "%s", help_text(st.commands).c_str()); }
 
 void closing_sequence(EditorState& st) {
     warn_unsaved(st);
@@ -104,47 +84,6 @@ void reopen_prompt(EditorState& st) {
     }
 }
 
-namespace {
-
-// Returns true when the pass ends without the end-of-line output.
-bool dispatch(EditorState& st) {
-    int code = st.command_code;
-    if (code == 'h') print_help(st);
-    if (st.browse_on == 1 || code == 'r') {
-        browse_step(st);
-        if (st.browse_on) return true;
-    }
-    if (code == '*') show_lines(st);
-    if (code == '<') paste_file(st);
-    if (code == '>') export_file(st);
-    if (code == 'j') {
-        if (st.wrap_request) {
-            wrap_word(st);
-            recount(st);
-            say(st, "c%d", st.column + 1);
-        } else {
-            st.rejected = 1;
-        }
-    }
-    if (code == 's') save_document(st);
-    if (code == 'u') set_layout(st);
-    if (code == 'x') check_overflow(st);
-    if (code == 'n') register_abbreviation(st);
-    if (code == 'd') {
-        delete_or_move(st);
-        recount(st);
-        say(st, "\nC%d", st.column + 1);
-    }
-    if (code == 'p') {
-        insert_page_number(st);
-        recount(st);
-        say(st, "P%d-L%d-C%d", st.page + 1, st.line + 1, st.column + 1);
-    }
-    return false;
-}
-
-}  // namespace
-
 int command_loop(EditorState& st) {
     long good_size = st.work ? work_size(st) : 0;
     for (;;) {
@@ -178,7 +117,9 @@ int command_loop(EditorState& st) {
             say(st, "\n");
             continue;
         }
-        if (st.command_code == 'f') {
+        After after = run_command(st);
+        if (after == After::no_line_end) continue;
+        if (after == After::reopen) {
             reopen_prompt(st);
             if (st.command_code == 'q') {
                 // Document and work file are closed already, so the closing
@@ -193,9 +134,8 @@ int command_loop(EditorState& st) {
             }
             continue;
         }
-        if (dispatch(st)) continue;
         if (st.column == st.columns) say(st, "淵");
-        if (st.command_code == 'q') {
+        if (after == After::quit) {
             closing_sequence(st);
             return 0;
         }

@@ -8,8 +8,9 @@
 // Builds every file name from the program directory (ending in '/').
 // Returns false when a name does not fit.
 bool build_file_names(EditorState& st, const char* program_dir);
-// Settles the document name from the command-line arguments.
-void settle_document_name(EditorState& st, int argc, char** argv);
+// Settles the document name from the document argument: nullptr for the
+// default document, "." for the one named by the history file.
+void settle_document_name(EditorState& st, const char* argument);
 // Opens the data tables and reads them into memory.  False when the cell
 // table cannot be opened.
 bool open_tables(EditorState& st);

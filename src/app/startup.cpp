@@ -13,9 +13,11 @@
 #include <string>
 
 #include "platform/program_dir.h"
+#include "platform/replace_file.h"
+#include "app/command_table.h"
+#include "app/editor.h"
 #include "render/recount.h"
 #include "state/document.h"
-#include "app/editor.h"
 #include "state/editor_files.h"
 #include "state/tables.h"
 
@@ -45,16 +47,31 @@ void set_document_name(EditorState& st, const char* name) {
     st.document_name_too_long = !copy_text(st.document_name, FILE_NAME_SIZE, name);
 }
 
-void settle_document_name(EditorState& st, int argc, char** argv) {
-    if (argc < 2) {
+void settle_document_name(EditorState& st, const char* argument) {
+    if (!argument) {
         std::string name = std::string(st.program_dir) + "kiv.bse";
         set_document_name(st, name.c_str());
-    } else if (std::strcmp(argv[1], ".") == 0) {
+    } else if (std::strcmp(argument, ".") == 0) {
         history_io(st, 'r');
     } else {
-        set_document_name(st, argv[1]);
+        set_document_name(st, argument);
     }
 }
+
+namespace {
+
+// The document's name as the history file keeps it: absolute, so that
+// "kiv ." finds the document from any directory; as it is when it is
+// absolute already or its absolute form would not fit a name.
+std::string absolute_name(const char* name) {
+    if (name[0] == '/') return name;
+    char cwd[FILE_NAME_SIZE * 4];
+    if (!::getcwd(cwd, sizeof cwd)) return name;
+    std::string full = std::string(cwd) + (std::strcmp(cwd, "/") == 0 ? "" : "/") + name;
+    return full.size() < FILE_NAME_SIZE ? full : std::string(name);
+}
+
+}  // namespace
 
 void history_io(EditorState& st, char mode) {
     if (mode == 'r') {
@@ -76,10 +93,9 @@ void history_io(EditorState& st, char mode) {
         st.streams.close(f);
         return;
     }
-    TextStream* f = st.streams.open(st.history_name, "w");
-    if (!f) return;
-    f->puts(st.document_name);
-    st.streams.close(f);
+    if (st.document_name[0] == '\0') return;
+    if (!replace_file_content(st.history_name, absolute_name(st.document_name)))
+        report_error(st, st.history_name, "書き込めませんでした", errno);
 }
 
 bool open_tables(EditorState& st) {
@@ -91,9 +107,31 @@ bool open_tables(EditorState& st) {
     return true;
 }
 
+namespace {
+
+int open_locked_document(EditorState& st);
+
+}  // namespace
+
 int open_document(EditorState& st) {
+    int status = open_locked_document(st);
+    // A document that could not be opened keeps no lock file beside it.
+    if (status != 0) unlock_document(st);
+    return status;
+}
+
+namespace {
+
+int open_locked_document(EditorState& st) {
     st.command_code = COMMAND_FIRST_PROMPT;
-    if (st.document_name_too_long || st.document_name[0] == '\0') return 1;
+    if (st.document_name_too_long) {
+        report_error(st, nullptr, "文書の名前が長すぎます");
+        return 1;
+    }
+    if (st.document_name[0] == '\0') {
+        report_error(st, st.history_name, "前回の文書の名前がありません");
+        return 1;
+    }
     // The editor's own files and anything but a regular file are never
     // opened as a document: they would be emptied, or read without end.
     const char* unusable = unusable_file_reason(st, st.document_name);
@@ -106,13 +144,23 @@ int open_document(EditorState& st) {
     if (!st.document) {
         // Only a document that does not exist is created: an existing file
         // that cannot be read and written is never emptied.
+        int error = errno;
         struct stat sb;
-        if (::stat(st.document_name, &sb) == 0 || errno != ENOENT) return 1;
+        if (::stat(st.document_name, &sb) == 0 || errno != ENOENT) {
+            report_error(st, st.document_name, "開けません", error);
+            return 1;
+        }
         st.document = st.streams.open(st.document_name, "w+");
-        if (!st.document) return 1;
+        if (!st.document) {
+            report_error(st, st.document_name, "開けません", errno);
+            return 1;
+        }
     }
     st.work = st.streams.open(st.work_name, "w+");
-    if (!st.work) return 1;
+    if (!st.work) {
+        report_error(st, st.work_name, "作業ファイルを作れません", errno);
+        return 1;
+    }
     // A work file that is not the whole document must never be saved over
     // it: the editor ends before any command can run.
     if (!copy_stream(st, st.document, st.work)) {
@@ -124,7 +172,10 @@ int open_document(EditorState& st) {
         report_error(st, st.document_name, "NUL を含むため点字文書として開けません");
         return 1;
     }
-    if (check_header(st) != 0) return 1;
+    if (check_header(st) != 0) {
+        report_error(st, st.document_name, "点字文書の見出し行ではありません");
+        return 1;
+    }
     recount(st);
     say(st, "Filename ");
     say_name(st, st.document_name);
@@ -135,33 +186,97 @@ int open_document(EditorState& st) {
     return 0;
 }
 
+}  // namespace
+
 namespace {
 
 const char USAGE[] =
-    "使い方: kiv [文書名 | .]\n"
-    "  文書名なし  プログラムのディレクトリの kiv.bse を編集します.\n"
-    "  .           前回編集した文書 (kiv32.log に記録) を編集します.\n"
-    "  --help      この説明を表示します.\n"
+    "使い方: kiv [オプション] [文書名 | .]\n"
+    "  文書名なし  ホームディレクトリ (下記) の kiv.bse を編集します.\n"
+    "  .           前回編集した文書 (kiv32.log に絶対パスで記録) を編集します.\n"
+    "  -h, --help  この説明を表示します.\n"
     "  --version   版を表示します.\n"
+    "  --          オプションの終わり: 次の引数は '-' で始まっても文書名です.\n"
     "編集中は -h か -- で命令の一覧を表示します. 終了は -q です.\n"
+    "\n"
+    "ファイルの置き場所 (ホームディレクトリ):\n"
+    "  作業ファイル kiv000.kvw, 一時ファイル kiv001.tmp kiv003.tmp, kiv32.log,\n"
+    "  短縮ワード num2num.dat, 既定の文書 kiv.bse は次の順に決まる場所に置きます.\n"
+    "  1. 環境変数 KIV_HOME のディレクトリ (存在しなければ起動しません).\n"
+    "  2. プログラムのディレクトリ (書き込めるとき).\n"
+    "  3. ${XDG_STATE_HOME:-$HOME/.local/state}/kiv (無ければ作ります).\n"
+    "  点字表 celmap.dat, zen2zen.dat, zen2num.dat はホームにあればそこから,\n"
+    "  無ければプログラムのディレクトリから読みます.\n"
     "\n"
     "環境変数:\n"
     "  KIV_ENCODING  端末の文字コード: cp932 か utf-8. 未設定なら自動\n"
     "                (端末で UTF-8 のロケールなら utf-8, それ以外は cp932).\n"
-    "  KIV_HOME      作業ファイル kiv000.kvw, 一時ファイル, kiv32.log,\n"
-    "                num2num.dat, 既定の文書 kiv.bse を置くディレクトリ.\n"
-    "                点字表 celmap.dat, zen2zen.dat, zen2num.dat もここから\n"
-    "                読み, ここに無ければプログラムのディレクトリから読みます.\n"
-    "未設定ならすべてプログラムのディレクトリに置きます.\n";
+    "                utf-8 のときテキスト形式の書き出しは UTF-8, 改行 LF です.\n"
+    "  KIV_HOME      ホームディレクトリ (上記).\n"
+    "\n"
+    "点訳 (漢字かな交じり文から点字へ):\n"
+    "  kiv --translate [--unicode] [ファイル ...]\n"
+    "                1行ごとに点字 (BSE の文字, --unicode なら Unicode 点字) を標準出力へ.\n"
+    "                読みを推定した語は標準エラーへ.\n"
+    "  kiv --translate -o 出力.bse [--layout 3218] [--force] ファイル\n"
+    "                行の桁数に割り付けた点字文書を書きます. 既存のファイルは --force で上書き.\n"
+    "  words.txt     ホームに置く自分の単語帳 (UTF-8): 1行に「書き表し<タブ>読み」,\n"
+    "                読みは分かち書きの空白入り (例: 点字図書館<タブ>テンジ トショカン),\n"
+    "                # 以降は注釈. 辞書と同梱の例外表より優先し, 長い書き表しから当てます.\n"
+    "\n"
+    "編集中のスイッチ: <文書.txt;k 点訳して読み込み, <点字.txt;u Unicode 点字の読み込み,\n"
+    "  >出力.txt;u Unicode 点字で書き出し, >出力.brf 点字印刷用の BRF で書き出し.\n";
 
-// The directory that holds the editor's files: KIV_HOME when it is set,
-// else the program directory.  Ends in '/'.
-std::string home_directory(const std::string& program_dir) {
+// Makes the directory and its missing parents, each with mode 0700.
+bool make_directories(const std::string& dir) {
+    struct stat sb;
+    if (::stat(dir.c_str(), &sb) == 0) {
+        if (S_ISDIR(sb.st_mode)) return true;
+        errno = ENOTDIR;
+        return false;
+    }
+    size_t slash = dir.find_last_of('/', dir.size() > 1 ? dir.size() - 2 : 0);
+    if (slash != std::string::npos && slash > 0 && !make_directories(dir.substr(0, slash))) return false;
+    return ::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+// The directory that holds the editor's files, ending in '/': KIV_HOME
+// when it is set (it must exist), else the program directory when it can
+// be written, else the per-user state directory, made on first use.
+// Empty, with the reason reported, when there is none.
+std::string home_directory(EditorState& st, const std::string& program_dir) {
     const char* home = std::getenv("KIV_HOME");
-    if (!home || !*home) return program_dir;
-    std::string dir = home;
-    if (dir.back() != '/') dir += '/';
-    return dir;
+    if (home && *home) {
+        std::string dir = home;
+        struct stat sb;
+        if (::stat(dir.c_str(), &sb) != 0 || !S_ISDIR(sb.st_mode)) {
+            report_error(st, home, "KIV_HOME のディレクトリを使えません", errno ? errno : ENOTDIR);
+            return std::string();
+        }
+        if (dir.back() != '/') dir += '/';
+        return dir;
+    }
+    if (::access(program_dir.c_str(), W_OK) == 0) return program_dir;
+    std::string base;
+    const char* state = std::getenv("XDG_STATE_HOME");
+    const char* user_home = std::getenv("HOME");
+    if (state && state[0] == '/') {
+        base = state;
+    } else if (user_home && user_home[0] == '/') {
+        base = user_home;
+        while (base.size() > 1 && base.back() == '/') base.pop_back();
+        base += "/.local/state";
+    } else {
+        report_error(st, nullptr, "HOME が設定されていないため作業ファイルの置き場所がありません");
+        return std::string();
+    }
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    std::string dir = base + "/kiv";
+    if (!make_directories(dir)) {
+        report_error(st, dir.c_str(), "作れません", errno);
+        return std::string();
+    }
+    return dir + "/";
 }
 
 // A data table missing from the home directory is read from the program
@@ -173,6 +288,46 @@ void fall_back_to_program_dir(char* name, const std::string& program_dir, const 
     if (::stat(other.c_str(), &sb) == 0) copy_text(name, FILE_NAME_SIZE, other.c_str());
 }
 
+// What the command line asks for.
+struct Arguments {
+    bool help = false, version = false;
+    const char* document = nullptr;  // nullptr: the default document
+    const char* refused = nullptr;   // an option that is not known
+};
+
+Arguments read_arguments(int argc, char** argv) {
+    Arguments a;
+    bool options = true;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (options && arg[0] == '-') {
+            if (std::strcmp(arg, "--") == 0) {
+                options = false;
+            } else if (std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "--help") == 0) {
+                a.help = true;
+            } else if (std::strcmp(arg, "--version") == 0) {
+                a.version = true;
+            } else if (!a.refused) {
+                a.refused = arg;
+            }
+            continue;
+        }
+        // The first name is the document; the editor edits one at a time.
+        if (!a.document) a.document = arg;
+    }
+    return a;
+}
+
+// Prints text of the editor's own for the user to read in a pager or a
+// file: in the locale's encoding.
+void say_in_locale(EditorState& st, const char* text) {
+    ConsoleEncoding editing = st.console.encoding;
+    st.console.encoding = choose_help_encoding();
+    say(st, "%s", text);
+    st.console.encoding = editing;
+    flush_all(st);
+}
+
 }  // namespace
 
 int run_editor(EditorState& st, int argc, char** argv) {
@@ -180,25 +335,30 @@ int run_editor(EditorState& st, int argc, char** argv) {
     // handled as such, instead of killing the editor.
     if (std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR) return 1;
     st.console.encoding = choose_console_encoding();
-    st.utf8_text_files = utf8_requested();
     return run_editor_in(st, program_directory(), argc, argv);
 }
 
 int run_editor_in(EditorState& st, const std::string& program_dir, int argc, char** argv) {
-    if (argc >= 2 && std::strcmp(argv[1], "--help") == 0) {
-        say(st, "%s", USAGE);
-        flush_all(st);
+    st.commands = command_table();
+    // Text files are written in the console's encoding.
+    st.utf8_text_files = st.console.encoding == ConsoleEncoding::utf8;
+    Arguments args = read_arguments(argc, argv);
+    if (args.refused) {
+        report_error(st, args.refused, "不明なオプションです (使い方は kiv --help)");
+        return 2;
+    }
+    if (args.help) {
+        say_in_locale(st, USAGE);
         return 0;
     }
-    if (argc >= 2 && std::strcmp(argv[1], "--version") == 0) {
-        say(st, "kiv %s\n", KIV_VERSION);
-        flush_all(st);
+    if (args.version) {
+        say_in_locale(st, (std::string("kiv ") + KIV_VERSION + "\n").c_str());
         return 0;
     }
-    std::string dir = home_directory(program_dir);
+    std::string dir = home_directory(st, program_dir);
+    if (dir.empty()) return 1;
     if (!build_file_names(st, dir.c_str())) {
-        say(st, "KIV_HOMEのディレクトリ名が長すぎます.\n");
-        flush_all(st);
+        report_error(st, dir.c_str(), "ディレクトリ名が長すぎます");
         return 1;
     }
     if (dir != program_dir) {
@@ -206,8 +366,18 @@ int run_editor_in(EditorState& st, const std::string& program_dir, int argc, cha
         fall_back_to_program_dir(st.substitution_name, program_dir, "zen2zen.dat");
         fall_back_to_program_dir(st.import_name, program_dir, "zen2num.dat");
     }
-    settle_document_name(st, argc, argv);
-    if (!open_tables(st)) return 1;
+    settle_document_name(st, args.document);
+    if (args.document && std::strcmp(args.document, ".") == 0 && st.document_name[0] == '\0' &&
+        !st.document_name_too_long) {
+        struct stat sb;
+        int error = ::stat(st.history_name, &sb) == 0 ? 0 : errno;
+        report_error(st, st.history_name, "前回の文書がわかりません", error);
+        return 1;
+    }
+    if (!open_tables(st)) {
+        report_error(st, st.cell_table_name, "点字表を開けません", errno);
+        return 1;
+    }
     if (!lock_work_file(st)) {
         flush_all(st);
         return 1;

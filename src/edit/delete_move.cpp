@@ -19,16 +19,17 @@ namespace {
 // can be read again whole.
 constexpr int MAX_SHIFTED_LENGTH = INPUT_LINE_SIZE - 2;
 
-void write_back(EditorState& st) {
-    int k = read_number(st.input_line + 2);
+void write_back(EditorState& st, const char* line) {
+    int k = read_number(line + 2);
     int length = static_cast<int>(std::strlen(st.cut_text));
     if (k > 0 && k <= length) {
         // The first k characters, then the whole former text, bounded to
         // what a line can hold.
-        std::memcpy(st.shift_buffer, st.cut_text, static_cast<size_t>(length) + 1);
+        char former[INPUT_LINE_SIZE];
+        std::memcpy(former, st.cut_text, static_cast<size_t>(length) + 1);
         int total = k + length;
         if (total > MAX_SHIFTED_LENGTH) total = MAX_SHIFTED_LENGTH;
-        if (k < total) std::memcpy(st.cut_text + k, st.shift_buffer, static_cast<size_t>(total - k));
+        if (k < total) std::memcpy(st.cut_text + k, former, static_cast<size_t>(total - k));
         st.cut_text[total] = '\0';
     } else if (k < 0) {
         int remove = k < -length ? length : -k;
@@ -39,26 +40,26 @@ void write_back(EditorState& st) {
         st.work->putc(static_cast<unsigned char>(st.cut_text[st.column]));
         ++st.column;
     }
-    st.input_line[0] = '\0';
 }
 
 }  // namespace
 
-void delete_or_move(EditorState& st) {
-    if (st.input_line[0] != '-') return;
+void delete_or_move(EditorState& st, const Command& command) {
+    const char* line = command.line.c_str();
+    if (line[0] != '-') return;
     st.start_column = 0;
     int n = 0;
     int w = 0;
     bool move = false;
-    char form = st.input_line[1];
+    char form = line[1];
     if (form >= '1' && form <= '9') {
-        n = read_number(st.input_line + 1);
+        n = read_number(line + 1);
         if (n > st.column) n = st.column;
     } else if (form == '0') {
         move = true;
-        st.start_column = read_number(st.input_line + 1);
+        st.start_column = read_number(line + 1);
         if (st.start_column == 0) st.start_column = st.column + 1;
-        if (st.input_line[2] == '0') {
+        if (line[2] == '0') {
             w = st.start_column;
             st.start_column = 0;
         }
@@ -67,7 +68,7 @@ void delete_or_move(EditorState& st) {
         if (st.page == 0 && st.line == 0) return;
         n = st.column + 2;
     } else if (form == '.') {
-        write_back(st);
+        write_back(st, line);
         return;
     }
     if (n != 0) cut_tail(st, n);

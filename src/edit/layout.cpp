@@ -46,12 +46,11 @@ void set_entry_order(EditorState& st, const char* argument) {
 
 }  // namespace
 
-void set_layout(EditorState& st) {
-    char* command = std::strstr(st.input_line, "-u");
-    if (!command) return;
-    std::memmove(st.input_line, command + 2, std::strlen(command + 2) + 1);
-    if (st.input_line[0] == '\0') say(st, "%d\n", st.layout_code);
-    set_layout_code(st, st.input_line);
-    set_entry_order(st, st.input_line);
+void set_layout(EditorState& st, const Command& command) {
+    const char* argument = command.argument.c_str();
+    if (argument[0] == '\0') say(st, "%d\n", st.layout_code);
+    set_layout_code(st, argument);
+    set_entry_order(st, argument);
+    // The command is consumed.
     st.input_line[0] = '\0';
 }

@@ -36,12 +36,15 @@ void build_page_number_line(EditorState& st, int spaces, int number) {
 
 }  // namespace
 
-void insert_page_number(EditorState& st) {
+void insert_page_number(EditorState& st, const Command& command) {
+    // The command is consumed from the front as chained "x-p" parts are done.
+    char text[INPUT_LINE_SIZE];
+    if (!copy_text(text, sizeof text, command.line.c_str())) return;
     const int width = st.columns - 4;
     for (;;) {
         int number = 0;
         if (st.line == 0) {
-            const char* dot = std::strchr(st.input_line, '.');
+            const char* dot = std::strchr(text, '.');
             if (dot) number = read_number(dot + 1);
             if (number == 0) number = st.page_label;
         } else if (st.column > 0) {
@@ -57,13 +60,13 @@ void insert_page_number(EditorState& st) {
         st.display_line[0] = '\0';
         st.render_line[0] = '\0';
 
-        const char* x = std::strchr(st.input_line, 'x');
+        const char* x = std::strchr(text, 'x');
         if (!x) return;
-        std::memmove(st.input_line, x + 1, std::strlen(x + 1) + 1);
+        std::memmove(text, x + 1, std::strlen(x + 1) + 1);
         for (int i = st.line; i < st.lines_per_page; ++i) st.work->puts(FILLER_LINE);
         st.line = 0;
         ++st.page;
-        if (std::strncmp(st.input_line, "-p", 2) != 0) return;
+        if (std::strncmp(text, "-p", 2) != 0) return;
         st.page_label = st.page + 1;
     }
 }

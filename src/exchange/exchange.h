@@ -1,15 +1,18 @@
 // File exchange: pasting braille files, text import, export.
 #pragma once
 
+#include "state/command.h"
 #include "state/editor_state.h"
 
-void paste_file(EditorState& st);
+void paste_file(EditorState& st, const Command& command);
 void import_text(EditorState& st);
+// The text import with translation into braille ('k' switch).
+void translate_import(EditorState& st);
 // One cell of the dot-number text at the front of the text, as the text
 // import reads it: no home keys and no command signs; its braille
 // character, a space or a line break is left in cell_output (0 for none).
 // Returns how many characters it took.
 size_t decode_import_cell(EditorState& st, char* text);
-void export_file(EditorState& st);
+void export_file(EditorState& st, const Command& command);
 // The save: the work file becomes the document.
 void save_document(EditorState& st);

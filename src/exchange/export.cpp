@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "exchange/exchange.h"
+#include "platform/braille_ascii.h"
 #include "platform/replace_file.h"
 #include "render/render.h"
 #include "render/recount.h"
@@ -18,36 +19,67 @@ namespace {
 
 const char CREATE_FAILED[] = "ファイルを作れませんでした.\n";
 
-// Text format for "txt" after the last '.', braille for "bse", otherwise
-// the 't' switch decides.
-bool text_format(const char* command, bool text_switch) {
-    const char* dot = std::strrchr(command, '.');
+// What an export writes.
+enum class Format {
+    braille,  // a braille document: the header line, then the body
+    text,     // kana text
+    unicode,  // the body as Unicode braille patterns, UTF-8, LF line ends
+    brf,      // a Braille Ready File: the body in braille ASCII, CR LF line ends,
+              // a form feed between pages
+};
+
+// The 'u' switch gives Unicode braille; else "txt" after the last '.' gives
+// text, "bse" braille and "brf" a Braille Ready File; else the 't' switch
+// decides.
+Format export_format(const char* name, const char* switches) {
+    if (std::strchr(switches, 'u')) return Format::unicode;
+    const char* dot = std::strrchr(name, '.');
     if (dot) {
-        if (strcasecmp(dot + 1, "txt") == 0) return true;
-        if (strcasecmp(dot + 1, "bse") == 0) return false;
+        if (strcasecmp(dot + 1, "txt") == 0) return Format::text;
+        if (strcasecmp(dot + 1, "bse") == 0) return Format::braille;
+        if (strcasecmp(dot + 1, "brf") == 0) return Format::brf;
     }
-    return text_switch;
+    return std::strchr(switches, 't') ? Format::text : Format::braille;
+}
+
+const char* format_words(Format format) {
+    switch (format) {
+    case Format::text: return "テキスト形式で、";
+    case Format::unicode: return "Unicode点字形式で、";
+    case Format::brf: return "BRF形式で、";
+    case Format::braille: break;
+    }
+    return "点字形式で、";
+}
+
+// A read of the body as Unicode braille patterns.
+void put_unicode(TextStream* out, const char* read, size_t length) {
+    std::string line;
+    for (size_t i = 0; i < length; ++i) {
+        if (read[i] == '\n') {
+            line += '\n';
+            continue;
+        }
+        int dots = braille_ascii_dots(static_cast<unsigned char>(read[i]));
+        line += dots >= 0 ? unicode_braille(dots) : std::string("\xEF\xBF\xBD");  // U+FFFD: no cell
+    }
+    out->write(line.data(), line.size());
 }
 
 }  // namespace
 
-void export_file(EditorState& st) {
-    if (st.input_line[0] != '>') return;
+void export_file(EditorState& st, const Command& command) {
+    if (command.line[0] != '>') return;
     flush_all(st);
 
-    bool text_switch = false, replace = false;
+    const char* switches = command.switches.c_str();
+    bool replace = std::strchr(switches, 'y') != nullptr;
     int start_page = 0;
-    char* switches = std::strchr(st.input_line, ';');
-    if (switches) {
-        text_switch = std::strchr(switches, 't') != nullptr;
-        replace = std::strchr(switches, 'y') != nullptr;
-        const char* b = std::strchr(switches, 'b');
-        if (b) start_page = read_number(b + 1);
-        *switches = '\0';
-    }
-    bool text = text_format(st.input_line, text_switch);
-    bool append = st.input_line[1] == '>';
-    const char* name = st.input_line + (append ? 2 : 1);
+    if (const char* b = std::strchr(switches, 'b')) start_page = read_number(b + 1);
+    const char* name = command.argument.c_str();
+    Format format = export_format(name, switches);
+    bool text = format == Format::text;
+    bool append = command.doubled;
 
     // A name that does not fit is refused, never cut into another name.
     if (!copy_text(st.exchange_name, FILE_NAME_SIZE, name)) {
@@ -88,7 +120,7 @@ void export_file(EditorState& st) {
         return;
     }
 
-    say(st, "%s", text ? "テキスト形式で、" : "点字形式で、");
+    say(st, "%s", format_words(format));
     say_name(st, st.exchange_name);
     say(st, "へ保存します.\n");
     long skip = 0;
@@ -101,7 +133,7 @@ void export_file(EditorState& st) {
     st.work->rewind();
     st.display_line[0] = '\0';
     st.work->gets(st.display_line, HEADER_READ_LIMIT);
-    if (!append && !text) st.exchange->puts(st.display_line);
+    if (!append && format == Format::braille) st.exchange->puts(st.display_line);
     st.display_line[0] = '\0';
     st.render_line[0] = '\0';
 
@@ -109,6 +141,8 @@ void export_file(EditorState& st) {
     // way: the work file does not change.
     Recount recounted;
     int count = 0;
+    long brf_lines = 0;
+    bool brf_page_ended = false;
     size_t length = 0;
     while (st.work->gets(st.input_line, INPUT_LINE_SIZE, &length)) {
         count_read(recounted, st.input_line, length);
@@ -117,6 +151,21 @@ void export_file(EditorState& st) {
             continue;
         }
         ++count;
+        bool ends_line = length > 0 && st.input_line[length - 1] == '\n';
+        if (format == Format::unicode) {
+            put_unicode(st.exchange, st.input_line, length);
+            continue;
+        }
+        if (format == Format::brf) {
+            // A page ends after lines_per_page lines; a form feed goes
+            // before the next page.
+            if (ends_line) ++brf_lines;
+            if (brf_page_ended) st.exchange->write("\f", 1);
+            brf_page_ended = false;
+            st.exchange->puts(st.input_line, length);
+            if (ends_line && brf_lines % st.lines_per_page == 0) brf_page_ended = true;
+            continue;
+        }
         if (!text) {
             st.exchange->puts(st.input_line, length);
             continue;
@@ -133,7 +182,12 @@ void export_file(EditorState& st) {
             st.exchange->puts(st.display_line, kana_length);
         }
         if (st.line_ended) {
-            st.exchange->putc('\n');
+            // A UTF-8 text ends its lines as Linux tools expect.
+            if (st.utf8_text_files) {
+                st.exchange->write("\n", 1);
+            } else {
+                st.exchange->putc('\n');
+            }
             st.input_line[length - 1] = '\n';
         }
     }

@@ -3,10 +3,12 @@
 // plain text instead (import.cpp).
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
 #include "exchange/exchange.h"
+#include "platform/braille_ascii.h"
 #include "render/recount.h"
 #include "state/document.h"
 #include "state/editor_files.h"
@@ -15,36 +17,130 @@ namespace {
 
 const char READ_FAILED[] = "読み込めませんでした.\n";
 
+// Ends a paste: a paste that did not fit is taken back whole, else the
+// number of lines is reported; then the new position.
+void finish_paste(EditorState& st, long before, int count) {
+    if (work_write_failed(st)) {
+        restore_work_file(st, before);
+        report_work_write_failure(st);
+    } else if (count != 0) {
+        say(st, "%d行読み込みました.\n", count);
+    }
+    flush_all(st);
+    st.work->rewind();
+    recount(st);
+    say(st, "P%d-L%d-C%d\n", st.page + 1, st.line + 1, st.column + 1);
+}
+
+// Appends a text of Unicode braille patterns (a space, too, is a blank
+// cell) to the work file as braille, line by line, from line `skip` + 1.
+// Anything else in the text is left out and reported.
+void paste_unicode(EditorState& st, long skip) {
+    st.exchange = st.streams.open(st.exchange_name, "r");
+    if (!st.exchange) {
+        report_error(st, st.exchange_name, "開けません", errno);
+        say(st, "%s", READ_FAILED);
+        return;
+    }
+    say_name(st, st.exchange_name);
+    say(st, "の内容を貼り付けます.\n");
+    long before = work_size(st);
+    int count = 0;
+    long line_number = 1, first_foreign = 0, foreign = 0;
+    std::string pending, cells;
+    auto end_line = [&](bool ended) {
+        if (skip > 0) {
+            --skip;
+        } else if (ended || !cells.empty()) {
+            if (ended) cells += '\n';
+            st.work->puts(cells.data(), cells.size());
+            ++count;
+        }
+        cells.clear();
+        ++line_number;
+    };
+    char piece[4096];
+    size_t length = 0;
+    bool more = true;
+    while (more) {
+        more = st.exchange->gets(piece, sizeof piece, &length);
+        if (more) pending.append(piece, length);
+        size_t i = 0;
+        if (line_number == 1 && cells.empty() && pending.compare(0, 3, "\xEF\xBB\xBF") == 0) i = 3;
+        while (i < pending.size()) {
+            if (pending[i] == '\n') {
+                end_line(true);
+                ++i;
+                continue;
+            }
+            // A character that the end of this piece cuts waits for the next.
+            if (more && pending.size() - i < 4 && static_cast<unsigned char>(pending[i]) >= 0xC0) break;
+            size_t used = 0;
+            int dots = read_unicode_braille(pending.data() + i, pending.size() - i, used);
+            if (dots >= 0) {
+                cells += braille_ascii_char(dots);
+            } else if (pending[i] != '\r') {
+                if (foreign++ == 0) first_foreign = line_number;
+            }
+            i += used;
+        }
+        pending.erase(0, i);
+    }
+    end_line(false);
+    bool read_failed = st.exchange->read_failed();
+    st.streams.close(st.exchange);
+    if (foreign > 0) {
+        std::string what = "点字でない文字" + std::to_string(foreign) + "字を除きました (最初は" +
+                           std::to_string(first_foreign) + "行目)";
+        report_error(st, st.exchange_name, what.c_str());
+    }
+    if (read_failed) report_error(st, st.exchange_name, "読み込めませんでした", EIO);
+    finish_paste(st, before, count);
+}
+
 }  // namespace
 
-void paste_file(EditorState& st) {
-    if (st.input_line[0] != '<') return;
+void paste_file(EditorState& st, const Command& command) {
+    if (command.line[0] != '<') return;
 
-    // The text after '<': the name, then the switches from the first ';'.
     char name[INPUT_LINE_SIZE];
-    copy_text(name, INPUT_LINE_SIZE, st.input_line + 1);
-    bool import = false;
+    copy_text(name, INPUT_LINE_SIZE, command.argument.c_str());
+    const char* switches = command.switches.c_str();
+    bool import = std::strchr(switches, 'z') != nullptr;
+    bool translated = !import && std::strchr(switches, 'k') != nullptr;
     int start_page = 0;
-    char* switches = std::strchr(name, ';');
-    if (switches) {
-        import = std::strchr(switches, 'z') != nullptr;
-        const char* b = std::strchr(switches, 'b');
-        if (b) start_page = read_number(b + 1);
-        *switches = '\0';
-    }
+    if (const char* b = std::strchr(switches, 'b')) start_page = read_number(b + 1);
 
-    if (import) {
+    long skip = start_page > 1 ? (static_cast<long>(start_page) - 1) * st.lines_per_page : 0;
+    bool unicode = std::strchr(switches, 'u') != nullptr;
+
+    if (import || translated || unicode) {
         // A name that does not fit is refused, never cut into another name.
-        if (!copy_text(st.exchange_name, FILE_NAME_SIZE, name)) {
+        const char* unusable = "";
+        if (!copy_text(st.exchange_name, FILE_NAME_SIZE, name) || name[0] == '\0') {
+            st.voicing_pending = 0;
+            say(st, "%s", name[0] == '\0' && unicode ? "FileName?\n" : READ_FAILED);
+            return;
+        }
+        if (import) {
+            import_text(st);
+            return;
+        }
+        unusable = unusable_file_reason(st, st.exchange_name);
+        if (unusable[0] != '\0') {
+            report_error(st, st.exchange_name, unusable);
             st.voicing_pending = 0;
             say(st, "%s", READ_FAILED);
             return;
         }
-        import_text(st);
+        flush_all(st);
+        if (translated) {
+            translate_import(st);
+        } else {
+            paste_unicode(st, skip);
+        }
         return;
     }
-
-    long skip = start_page > 1 ? (static_cast<long>(start_page) - 1) * st.lines_per_page : 0;
 
     bool fits = copy_text(st.exchange_name, FILE_NAME_SIZE, name);
     if (fits && name[0] != '\0' && !std::strchr(name, '.')) {
@@ -86,16 +182,5 @@ void paste_file(EditorState& st) {
     }
     st.input_line[0] = '\0';
     st.streams.close(st.exchange);
-    if (work_write_failed(st)) {
-        // Nothing of a paste that did not fit stays in the work file.
-        restore_work_file(st, before);
-        report_work_write_failure(st);
-    } else if (count != 0) {
-        say(st, "%d行読み込みました.\n", count);
-    }
-
-    flush_all(st);
-    st.work->rewind();
-    recount(st);
-    say(st, "P%d-L%d-C%d\n", st.page + 1, st.line + 1, st.column + 1);
+    finish_paste(st, before, count);
 }

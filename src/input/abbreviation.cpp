@@ -51,7 +51,8 @@ bool rewrite_table(EditorState& st, TextStream*& scratch) {
         ok = fresh != nullptr;
     }
     if (ok) {
-        while (scratch->gets(st.abbreviation_line, TABLE_LINE_SIZE)) fresh->puts(st.abbreviation_line);
+        char line[TABLE_LINE_SIZE];
+        while (scratch->gets(line, TABLE_LINE_SIZE)) fresh->puts(line);
         ok = !scratch->read_failed() && fresh->end_here() && commit_replacement(r, fresh->fd());
         ok = st.streams.close(fresh) && ok;
     }
@@ -66,31 +67,32 @@ bool rewrite_table(EditorState& st, TextStream*& scratch) {
 
 void expand_abbreviation(EditorState& st) {
     if (!st.abbreviation_table || std::strncmp(st.input_line, "456", 3) != 0) return;
+    char entry[TABLE_LINE_SIZE];
     st.abbreviation_table->rewind();
-    while (st.abbreviation_table->gets(st.abbreviation_line, TABLE_LINE_SIZE)) {
-        strip_line_end(st.abbreviation_line);
-        if (st.abbreviation_line[0] == '-') continue;
-        char* space = std::strchr(st.abbreviation_line, ' ');
-        if (!space || space == st.abbreviation_line || space[1] == '\0') continue;
-        size_t key_length = static_cast<size_t>(space - st.abbreviation_line);
-        if (std::strncmp(st.input_line, st.abbreviation_line, key_length) != 0) continue;
+    while (st.abbreviation_table->gets(entry, TABLE_LINE_SIZE)) {
+        strip_line_end(entry);
+        if (entry[0] == '-') continue;
+        char* space = std::strchr(entry, ' ');
+        if (!space || space == entry || space[1] == '\0') continue;
+        size_t key_length = static_cast<size_t>(space - entry);
+        if (std::strncmp(st.input_line, entry, key_length) != 0) continue;
 
         const char* expansion = space + 1;
-        copy_text(st.expansion_buffer, INPUT_LINE_SIZE, st.input_line + key_length);
-        if (std::strcmp(st.expansion_buffer, ".") == 0) st.expansion_buffer[0] = '\0';
+        char rest[INPUT_LINE_SIZE];
+        copy_text(rest, INPUT_LINE_SIZE, st.input_line + key_length);
+        if (std::strcmp(rest, ".") == 0) rest[0] = '\0';
         // An expansion that would not fit the input line is not made: the
         // line is then taken as typed, and nothing typed is lost.
-        if (std::strlen(expansion) + std::strlen(st.expansion_buffer) < INPUT_LINE_SIZE) {
+        if (std::strlen(expansion) + std::strlen(rest) < INPUT_LINE_SIZE) {
             std::strcpy(st.input_line, expansion);
-            std::strcat(st.input_line, st.expansion_buffer);
+            std::strcat(st.input_line, rest);
         }
         break;
     }
-    st.expansion_buffer[0] = '\0';
 }
 
-void register_abbreviation(EditorState& st) {
-    const char* argument = std::strlen(st.input_line) >= 2 ? st.input_line + 2 : "";
+void register_abbreviation(EditorState& st, const Command& command) {
+    const char* argument = command.argument.c_str();
     if (argument[0] == ';') {
         st.streams.close(st.abbreviation_table);
         say(st, "オフ");
@@ -121,11 +123,12 @@ void register_abbreviation(EditorState& st) {
     int number = 0;
     int inserted_at = 0;
     bool line_open = false;  // the text copied last has no line end
+    char entry[TABLE_LINE_SIZE];
     st.abbreviation_table->rewind();
-    while (st.abbreviation_table->gets(st.abbreviation_line, TABLE_LINE_SIZE)) {
+    while (st.abbreviation_table->gets(entry, TABLE_LINE_SIZE)) {
         ++number;
-        if (st.abbreviation_line[0] != '-') {
-            int order = std::strncmp(st.abbreviation_line, argument, n);
+        if (entry[0] != '-') {
+            int order = std::strncmp(entry, argument, n);
             if (order == 0) {
                 say(st, "%d: Same", number);
                 st.streams.close(scratch);
@@ -138,8 +141,8 @@ void register_abbreviation(EditorState& st) {
                 inserted_at = number;
             }
         }
-        scratch->puts(st.abbreviation_line);
-        line_open = std::strchr(st.abbreviation_line, '\n') == nullptr;
+        scratch->puts(entry);
+        line_open = std::strchr(entry, '\n') == nullptr;
     }
 
     if (inserted_at == 0) {

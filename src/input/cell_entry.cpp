@@ -161,7 +161,6 @@ void enter_cell(EditorState& st) {
         st.cell_output = 0;
         return;
     }
-    copy_text(st.table_line, TABLE_LINE_SIZE, entry);
     st.cell_output = entry[6];
     int k = 0;
     for (int i = 7; i <= 8 && entry[i] != '\0' && entry[i] != '\n'; ++i) st.cell_kana[k++] = entry[i];

@@ -1,7 +1,6 @@
 // Command words and aliases: the rewrites of the input line that run at
 // every step of the input line processor, the "//" chaining, copy and
 // paste, and the decoding of the command letter behind a '-'.
-#include <climits>
 #include <cstring>
 
 #include "input/input.h"
@@ -41,40 +40,13 @@ void copy_to_clipboard(EditorState& st) {
     }
 }
 
+// The command letter behind a '-': its row of the command table sets the
+// command code and whatever else the command needs known at once.
 void decode_command_letter(EditorState& st) {
-    switch (st.input_line[1]) {
-        case '-':
-        case 'h': st.command_code = 'h'; break;
-        case 'q': st.command_code = 'q'; break;
-        case 'j':
-            st.command_code = 'j';
-            if (st.wrapped_line != 0) st.wrap_request = 1;
-            break;
-        case 'f': st.command_code = 'f'; break;
-        case 'g': st.foreign_mode = 1; break;
-        case 'n': st.command_code = 'n'; break;
-        case 'p':
-            st.command_code = 'p';
-            st.page_label = st.page + 1;
-            break;
-        case 'r': {
-            st.command_code = 'r';
-            st.browse_on = 1;
-            long long page = read_number(st.input_line + 2);
-            if (page != 0) {
-                long long first = (page - 1) * st.lines_per_page + 1;
-                if (first > INT_MAX) first = INT_MAX;
-                if (first < INT_MIN) first = INT_MIN;
-                st.browse_line = static_cast<int>(first);
-            }
-            st.browse_extra = 0;
-            break;
-        }
-        case 's': st.command_code = 's'; break;
-        case 'u': st.command_code = 'u'; break;
-        case 'x': st.command_code = 'x'; break;
-        default: break;
-    }
+    const CommandRow* row = find_command(st.commands, st.input_line[1]);
+    if (!row) return;
+    if (row->code != 0) st.command_code = row->code;
+    if (row->on_decode) row->on_decode(st);
 }
 
 }  // namespace

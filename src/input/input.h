@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "state/command.h"
 #include "state/editor_state.h"
 
 // The input line processor and echo.
@@ -32,4 +33,4 @@ inline void remove_chars(char* p, size_t count) { std::memmove(p, p + count, std
 
 // Abbreviations.
 void expand_abbreviation(EditorState& st);
-void register_abbreviation(EditorState& st);
+void register_abbreviation(EditorState& st, const Command& command);

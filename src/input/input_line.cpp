@@ -137,7 +137,8 @@ bool step(EditorState& st, bool& was_clipboard) {
             st.rejected = 1;
             char letter = line[1];
             if (letter == '\0') return false;
-            if (std::strchr("-fhjnpqrsux", letter) != nullptr) st.rejected = 0;
+            const CommandRow* row = find_command(st.commands, letter);
+            if (row && row->accepted) st.rejected = 0;
             if (std::strchr("0123456789./", letter) != nullptr) {
                 st.command_code = 'd';
                 st.rejected = 0;

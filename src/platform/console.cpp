@@ -110,14 +110,29 @@ bool looks_like_utf8(const std::string& bytes) {
     return check.result();
 }
 
+namespace {
+
+// The codeset of the locale that the environment names.
+bool locale_is_utf8() {
+    if (!std::setlocale(LC_CTYPE, "")) return false;
+    bool utf8 = names_utf8(nl_langinfo(CODESET));
+    std::setlocale(LC_CTYPE, "C");
+    return utf8;
+}
+
+}  // namespace
+
 ConsoleEncoding choose_console_encoding() {
     const char* setting = std::getenv("KIV_ENCODING");
     if (setting && *setting) return utf8_requested() ? ConsoleEncoding::utf8 : ConsoleEncoding::cp932;
     if (!isatty(STDOUT_FILENO)) return ConsoleEncoding::cp932;
-    if (!std::setlocale(LC_CTYPE, "")) return ConsoleEncoding::cp932;
-    bool utf8 = names_utf8(nl_langinfo(CODESET));
-    std::setlocale(LC_CTYPE, "C");
-    return utf8 ? ConsoleEncoding::utf8 : ConsoleEncoding::cp932;
+    return locale_is_utf8() ? ConsoleEncoding::utf8 : ConsoleEncoding::cp932;
+}
+
+ConsoleEncoding choose_help_encoding() {
+    const char* setting = std::getenv("KIV_ENCODING");
+    if (setting && *setting) return utf8_requested() ? ConsoleEncoding::utf8 : ConsoleEncoding::cp932;
+    return locale_is_utf8() ? ConsoleEncoding::utf8 : ConsoleEncoding::cp932;
 }
 
 namespace {

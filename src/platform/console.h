@@ -28,6 +28,10 @@ bool utf8_requested();
 // when it is unset or empty, UTF-8 exactly when standard output is a
 // terminal and the locale's codeset is UTF-8.
 ConsoleEncoding choose_console_encoding();
+// The encoding of --help and --version: as KIV_ENCODING says, else the
+// locale's (LC_ALL, LC_CTYPE, LANG), whether or not standard output is a
+// terminal.
+ConsoleEncoding choose_help_encoding();
 
 // Writes the editor's own text (CP932).
 void console_write(Console& con, const char* text);

@@ -185,3 +185,26 @@ bool same_file(const char* name, const char* other) {
     if (has_a || has_b) return has_a && has_b && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
     return resolve_path(name) == resolve_path(other);
 }
+
+bool replace_file_content(const std::string& path, const std::string& bytes) {
+    Replacement r;
+    if (!begin_replacement(r, resolve_path(path.c_str()))) {
+        errno = r.error;
+        return false;
+    }
+    int fd = open_retrying(r.written.c_str(), O_WRONLY | (r.in_place ? 0 : O_TRUNC));
+    bool ok = fd >= 0 && write_all(fd, bytes.data(), bytes.size()) &&
+              ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
+    int error = ok ? 0 : errno;
+    ok = ok && commit_replacement(r, fd);
+    if (!ok && error == 0) error = r.error;
+    if (fd >= 0 && ::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        abandon_replacement(r);
+        errno = error;
+    }
+    return ok;
+}

@@ -50,3 +50,7 @@ std::string resolve_path(const char* name);
 // inode, and a name that does not exist yet by its real directory and base
 // name.
 bool same_file(const char* name, const char* other);
+// Replaces the whole content of a file by `bytes`, written beside it and
+// renamed over it.  False, with errno set, when it could not be done; the
+// file is then as it was.
+[[nodiscard]] bool replace_file_content(const std::string& path, const std::string& bytes);

@@ -77,9 +77,9 @@ bool lock_work_file(EditorState& st) {
     int fd = lock_file(directory_of(st.work_name), O_RDONLY | O_DIRECTORY);
     if (fd < 0) {
         if (errno == EWOULDBLOCK) {
-            say(st, "作業ファイル");
-            say_name(st, st.work_name);
-            say(st, "は他のkivが使用中です.\n");
+            report_error(st, st.work_name, "作業ファイルは他のkivが使用中です");
+        } else {
+            report_error(st, directory_of(st.work_name).c_str(), "作業ファイルの置き場所を開けません", errno);
         }
         return false;
     }

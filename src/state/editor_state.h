@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "state/command.h"
 #include "platform/text_stream.h"
 
 // Buffer sizes.  Every line passes through these; the read limits below are
@@ -40,7 +41,20 @@ static_assert(OPEN_QUOTE[1] != OPEN_QUOTE[0] && OPEN_PAREN[1] != OPEN_QUOTE[0] &
 // The tables in memory and their indexes.
 #include "state/tables.h"
 
-struct EditorState {
+// The tables and the commands: read once at start-up, read-only after.
+struct Tables {
+    CellTable cells;
+    std::vector<SubstitutionEntry> substitutions;  // entries only, in file order
+    SubstitutionIndex substitution_index;
+    bool substitutions_loaded = false;             // the substitution table was opened
+    std::vector<std::string> import_lines;         // every line, line end removed
+    bool import_loaded = false;                    // the import table was opened
+    CommandTable commands;
+};
+
+// The editing session: the position of the end of the work file, the
+// layout, the modes, and the lines being worked on.
+struct Session {
     // Position of the end of the work file.
     int page = 0;
     int line = 0;
@@ -79,17 +93,14 @@ struct EditorState {
     char display_line[DISPLAY_LINE_SIZE] = {};
     char render_line[DISPLAY_LINE_SIZE] = {};
     char cut_text[INPUT_LINE_SIZE] = {};
-    char shift_buffer[INPUT_LINE_SIZE] = {};
-    char table_line[TABLE_LINE_SIZE] = {};
-    char abbreviation_line[TABLE_LINE_SIZE] = {};
-    char substitution_line[TABLE_LINE_SIZE] = {};
-    char expansion_buffer[INPUT_LINE_SIZE] = {};
     char cell_output = 0;
     char dot_pattern[7] = "000000";
     char cell_kana[3] = {};
     char voicing_key[5] = {};
+};
 
-    // File names, built at start-up.
+// The files: names built at start-up, the open streams, the locks.
+struct Files {
     char program_dir[FILE_NAME_SIZE] = {};
     char cell_table_name[FILE_NAME_SIZE] = {};
     char history_name[FILE_NAME_SIZE] = {};
@@ -105,7 +116,8 @@ struct EditorState {
     // cannot be opened (a name is never cut into another name).
     bool document_name_too_long = false;
 
-    // Open files; nullptr is "none".
+    // Open files, owned by `streams`; nullptr is "none".  A handle is
+    // cleared whenever its stream is closed.
     TextStream* cell_table = nullptr;
     TextStream* substitution_table = nullptr;
     TextStream* import_table = nullptr;
@@ -114,17 +126,8 @@ struct EditorState {
     TextStream* work = nullptr;
     TextStream* exchange = nullptr;
     TextStream* import_source = nullptr;
-
-    // The tables in memory, loaded from the open table files at start-up.
-    CellTable cells;
-    std::vector<SubstitutionEntry> substitutions;  // entries only, in file order
-    SubstitutionIndex substitution_index;
-    bool substitutions_loaded = false;             // the substitution table was opened
-    std::vector<std::string> import_lines;         // every line, line end removed
-    bool import_loaded = false;                    // the import table was opened
-
     StreamSet streams;
-    Console console;
+
     // Exported text files are written in UTF-8 (KIV_ENCODING=utf-8).
     bool utf8_text_files = false;
     // A descriptor of the editor's home directory held for the whole run
@@ -135,6 +138,11 @@ struct EditorState {
     // when not held.
     int document_lock = -1;
     std::string document_lock_name;
+};
+
+// The one record of the editor: its parts by lifetime, and the console.
+struct EditorState : Tables, Session, Files {
+    Console console;
 };
 
 // Flushes every open stream and the console.

@@ -49,21 +49,7 @@ std::string run_with(const ProgramDir& p, const std::vector<std::string>& args,
         }
         dup2(open(in_path.c_str(), O_RDONLY), 0);
         dup2(out, 1);
-        for (const auto& [k, v] : env) {
-            if (v.empty()) {
-                unsetenv(k.c_str());
-            } else {
-                setenv(k.c_str(), v.c_str(), 1);
-            }
-        }
-        if (chdir(p.path().c_str()) != 0) _exit(127);
-        std::vector<std::string> all = {p.file("kiv")};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& a : all) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
+        exec_kiv(p.path(), args, Environment(env.begin(), env.end()));
     }
     int fd = tty ? master : pipe_fds[0];
     if (!tty) close(pipe_fds[1]);
@@ -138,13 +124,16 @@ TEST(LinuxHome, TextFilesInUtf8) {
     ASSERT_GT(long_braille.size(), tail.size());
     EXPECT_EQ(long_braille.substr(long_braille.size() - tail.size()), tail);
 
-    // Text exports are CP932 unless UTF-8 is asked for.
+    // Text exports follow the console: UTF-8 with LF on a UTF-8 terminal or
+    // when KIV_ENCODING asks for it, CP932 with CR LF otherwise.
     run_with(p, {"s.bse"}, "a\n>out1.txt\n", UTF8_LOCALE, true);
     auto env = UTF8_LOCALE;
     env["KIV_ENCODING"] = "utf-8";
     run_with(p, {"s.bse"}, "a\n>out2.txt\n", env, false);
-    EXPECT_EQ(read_file(p.file("out1.txt")), "がっこう\r\n");
-    EXPECT_EQ(read_file(p.file("out2.txt")), utf8.substr(0, utf8.size() - 1) + "\r\n");
+    run_with(p, {"s.bse"}, "a\n>out3.txt\n", UTF8_LOCALE, false);
+    EXPECT_EQ(read_file(p.file("out1.txt")), utf8);
+    EXPECT_EQ(read_file(p.file("out2.txt")), utf8);
+    EXPECT_EQ(read_file(p.file("out3.txt")), "がっこう\r\n") << "a pipe keeps the console CP932";
 }
 
 TEST(LinuxHome, KivHomeHoldsTheEditorsFiles) {

@@ -40,7 +40,8 @@ TEST(Reliability, ASecondEditorOnTheSameProgramDirectoryIsRefused) {
 
     RunResult second = p.run({"second.bse"}, "a\n1\n-s\n");
     EXPECT_EQ(second.status, 1);
-    EXPECT_EQ(second.out, "作業ファイル" + p.file("kiv000.kvw") + "は他のkivが使用中です.\n");
+    EXPECT_EQ(second.out, "");
+    EXPECT_EQ(second.err, "kiv: " + p.file("kiv000.kvw") + ": 作業ファイルは他のkivが使用中です\n");
     EXPECT_FALSE(file_present(p.file("second.bse"))) << "no file touched";
     EXPECT_EQ(read_file(p.file("kiv000.kvw")), work_before);
 

@@ -112,7 +112,7 @@ TEST(Startup, HistoryFileNamesTheDocumentForDot) {
     write_file(p.file("kiv32.log"), "hist.bse\r\nignored");
     RunResult r = p.run({"."}, "");
     EXPECT_EQ(r.out, opening("hist.bse") + closing("hist.bse"));
-    EXPECT_EQ(read_file(p.file("kiv32.log")), "hist.bse");
+    EXPECT_EQ(read_file(p.file("kiv32.log")), p.file("hist.bse"));
 
     ProgramDir q;
     r = q.run({"."}, "");
@@ -170,7 +170,7 @@ TEST(Startup, ReopenAnotherDocumentKeepsTheClipboardAndOrder) {
                          opening("e.bse") +
                          "(--)ハイフン二つでヘルプを表示\n" + "あ\n" + "保存\n" + closing());
     EXPECT_EQ(read_file(p.file("e.bse")), header_line() + "A");
-    EXPECT_EQ(read_file(p.file("kiv32.log")), "e.bse");
+    EXPECT_EQ(read_file(p.file("kiv32.log")), p.file("e.bse")) << "the absolute name";
 }
 
 // The name behind -f is taken whatever the comparison with the document
@@ -200,7 +200,7 @@ TEST(Startup, EndOfInputWhileReopenWaitsEndsTheEditor) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out,
               opening("d.bse") + "(--)ハイフン二つでヘルプを表示\n" + "d.bseは更新されませんでした.\nPause\n" + closing());
-    EXPECT_EQ(read_file(p.file("kiv32.log")), "d.bse");
+    EXPECT_EQ(read_file(p.file("kiv32.log")), p.file("d.bse"));
 }
 
 TEST(Startup, SaveKeepsPermissionsAndSymbolicLinks) {

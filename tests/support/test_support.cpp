@@ -16,6 +16,7 @@
 
 #include "render/recount.h"
 #include "state/document.h"
+#include "app/command_table.h"
 #include "app/editor.h"
 
 TempDir::TempDir() {
@@ -69,7 +70,7 @@ std::string document_bytes(const std::vector<std::string>& lines, bool last_open
 }
 
 static void copy_data_files(const std::string& to) {
-    for (const char* name : {"celmap.dat", "zen2zen.dat", "zen2num.dat"}) {
+    for (const char* name : {"celmap.dat", "zen2zen.dat", "zen2num.dat", "translate_exceptions.txt"}) {
         std::string src = build_dir() + name;
         if (file_present(src)) write_file(to + name, read_file(src));
     }
@@ -78,6 +79,8 @@ static void copy_data_files(const std::string& to) {
 TestEditor::TestEditor(bool with_tables) {
     if (with_tables) copy_data_files(dir.path());
     st.console.capture = &out;
+    st.console.error_capture = &err;
+    st.commands = command_table();
     build_file_names(st, dir.path().c_str());
     if (with_tables) open_tables(st);
 }
@@ -117,6 +120,26 @@ ProgramDir::ProgramDir(bool with_data) {
     if (with_data) copy_data_files(dir_.path());
 }
 
+void exec_kiv(const std::string& dir, const std::vector<std::string>& args, const Environment& env) {
+    for (const auto& [name, value] : env) {
+        if (value.empty()) {
+            unsetenv(name.c_str());
+        } else {
+            setenv(name.c_str(), value.c_str(), 1);
+        }
+    }
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    // The editor must itself keep a file-size limit from killing it.
+    ::signal(SIGXFSZ, SIG_DFL);
+    std::vector<std::string> all = {dir + "kiv"};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+}
+
 RunResult ProgramDir::run(const std::vector<std::string>& args, const std::string& input,
                           long file_size_limit, const Environment& env) const {
     RunResult result;
@@ -134,28 +157,12 @@ RunResult ProgramDir::run(const std::vector<std::string>& args, const std::strin
         dup2(err, 2);
         close(out_pipe[0]);
         close(out_pipe[1]);
-        for (const auto& [name, value] : env) {
-            if (value.empty()) {
-                unsetenv(name.c_str());
-            } else {
-                setenv(name.c_str(), value.c_str(), 1);
-            }
-        }
-        if (chdir(dir_.path().c_str()) != 0) _exit(127);
-        // The editor must itself keep a file-size limit from killing it.
-        signal(SIGXFSZ, SIG_DFL);
         if (file_size_limit >= 0) {
             struct rlimit limit = {static_cast<rlim_t>(file_size_limit),
                                    static_cast<rlim_t>(file_size_limit)};
             setrlimit(RLIMIT_FSIZE, &limit);
         }
-        std::vector<std::string> all = {dir_.file("kiv")};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& a : all) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
+        exec_kiv(dir_.path(), args, env);
     }
     close(out_pipe[1]);
     char buf[65536];
@@ -185,22 +192,7 @@ LiveEditor::LiveEditor(const ProgramDir& p, const std::vector<std::string>& args
         dup2(null, 2);
         close(in[1]);
         close(out[0]);
-        for (const auto& [name, value] : env) {
-            if (value.empty()) {
-                unsetenv(name.c_str());
-            } else {
-                setenv(name.c_str(), value.c_str(), 1);
-            }
-        }
-        ::signal(SIGXFSZ, SIG_DFL);
-        if (chdir(p.path().c_str()) != 0) _exit(127);
-        std::vector<std::string> all = {p.file("kiv")};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& a : all) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
+        exec_kiv(p.path(), args, env);
     }
     close(in[0]);
     close(out[1]);

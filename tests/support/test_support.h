@@ -64,6 +64,7 @@ struct TestEditor {
     TempDir dir;
     EditorState st;
     std::string out;
+    std::string err;  // diagnostics
 };
 
 // Result of running the built editor.
@@ -76,6 +77,10 @@ struct RunResult {
 // Settings of the environment for a run: a name and its value, or an empty
 // value to remove the name.
 using Environment = std::vector<std::pair<std::string, std::string>>;
+
+// In a child process: sets the environment, enters `dir` (ending in '/')
+// and runs its kiv with the arguments.  Never returns.
+[[noreturn]] void exec_kiv(const std::string& dir, const std::vector<std::string>& args, const Environment& env);
 
 // A program directory holding a copy of the built kiv and its data files.
 class ProgramDir {

@@ -14,13 +14,12 @@ class Abbreviation : public ::testing::Test {
 protected:
     std::string register_entry(const std::string& command) {
         t.input(command);
-        register_abbreviation(t.st);
+        register_abbreviation(t.st, parse_command('n', t.st.input_line));
         return t.take_output();
     }
     std::string expand(const std::string& line) {
         t.input(line);
         expand_abbreviation(t.st);
-        EXPECT_STREQ(t.st.expansion_buffer, "");
         return t.st.input_line;
     }
     std::string table() { return read_file(t.st.abbreviation_table_name); }

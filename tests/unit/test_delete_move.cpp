@@ -15,7 +15,7 @@ namespace {
 // Runs one command of the family as the command loop does.
 void run(TestEditor& t, const std::string& command) {
     t.input(command);
-    delete_or_move(t.st);
+    delete_or_move(t.st, parse_command('d', t.st.input_line));
     recount(t.st);
 }
 

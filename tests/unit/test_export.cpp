@@ -26,7 +26,7 @@ protected:
 
     std::string run(const std::string& command) {
         t.input(command);
-        export_file(t.st);
+        export_file(t.st, parse_command('>', t.st.input_line));
         return t.take_output();
     }
     std::string file(const std::string& name) { return read_file(t.dir.file(name)); }

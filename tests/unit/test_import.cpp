@@ -104,7 +104,7 @@ protected:
     std::string import(const std::string& text, const std::string& command = "<notes.txt;z") {
         write_file(t.dir.file("notes.txt"), text);
         t.input(command);
-        paste_file(t.st);
+        paste_file(t.st, parse_command('<', t.st.input_line));
         return t.take_output();
     }
 
@@ -189,7 +189,7 @@ TEST_F(Import, RefusedSourcesLeaveEverythingUnchanged) {
         SCOPED_TRACE(command);
         t.st.voicing_pending = 1;
         t.input(command);
-        paste_file(t.st);
+        paste_file(t.st, parse_command('<', t.st.input_line));
         EXPECT_EQ(t.take_output(), "読み込めませんでした.\n");
         EXPECT_EQ(t.st.voicing_pending, 0);
         EXPECT_EQ(t.work(), document_bytes({"Z"}));

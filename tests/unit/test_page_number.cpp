@@ -13,7 +13,7 @@ namespace {
 std::string run(TestEditor& t, const std::string& command) {
     t.input(command);
     t.st.page_label = t.st.page + 1;
-    insert_page_number(t.st);
+    insert_page_number(t.st, parse_command('p', t.st.input_line));
     recount(t.st);
     return "P" + std::to_string(t.st.page + 1) + "-L" + std::to_string(t.st.line + 1) + "-C" +
            std::to_string(t.st.column + 1);

@@ -15,7 +15,7 @@ protected:
     // Runs one paste command and returns its output.
     std::string paste(const std::string& command) {
         t.input(command);
-        paste_file(t.st);
+        paste_file(t.st, parse_command('<', t.st.input_line));
         return t.take_output();
     }
 };

@@ -161,7 +161,7 @@ TEST(Layout, SwitchesMessagesAndRefusals) {
         TestEditor t;
         t.open("");
         t.input(c.command);
-        set_layout(t.st);
+        set_layout(t.st, parse_command('u', t.st.input_line));
         EXPECT_EQ(t.take_output(), c.output);
         EXPECT_EQ(t.st.layout_code, c.layout_code);
         EXPECT_EQ(t.st.columns, c.columns);
@@ -176,7 +176,7 @@ TEST(Layout, NewLayoutCountsPagesAtOnce) {
     TestEditor t;
     t.open(document_bytes(std::vector<std::string>(12, "AB")));
     t.input("-uk4010");
-    set_layout(t.st);
+    set_layout(t.st, parse_command('u', t.st.input_line));
     recount(t.st);
     EXPECT_EQ(t.st.page, 1);
     EXPECT_EQ(t.st.line, 2);

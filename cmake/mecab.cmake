@@ -1,0 +1,39 @@
+# MeCab, for the translation of text into braille.  Without it kiv still
+# builds; translating then fails with a message.
+find_path(MECAB_INCLUDE_DIR mecab.h)
+find_library(MECAB_LIBRARY mecab)
+if(MECAB_INCLUDE_DIR AND MECAB_LIBRARY)
+  set(KIV_HAVE_MECAB ON)
+  find_program(MECAB_CONFIG mecab-config)
+  if(MECAB_CONFIG)
+    execute_process(COMMAND ${MECAB_CONFIG} --dicdir OUTPUT_VARIABLE MECAB_DICDIR
+                    OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  endif()
+  message(STATUS "MeCab: ${MECAB_LIBRARY} (dictionaries: ${MECAB_DICDIR})")
+else()
+  set(KIV_HAVE_MECAB OFF)
+  message(STATUS "MeCab not found: kiv --translate will report that it is missing")
+endif()
+
+# The translator, in UTF-8: its literals are not converted to CP932.
+file(GLOB KIV_TRANSLATE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/translate/*.cpp)
+add_library(kiv_translate STATIC ${KIV_TRANSLATE_SOURCES})
+target_include_directories(kiv_translate PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_compile_options(kiv_translate PRIVATE -finput-charset=UTF-8)
+if(KIV_HAVE_MECAB)
+  target_compile_definitions(kiv_translate PRIVATE KIV_HAVE_MECAB)
+  if(MECAB_DICDIR)
+    target_compile_definitions(kiv_translate PRIVATE KIV_MECAB_DICDIR="${MECAB_DICDIR}")
+  endif()
+  target_include_directories(kiv_translate PRIVATE ${MECAB_INCLUDE_DIR})
+  target_link_libraries(kiv_translate PUBLIC ${MECAB_LIBRARY})
+endif()
+
+# The exceptions table is read from the program directory.
+set(KIV_TRANSLATE_TABLE ${CMAKE_BINARY_DIR}/translate_exceptions.txt)
+add_custom_command(
+  OUTPUT ${KIV_TRANSLATE_TABLE}
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/data/translate_exceptions.txt ${KIV_TRANSLATE_TABLE}
+  DEPENDS ${CMAKE_SOURCE_DIR}/data/translate_exceptions.txt
+  COMMENT "Copying translate_exceptions.txt")
+add_custom_target(kiv_translate_data ALL DEPENDS ${KIV_TRANSLATE_TABLE})

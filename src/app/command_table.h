@@ -1,0 +1,15 @@
+// The command table and the dispatch of a decoded command.
+#pragma once
+
+#include <string>
+
+#include "state/command.h"
+#include "state/editor_state.h"
+
+// The editor's commands.
+CommandTable command_table();
+// The help text: the rows' parts in the order of the table.
+std::string help_text(const CommandTable& table);
+// Runs the command whose code the input line processor left, or a step of
+// browse mode while it is on.
+After run_command(EditorState& st);

@@ -1,0 +1,124 @@
+// Import with translation: a text in ordinary Japanese (kanji and kana
+// mixed, UTF-8 or CP932) translated into braille, laid out in lines of the
+// document's width and appended to the work file (the '<' command with the
+// 'k' switch).
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "exchange/exchange.h"
+#include "platform/text_encoding.h"
+#include "render/recount.h"
+#include "state/document.h"
+#include "translate/line_layout.h"
+#include "translate/translate.h"
+
+namespace {
+
+const char READ_FAILED[] = "読み込めませんでした.\n";
+// The guessed readings listed after an import; the rest are counted.
+constexpr size_t MOST_GUESSES_SHOWN = 20;
+
+struct Guessed {
+    long line;
+    std::string word, reading;  // UTF-8
+};
+
+// Reads the transcriber's word list from the editor's home into the
+// translator; its faults are reported with their line numbers.
+void add_word_list(EditorState& st, translate::Translator& translator) {
+    std::string name = std::string(st.program_dir) + "words.txt";
+    TextStream* list = st.streams.open(name.c_str(), "r");
+    if (!list) return;
+    std::string text;
+    char piece[4096];
+    size_t length = 0;
+    while (list->gets(piece, sizeof piece, &length)) text.append(piece, length);
+    st.streams.close(list);
+    std::vector<std::string> faults;
+    std::string entries = translate::word_list_entries(text, faults);
+    std::string error;
+    if (!translator.add_entries(entries, name, &error)) faults.push_back(error);
+    for (const std::string& fault : faults) report_error(st, name.c_str(), utf8_to_cp932(fault).c_str());
+}
+
+// Reads one line of the text, whatever its length, without its line end.
+bool read_text_line(TextStream* source, std::string& line) {
+    line.clear();
+    char piece[4096];
+    size_t length = 0;
+    bool any = false;
+    while (source->gets(piece, sizeof piece, &length)) {
+        any = true;
+        if (length > 0 && piece[length - 1] == '\n') {
+            line.append(piece, length - 1);
+            return true;
+        }
+        line.append(piece, length);
+    }
+    return any;
+}
+
+}  // namespace
+
+void translate_import(EditorState& st) {
+    st.voicing_pending = 0;
+    std::string error;
+    std::unique_ptr<translate::Translator> translator = translate::Translator::open(translate::Options(), &error);
+    if (!translator) {
+        report_error(st, nullptr, ("点訳できません: " + utf8_to_cp932(error)).c_str());
+        say(st, "%s", READ_FAILED);
+        return;
+    }
+    add_word_list(st, *translator);
+    TextStream* source = st.streams.open(st.exchange_name, "r");
+    bool utf8 = false;
+    if (!source || !file_is_utf8(source->fd(), utf8)) {
+        report_error(st, st.exchange_name, "開けません", errno);
+        st.streams.close(source);
+        say(st, "%s", READ_FAILED);
+        return;
+    }
+    source->rewind();
+
+    long before = work_size(st);
+    // The text begins on a line of its own.
+    if (st.column > 0) st.work->putc('\n');
+    std::vector<Guessed> guessed;
+    std::string line;
+    long number = 0;
+    while (read_text_line(source, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::string text = utf8 ? line : cp932_to_utf8(line);
+        if (number == 1 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+        translate::Line cells = translator->translate_line(text);
+        for (const auto& cut : translate::lay_out(cells, st.columns)) {
+            std::string braille = translate::to_braille_ascii(cut);
+            braille += '\n';
+            st.work->puts(braille.data(), braille.size());
+        }
+        for (const translate::Guess& g : cells.guesses) guessed.push_back({number, g.word, g.reading});
+    }
+    bool source_failed = source->read_failed();
+    st.streams.close(source);
+    if (source_failed || work_write_failed(st)) {
+        restore_work_file(st, before);
+        if (source_failed) {
+            report_error(st, st.exchange_name, "読み込めませんでした", EIO);
+            say(st, "%s", READ_FAILED);
+        } else {
+            report_work_write_failure(st);
+        }
+        recount(st);
+        return;
+    }
+    say(st, "ok\n");
+    for (size_t i = 0; i < guessed.size() && i < MOST_GUESSES_SHOWN; ++i) {
+        const Guessed& g = guessed[i];
+        std::string reading = g.reading.empty() ? "(読みなし)" : utf8_to_cp932(g.reading);
+        say(st, "読み推定: %ld行 %s %s\n", g.line, utf8_to_cp932(g.word).c_str(), reading.c_str());
+    }
+    if (guessed.size() > MOST_GUESSES_SHOWN) say(st, "読み推定: ほか%zu語\n", guessed.size() - MOST_GUESSES_SHOWN);
+    recount(st);
+}

@@ -1,0 +1,143 @@
+// UTF-8 and the normalisation of the text before analysis.
+#include "translate/internal.h"
+
+namespace translate {
+
+Text decode_utf8(std::string_view s) {
+    Text t;
+    decode_utf8(s, t);
+    return t;
+}
+
+void decode_utf8(std::string_view s, Text& t) {
+    t.chars.clear();
+    t.src.clear();
+    t.chars.reserve(s.size());
+    t.src.reserve(s.size());
+    size_t i = 0;
+    const size_t n = s.size();
+    while (i < n) {
+        unsigned char b = static_cast<unsigned char>(s[i]);
+        char32_t c = kBad;
+        size_t len = 1;
+        if (b < 0x80) {
+            c = b;
+        } else if (b >= 0xC2 && b <= 0xF4) {
+            size_t need = b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
+            char32_t v = b & (need == 1 ? 0x1F : need == 2 ? 0x0F : 0x07);
+            bool ok = i + need < n;
+            for (size_t k = 1; ok && k <= need; ++k) {
+                unsigned char cb = static_cast<unsigned char>(s[i + k]);
+                if ((cb & 0xC0) != 0x80) ok = false;
+                else v = (v << 6) | (cb & 0x3F);
+            }
+            if (ok) {
+                bool overlong = (need == 2 && v < 0x800) || (need == 3 && v < 0x10000);
+                bool surrogate = v >= 0xD800 && v <= 0xDFFF;
+                if (!overlong && !surrogate && v <= 0x10FFFF) {
+                    c = v;
+                    len = need + 1;
+                }
+            }
+        }
+        t.chars.push_back(c);
+        t.src.push_back(i);
+        i += len;
+    }
+}
+
+void append_utf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+std::string utf8(std::u32string_view s) {
+    std::string out;
+    out.reserve(s.size() * 3);
+    for (char32_t c : s) append_utf8(out, c);
+    return out;
+}
+
+namespace {
+
+// Half-width katakana U+FF61-U+FF9F in full width.
+const char32_t kHalfKana[] =
+    U"。「」、・ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホ"
+    U"マミムメモヤユヨラリルレロワン";
+
+char32_t voiced_of(char32_t c) {
+    if (c == U'ウ') return U'ヴ';
+    const std::u32string_view plain = U"カキクケコサシスセソタチツテトハヒフヘホ";
+    size_t p = plain.find(c);
+    return p == std::u32string_view::npos ? 0 : c + 1;
+}
+
+char32_t semi_voiced_of(char32_t c) {
+    const std::u32string_view plain = U"ハヒフヘホ";
+    return plain.find(c) == std::u32string_view::npos ? 0 : c + 2;
+}
+
+}  // namespace
+
+Text normalize(const Text& in) {
+    Text t;
+    normalize(in, t);
+    return t;
+}
+
+void normalize(const Text& in, Text& t) {
+    t.chars.clear();
+    t.src.clear();
+    t.chars.reserve(in.chars.size());
+    t.src.reserve(in.chars.size());
+    for (size_t i = 0; i < in.chars.size(); ++i) {
+        char32_t c = in.chars[i];
+        size_t src = in.src[i];
+        // Marks whose braille forms differ from those of the characters
+        // they would become: mapped before the width folding.
+        switch (c) {
+        case U'～': case U'〜': case U'~': c = kWave; break;
+        case U'‥': c = U'…'; break;
+        case U'—': case U'─': case U'━': case U'―': c = U'―'; break;
+        case U'\u3000': case U'\t': c = U' '; break;
+        case U'−': c = U'-'; break;
+        case U'\uFEFF': continue;  // a byte order mark
+        default: break;
+        }
+        if (c < 0x20 || c == 0x7F) c = U' ';
+        if (c >= 0xFF01 && c <= 0xFF5E) {
+            c -= 0xFEE0;
+        } else if (c >= 0xFF61 && c <= 0xFF9D) {
+            c = kHalfKana[c - 0xFF61];
+        } else if (c == 0xFF9E || c == 0xFF9F) {
+            // Half-width voicing marks combine with the kana before.
+            if (!t.chars.empty()) {
+                char32_t m = c == 0xFF9E ? voiced_of(t.chars.back()) : semi_voiced_of(t.chars.back());
+                if (m) {
+                    t.chars.back() = m;
+                    continue;
+                }
+            }
+            continue;
+        } else if (c == U'゛' || c == U'゜') {
+            continue;
+        }
+        t.chars.push_back(c);
+        t.src.push_back(src);
+    }
+}
+
+}  // namespace translate

@@ -1,0 +1,160 @@
+// The editor as a Linux command: options, a reason on standard error for
+// every failure, a home of one's own, a history that finds the document.
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "support/test_support.h"
+
+namespace {
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+const std::string NO_ENTRY = " (No such file or directory)\n";
+
+TEST(CommandLine, Options) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* out_part;  // nullptr: no output
+        const char* err;       // nullptr: no diagnostics
+    } cases[] = {
+        {{"-h"}, 0, "使い方: kiv", nullptr},
+        {{"--help"}, 0, "KIV_HOME", nullptr},
+        {{"--version"}, 0, "kiv 0.", nullptr},
+        {{"--bogus"}, 2, nullptr, "kiv: --bogus: 不明なオプションです (使い方は kiv --help)\n"},
+        {{"-x", "d.bse"}, 2, nullptr, "kiv: -x: 不明なオプションです (使い方は kiv --help)\n"},
+        {{"d.bse", "-"}, 2, nullptr, "kiv: -: 不明なオプションです (使い方は kiv --help)\n"},
+    };
+    for (const Case& c : cases) {
+        ProgramDir p;
+        RunResult r = p.run(c.args, "a\n1\n-s\n", -1, {{"LC_ALL", "C"}, {"KIV_ENCODING", ""}});
+        SCOPED_TRACE(c.args[0]);
+        EXPECT_EQ(r.status, c.status);
+        if (c.out_part) {
+            EXPECT_TRUE(has(r.out, c.out_part)) << r.out;
+        } else {
+            EXPECT_EQ(r.out, "");
+        }
+        EXPECT_EQ(r.err, c.err ? c.err : "");
+        EXPECT_FALSE(file_present(p.file("d.bse")));
+        EXPECT_FALSE(file_present(p.file("kiv.bse")));
+        EXPECT_FALSE(file_present(p.file("--bogus")));
+        EXPECT_FALSE(file_present(p.file("kiv000.kvw"))) << "nothing is made";
+    }
+    // Help read through a pipe is in the locale's encoding.
+    ProgramDir u;
+    RunResult help = u.run({"--help"}, "", -1, {{"LC_ALL", "C.UTF-8"}, {"KIV_ENCODING", ""}});
+    EXPECT_EQ(help.out.compare(0, 9, "\xe4\xbd\xbf\xe3\x81\x84\xe6\x96\xb9"), 0) << "使い方 in UTF-8";
+
+    // "--" ends the options: a document whose name begins with '-'.
+    ProgramDir p;
+    RunResult r = p.run({"--", "-odd.bse"}, "a\n1\n-s\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(has(r.out, "Filename -odd.bse\n"));
+    EXPECT_EQ(read_file(p.file("-odd.bse")), header_line() + "A");
+}
+
+TEST(CommandLine, EveryFailureSaysWhyOnStandardError) {
+    ProgramDir p;
+    write_file(p.file("bad.bse"), "not a header\r\n");
+    ASSERT_EQ(mkdir(p.file("home").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(p.file("home/kiv000.kvw").c_str(), 0755), 0);
+    struct Case {
+        std::vector<std::string> args;
+        Environment env;
+        std::string out, err;
+    } cases[] = {
+        {{"/nonexist/x.bse"}, {}, "", "kiv: /nonexist/x.bse: 開けません" + NO_ENTRY},
+        {{"d.bse"}, {{"KIV_HOME", "/nonexistent"}}, "", "kiv: /nonexistent: KIV_HOME のディレクトリを使えません" + NO_ENTRY},
+        {{"."}, {}, "", "kiv: " + p.file("kiv32.log") + ": 前回の文書がわかりません" + NO_ENTRY},
+        {{"bad.bse"}, {}, "Header=14\n", "kiv: bad.bse: 点字文書の見出し行ではありません\n"},
+        {{"d.bse"}, {{"KIV_HOME", p.file("home")}}, "",
+         "kiv: " + p.file("home/kiv000.kvw") + ": 作業ファイルを作れません (Is a directory)\n"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = p.run(c.args, "a\n", -1, c.env);
+        EXPECT_EQ(r.status, 1) << c.args[0];
+        EXPECT_EQ(r.out, c.out) << c.args[0];
+        EXPECT_EQ(r.err, c.err);
+    }
+    EXPECT_FALSE(file_present(p.file(".#bad.bse"))) << "no lock file stays beside a refused document";
+    ProgramDir no_table(false);
+    RunResult r = no_table.run({"d.bse"}, "");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "kiv: " + no_table.file("celmap.dat") + ": 点字表を開けません" + NO_ENTRY);
+}
+
+TEST(CommandLine, TheHistoryFindsTheDocumentFromAnyDirectory) {
+    TempDir home;
+    ProgramDir p;
+    ASSERT_EQ(mkdir(p.file("story").c_str(), 0755), 0);
+    Environment env = {{"KIV_HOME", home.path()}};
+    ASSERT_EQ(p.run({"story/story.bse"}, "a\n1\n-s\n-q\n", -1, env).status, 0);
+    EXPECT_EQ(read_file(home.file("kiv32.log")), p.file("story/story.bse"));
+
+    ProgramDir elsewhere;
+    RunResult r = elsewhere.run({"."}, "a\n-q\n", -1, env);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(has(r.out, "Filename " + p.file("story/story.bse") + "\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "P1-L1-C2 ")) << "the saved document, not a new one";
+    EXPECT_FALSE(file_present(elsewhere.file("story.bse")));
+
+    // A history written earlier, with the name as typed, is read as before.
+    write_file(home.file("kiv32.log"), "story/story.bse");
+    r = p.run({"."}, "a\n-q\n", -1, env);
+    EXPECT_TRUE(has(r.out, "Filename story/story.bse\n"));
+}
+
+// Runs kiv from a program directory that the user cannot write: as root,
+// as the user nobody; otherwise with the directory made read-only.
+RunResult run_unprivileged(const ProgramDir& p, const std::string& home, const std::string& input) {
+    RunResult result;
+    struct passwd* nobody = getpwnam("nobody");
+    bool root = geteuid() == 0 && nobody;
+    if (chmod(p.path().c_str(), 0555) != 0) return result;
+    if (root && chown(home.c_str(), nobody->pw_uid, nobody->pw_gid) != 0) return result;
+    int out[2];
+    if (pipe(out) != 0) return result;
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], 1);
+        close(out[0]);
+        if (root && (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)) _exit(126);
+        int in[2];
+        if (pipe(in) != 0) _exit(125);
+        if (write(in[1], input.data(), input.size()) != static_cast<ssize_t>(input.size())) _exit(125);
+        close(in[1]);
+        dup2(in[0], 0);
+        exec_kiv(p.path(), {}, {{"HOME", home}, {"XDG_STATE_HOME", ""}, {"KIV_HOME", ""}});
+    }
+    close(out[1]);
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(out[0], buf, sizeof buf)) > 0) result.out.append(buf, static_cast<size_t>(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (chmod(p.path().c_str(), 0700) != 0) result.status = -1;
+    return result;
+}
+
+TEST(CommandLine, AnInstalledEditorKeepsItsFilesInTheUsersHome) {
+    ProgramDir p;
+    TempDir home;
+    RunResult r = run_unprivileged(p, home.path(), "a\n1\n-s\n-q\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    std::string state = home.file(".local/state/kiv/");
+    EXPECT_TRUE(has(r.out, "Filename " + state + "kiv.bse\n")) << r.out;
+    EXPECT_EQ(read_file(state + "kiv.bse"), header_line() + "A");
+    EXPECT_TRUE(file_present(state + "kiv32.log"));
+    struct stat sb;
+    ASSERT_EQ(stat(state.c_str(), &sb), 0);
+    EXPECT_EQ(sb.st_mode & 0777, 0700u);
+    EXPECT_FALSE(file_present(p.file("kiv000.kvw")));
+}
+
+}  // namespace

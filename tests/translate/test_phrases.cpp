@@ -1,0 +1,126 @@
+// The phrase table (phrases.tsv): text and the braille the rules give,
+// grouped by rule.  Phrases marked "known" are ones the translator is known
+// to miss; they are run and reported with the rate, not failed.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "translate_fixture.h"
+
+namespace {
+
+struct Phrase {
+    std::string group, text, braille;
+    bool known = false;
+};
+
+std::vector<Phrase> all_phrases() {
+    std::vector<Phrase> v;
+    std::ifstream in(KIV_SOURCE_DIR "/tests/translate/phrases.tsv");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> f;
+        size_t i = 0;
+        while (true) {
+            size_t j = line.find('\t', i);
+            f.push_back(line.substr(i, j == std::string::npos ? std::string::npos : j - i));
+            if (j == std::string::npos) break;
+            i = j + 1;
+        }
+        if (f.size() < 3) continue;
+        Phrase p{f[0], f[1], f[2], f.size() > 3 && f[3] == "known"};
+        v.push_back(p);
+    }
+    return v;
+}
+
+std::vector<Phrase> group(const char* name, bool known) {
+    std::vector<Phrase> v;
+    for (Phrase& p : all_phrases())
+        if (p.group == name && p.known == known) v.push_back(p);
+    return v;
+}
+
+// The table writes a blank as a space; the translator as U+2800.
+std::string expected_of(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        if (c == ' ') out += "\xE2\xA0\x80";
+        else out.push_back(c);
+    }
+    while (out.size() >= 3 && out.compare(out.size() - 3, 3, "\xE2\xA0\x80") == 0) out.resize(out.size() - 3);
+    return out;
+}
+
+class PhraseTest : public TranslatorTest, public ::testing::WithParamInterface<Phrase> {};
+
+TEST_P(PhraseTest, GivesTheBrailleOfTheRules) {
+    const Phrase& p = GetParam();
+    EXPECT_EQ(braille(p.text), expected_of(p.braille)) << p.text << "  reading: " << tr().reading_of(p.text);
+}
+
+std::string name_of(const ::testing::TestParamInfo<Phrase>& info) { return std::to_string(info.index); }
+
+INSTANTIATE_TEST_SUITE_P(Readings, PhraseTest, ::testing::ValuesIn(group("readings", false)), name_of);
+INSTANTIATE_TEST_SUITE_P(Spacing, PhraseTest, ::testing::ValuesIn(group("spacing", false)), name_of);
+INSTANTIATE_TEST_SUITE_P(Numbers, PhraseTest, ::testing::ValuesIn(group("numbers", false)), name_of);
+INSTANTIATE_TEST_SUITE_P(Latin, PhraseTest, ::testing::ValuesIn(group("latin", false)), name_of);
+INSTANTIATE_TEST_SUITE_P(Punctuation, PhraseTest, ::testing::ValuesIn(group("punctuation", false)), name_of);
+INSTANTIATE_TEST_SUITE_P(SpecialSounds, PhraseTest, ::testing::ValuesIn(group("special", false)), name_of);
+
+// Reports the rate over the whole table, the known misses included.
+TEST_F(TranslatorTest, RateOverThePhraseTable) {
+    size_t right = 0, total = 0;
+    for (const Phrase& p : all_phrases()) {
+        ++total;
+        if (braille(p.text) == expected_of(p.braille)) ++right;
+        else if (p.known) std::printf("known miss: %s\n", p.text.c_str());
+    }
+    std::printf("phrase table: %zu of %zu exactly right\n", right, total);
+}
+
+}  // namespace
+
+namespace {
+
+struct Sentence {
+    std::string text, reading;
+    bool known = false;
+};
+
+std::vector<Sentence> sentences(bool known) {
+    std::vector<Sentence> v;
+    std::ifstream in(KIV_SOURCE_DIR "/tests/translate/readings.tsv");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        size_t a = line.find('\t');
+        if (a == std::string::npos) continue;
+        size_t b = line.find('\t', a + 1);
+        Sentence s{line.substr(0, a), line.substr(a + 1, b == std::string::npos ? b : b - a - 1),
+                   b != std::string::npos && line.substr(b + 1) == "known"};
+        if (s.known == known) v.push_back(s);
+    }
+    return v;
+}
+
+class SentenceTest : public TranslatorTest, public ::testing::WithParamInterface<Sentence> {};
+
+TEST_P(SentenceTest, ReadsAndSpacesAsBrailleWritesIt) {
+    EXPECT_EQ(tr().reading_of(GetParam().text), GetParam().reading);
+}
+
+INSTANTIATE_TEST_SUITE_P(EverydayText, SentenceTest, ::testing::ValuesIn(sentences(false)),
+                         [](const ::testing::TestParamInfo<Sentence>& i) { return std::to_string(i.index); });
+
+TEST_F(TranslatorTest, KnownMissesOfEverydayTextAreReported) {
+    for (const Sentence& s : sentences(true))
+        if (tr().reading_of(s.text) != s.reading)
+            std::printf("known miss: %s gives %s\n", s.text.c_str(), tr().reading_of(s.text).c_str());
+}
+
+}  // namespace
