@@ -17,6 +17,7 @@
 
 #include "exchange/exchange.h"
 #include "input/input.h"
+#include "platform/text_encoding.h"
 #include "render/recount.h"
 #include "state/document.h"
 #include "state/editor_files.h"
@@ -184,20 +185,12 @@ TextStream* open_import_source(EditorState& st) {
     TextStream* source = st.streams.open(st.exchange_name, "r");
     if (!source) return nullptr;
     int fd = source->fd();
-    Utf8Check check;
-    char block[1 << 16];
-    ssize_t n = 0;
-    while (check.possible()) {
-        n = ::read(fd, block, sizeof block);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        check.feed(block, static_cast<size_t>(n));
-    }
-    if (n < 0 || ::lseek(fd, 0, SEEK_SET) != 0) {
+    bool utf8 = false;
+    if (!file_is_utf8(fd, utf8)) {
         st.streams.close(source);
         return nullptr;
     }
-    if (!check.result()) {
+    if (!utf8) {
         source->rewind();
         return source;
     }
