@@ -15,6 +15,7 @@
 #include "platform/replace_file.h"
 #include "render/recount.h"
 #include "state/document.h"
+#include "state/session_marker.h"
 
 namespace {
 
@@ -80,4 +81,6 @@ void save_document(EditorState& st) {
         st.streams.close(scratch);
         recount(st);
     }
+    // A session cut off from now on has nothing unsaved.
+    mark_session(st);
 }
