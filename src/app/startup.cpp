@@ -141,8 +141,13 @@ int open_document(EditorState& st) {
     say(st, "桁行数 %04d ", st.layout_code);
     say(st, "P%d-L%d-C%d ", st.page + 1, st.line + 1, st.column + 1);
     say(st, "半角//か、半角1文字を入力してください。\n");
-    if (resumed) report_resumed_work(st);
-    mark_session(st);
+    // The marker of resumed work stays as it is: it tells that the work
+    // file still differs from the document.
+    if (resumed) {
+        report_resumed_work(st);
+    } else {
+        mark_session(st);
+    }
     return 0;
 }
 

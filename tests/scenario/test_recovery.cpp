@@ -217,6 +217,26 @@ TEST(Recovery, HangUpAndTerminationSyncTheWorkAndEndWith128PlusTheSignal) {
     }
 }
 
+TEST(Recovery, ResumedWorkCutOffAgainIsResumedAgain) {
+    ProgramDir p;
+    write_file(p.file("d.bse"), document_bytes({"AB"}));
+    // Killed after a cell, again with nothing typed, and again after one
+    // more cell.
+    const std::pair<const char*, const char*> sessions[] = {
+        {"a\n1\n", "あ\n"}, {"a\n", "ヘルプを表示\n"}, {"a\n12\n", "い\n"}};
+    for (const auto& [typed, printed] : sessions) {
+        LiveEditor e(p, {"d.bse"});
+        ASSERT_TRUE(e.wait_for("入力してください。\n"));
+        e.type(typed);
+        ASSERT_TRUE(e.wait_for(printed));
+        e.signal(SIGKILL);
+        e.finish();
+    }
+    RunResult r = p.run({"d.bse"}, "");
+    EXPECT_EQ(r.out, opening("d.bse", "P1-L2-C3") + RESUMED + unsaved_end("d.bse"));
+    EXPECT_EQ(read_file(p.file("kiv000.kvw")), document_bytes({"AB", "AB"}, true));
+}
+
 TEST(Recovery, ClosingTheTerminalKeepsTheWork) {
     ProgramDir p;
     write_file(p.file("d.bse"), document_bytes({"AB"}));
