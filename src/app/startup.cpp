@@ -118,20 +118,18 @@ int open_document(EditorState& st) {
     // Unsaved work of a cut-off session on this document is kept as it is.
     int resumed = open_cut_off_work(st);
     if (resumed < 0) return 1;
-    if (!resumed) {
-        st.work = st.streams.open(st.work_name, "w+");
-        if (!st.work) return 1;
-        // A work file that is not the whole document must never be saved
-        // over it: the editor ends before any command can run.
-        if (!copy_stream(st, st.document, st.work)) {
-            int error = st.work->error() ? st.work->error() : st.document->error();
-            report_error(st, st.work_name, "文書を作業ファイルに写せませんでした", error ? error : EIO);
-            return 1;
-        }
-        if (st.document->saw_nul()) {
-            report_error(st, st.document_name, "NUL を含むため点字文書として開けません");
-            return 1;
-        }
+    if (!resumed) st.work = st.streams.open(st.work_name, "w+");
+    if (!st.work) return 1;
+    // A work file that is not the whole document must never be saved over
+    // it: the editor ends before any command can run.
+    if (!resumed && !copy_stream(st, st.document, st.work)) {
+        int error = st.work->error() ? st.work->error() : st.document->error();
+        report_error(st, st.work_name, "文書を作業ファイルに写せませんでした", error ? error : EIO);
+        return 1;
+    }
+    if (!resumed && st.document->saw_nul()) {
+        report_error(st, st.document_name, "NUL を含むため点字文書として開けません");
+        return 1;
     }
     if (check_header(st) != 0) return 1;
     recount(st);
