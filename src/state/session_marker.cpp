@@ -58,20 +58,6 @@ namespace {
 const char TITLE[] = "kiv-session 1\n";
 constexpr size_t TITLE_LENGTH = sizeof TITLE - 1;
 
-bool write_all(int fd, const char* p, size_t n) {
-    while (n > 0) {
-        ssize_t done = ::write(fd, p, n);
-        if (done < 0 && errno == EINTR) continue;
-        if (done <= 0) {
-            if (done == 0) errno = EIO;
-            return false;
-        }
-        p += done;
-        n -= static_cast<size_t>(done);
-    }
-    return true;
-}
-
 std::string marker_text(const SessionMarker& m) {
     char fields[160];
     std::snprintf(fields, sizeof fields,

@@ -1,6 +1,7 @@
 // No lost work: what was typed before the editor was killed, hung up or
 // terminated is there at the next start, or kept in a recovery file.
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -293,6 +294,8 @@ TEST(Recovery, WorkThatCannotBeResumedIsKeptBesideItsDocument) {
          },
          "sub/d.recovered-2.bse"},
         {"another document opened", "e.bse", [](ProgramDir&) {}, "sub/d.recovered.bse"},
+        {"a marker that tells nothing", "sub/d.bse",
+         [](ProgramDir& p) { write_file(p.file("kiv000.mrk"), "kiv-session 1\n"); }, "kiv000.recovered.bse"},
         {"the document's directory gone", "e.bse",
          [](ProgramDir& p) {
              ASSERT_EQ(std::system(("rm -rf '" + p.file("sub") + "'").c_str()), 0);
@@ -326,6 +329,41 @@ TEST(Recovery, WorkThatCannotBeResumedIsKeptBesideItsDocument) {
         r = p.run({c.opened}, "");
         EXPECT_EQ(r.out.find("前回"), std::string::npos) << c.what;
     }
+}
+
+TEST(Recovery, WorkThatCanBeKeptNowhereStopsTheEditorAndStaysWhole) {
+    ProgramDir p;
+    write_file(p.file("d.bse"), document_bytes(std::vector<std::string>(20, std::string(32, 'B'))));
+    {
+        LiveEditor e(p, {"d.bse"});
+        ASSERT_TRUE(e.wait_for("入力してください。\n"));
+        e.type("a\n1\n");
+        ASSERT_TRUE(e.wait_for("あ\n"));
+        e.signal(SIGKILL);
+        e.finish();
+    }
+    std::string work = read_file(p.file("kiv000.kvw"));
+    std::string marker = read_file(p.file("kiv000.mrk"));
+    // No file of the work's size can be written anywhere.
+    RunResult r = p.run({"e.bse"}, "a\n-q\n", 1000);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("kiv: " + p.file("kiv000.kvw") + ": 前回保存されていない作業を残せませんでした (", 0), 0u)
+        << r.err;
+    EXPECT_EQ(read_file(p.file("kiv000.kvw")), work);
+    EXPECT_EQ(read_file(p.file("kiv000.mrk")), marker);
+    EXPECT_FALSE(file_present(p.file("e.bse")));
+    EXPECT_FALSE(file_present(p.file("d.recovered.bse")));
+    DIR* dir = opendir(p.path().c_str());
+    ASSERT_NE(dir, nullptr);
+    while (struct dirent* entry = readdir(dir)) {
+        EXPECT_NE(std::string(entry->d_name).rfind(".kiv", 0), 0u) << "a partial copy " << entry->d_name;
+    }
+    closedir(dir);
+    // Where it can, it is kept.
+    r = p.run({"e.bse"}, "a\n-q\n");
+    EXPECT_EQ(r.out.find(kept_at(p.file("d.recovered.bse"))), 0u) << r.out;
+    EXPECT_EQ(read_file(p.file("d.recovered.bse")), work);
 }
 
 TEST(Recovery, ACleanEndLeavesNoMarkerAndTheNextStartIsAsEver) {
