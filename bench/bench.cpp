@@ -74,9 +74,10 @@ struct Program {
         std::string input = slurp(input_path);
         int pipe_fds[2];
         if (pipe(pipe_fds) != 0) std::exit(1);
+        std::string output = dir + "piped.out";
         pid_t pid = fork();
         if (pid == 0) {
-            int out = open("/dev/null", O_WRONLY);
+            int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(pipe_fds[0], 0);
             dup2(out, 1);
             close(pipe_fds[0]);
