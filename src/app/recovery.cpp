@@ -38,11 +38,21 @@ std::string recovery_name(const std::string& dir, std::string base, int n) {
     return (dir == "/" ? dir : dir + "/") + base + tail;
 }
 
+// Gives a written file a second name, never over an existing file: 0, or
+// the errno (EEXIST when the name is taken).
+int place_new(const std::string& temp, const std::string& name) {
+    if (::link(temp.c_str(), name.c_str()) == 0) return 0;
+    if (errno == EEXIST) return EEXIST;
+    // A file system without hard links may still rename without replacing.
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    return errno;
+}
+
 // Copies the work file into a new file of the directory, never over an
 // existing file: written beside, synced, and linked under the first free
-// name.  The name on success; empty, errno set, when the directory takes
+// name, with the permission bits given.  The name on success; empty, errno set, when the directory takes
 // no file.
-std::string keep_in(const char* work_name, const std::string& dir, const std::string& base) {
+std::string keep_in(const char* work_name, const std::string& dir, const std::string& base, mode_t mode) {
     std::string temp;
     int to = make_temp_beside(dir + "/" + base, temp);
     if (to < 0) return "";
@@ -61,22 +71,28 @@ std::string keep_in(const char* work_name, const std::string& dir, const std::st
         }
         ok = write_all(to, block, static_cast<size_t>(n));
     }
-    ok = ok && ::fchmod(to, 0644) == 0 && ::fsync(to) == 0;
+    ok = ok && ::fchmod(to, mode) == 0 && ::fsync(to) == 0;
     int saved = errno;
     if (from >= 0) ::close(from);
-    ok = ::close(to) == 0 && ok;
+    if (::close(to) != 0 && ok) {
+        ok = false;
+        saved = errno;
+    }
     std::string kept;
     for (int n = 1; ok && n <= 999 && kept.empty(); ++n) {
         std::string name = recovery_name(dir, base, n);
-        if (::link(temp.c_str(), name.c_str()) == 0) {
+        int placed = place_new(temp, name);
+        if (placed == 0) {
             kept = name;
-        } else if (errno != EEXIST) {
-            saved = errno;
+        } else if (placed != EEXIST) {
+            saved = placed;
             ok = false;
         }
     }
     if (ok && kept.empty()) saved = EEXIST;
-    ::unlink(temp.c_str());
+    if (::unlink(temp.c_str()) != 0 && errno != ENOENT) {
+        // Only a hidden temporary file stays behind.
+    }
     if (!kept.empty() && !sync_directory_of(kept)) {
         // The file is whole; only its name may not be on disk yet.
     }
@@ -91,14 +107,18 @@ bool keep_cut_off_work(EditorState& st, const std::string& document) {
     std::string home = directory_of(st.work_name);
     std::string base = document.empty() ? base_name(st.work_name) : base_name(document);
     if (document.empty()) base = base.substr(0, base.rfind('.'));
+    // The work is as private as its document (and the user's to write);
+    // of a document that is gone or unknown, only the user's.
+    struct stat sb;
+    mode_t mode = !document.empty() && ::stat(document.c_str(), &sb) == 0 ? (sb.st_mode & 0666) | 0600 : 0600;
     std::string kept;
     int error = 0;
     if (!document.empty()) {
-        kept = keep_in(st.work_name, directory_of(document), base);
+        kept = keep_in(st.work_name, directory_of(document), base, mode);
         error = errno;
     }
     if (kept.empty()) {
-        kept = keep_in(st.work_name, home, base);
+        kept = keep_in(st.work_name, home, base, mode);
         if (error == 0) error = errno;
     }
     if (kept.empty()) {

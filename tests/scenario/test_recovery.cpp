@@ -284,28 +284,32 @@ TEST(Recovery, WorkThatCannotBeResumedIsKeptBesideItsDocument) {
         std::string opened;                     // the document of the next start
         std::function<void(ProgramDir&)> then;  // between the crash and the next start
         std::string kept;                       // where the work is kept
+        mode_t mode;                            // with the document's permissions, or the user's only
     } cases[] = {
         {"the document edited elsewhere", "sub/d.bse",
-         [](ProgramDir& p) { write_file(p.file("sub/d.bse"), document_bytes({"XY"})); }, "sub/d.recovered.bse"},
+         [](ProgramDir& p) { write_file(p.file("sub/d.bse"), document_bytes({"XY"})); }, "sub/d.recovered.bse",
+         0640},
         {"a recovery file there already", "sub/d.bse",
          [](ProgramDir& p) {
              write_file(p.file("sub/d.recovered.bse"), "older");
              write_file(p.file("sub/d.bse"), document_bytes({"XY"}));
          },
-         "sub/d.recovered-2.bse"},
-        {"another document opened", "e.bse", [](ProgramDir&) {}, "sub/d.recovered.bse"},
+         "sub/d.recovered-2.bse", 0640},
+        {"another document opened", "e.bse", [](ProgramDir&) {}, "sub/d.recovered.bse", 0640},
         {"a marker that tells nothing", "sub/d.bse",
-         [](ProgramDir& p) { write_file(p.file("kiv000.mrk"), "kiv-session 1\n"); }, "kiv000.recovered.bse"},
+         [](ProgramDir& p) { write_file(p.file("kiv000.mrk"), "kiv-session 1\n"); }, "kiv000.recovered.bse",
+         0600},
         {"the document's directory gone", "e.bse",
          [](ProgramDir& p) {
              ASSERT_EQ(std::system(("rm -rf '" + p.file("sub") + "'").c_str()), 0);
          },
-         "d.recovered.bse"},
+         "d.recovered.bse", 0600},
     };
     for (const Case& c : cases) {
         ProgramDir p;
         ASSERT_EQ(mkdir(p.file("sub").c_str(), 0755), 0);
         write_file(p.file("sub/d.bse"), document_bytes({"AB"}));
+        ASSERT_EQ(chmod(p.file("sub/d.bse").c_str(), 0640), 0);
         {
             LiveEditor e(p, {"sub/d.bse"});
             ASSERT_TRUE(e.wait_for("入力してください。\n"));
@@ -320,6 +324,9 @@ TEST(Recovery, WorkThatCannotBeResumedIsKeptBesideItsDocument) {
         EXPECT_EQ(r.out.substr(0, r.out.find("Filename")), kept_at(p.file(c.kept))) << c.what;
         EXPECT_EQ(r.out.find(RESUMED), std::string::npos) << c.what;
         EXPECT_EQ(read_file(p.file(c.kept)), document_bytes({"AB", "A"}, true)) << c.what;
+        struct stat sb;
+        ASSERT_EQ(stat(p.file(c.kept).c_str(), &sb), 0);
+        EXPECT_EQ(sb.st_mode & 07777, c.mode) << c.what;
         EXPECT_EQ(read_file(p.file(c.opened)), document) << c.what;
         EXPECT_EQ(read_file(p.file("kiv000.kvw")), document.empty() ? header_line() : document) << c.what;
         if (file_present(p.file("sub/d.recovered-2.bse"))) {
