@@ -163,8 +163,8 @@ TEST(Recovery, AKillAfterAnyEchoedLineLosesNothingTyped) {
 
 // Kills the editor at random moments of a command typed after one cell.
 // Whatever the moment, the next start has the cell in the work file and
-// the document old or new, whole.
-void kill_during(const std::string& command, unsigned most_us) {
+// the document old or new, whole.  A termination lets the command finish.
+void kill_during(const std::string& command, unsigned most_us, int number = SIGKILL) {
     ProgramDir p;
     std::vector<std::string> lines(5000, std::string(32, 'B'));
     // The header's page count stays the same with one more line.
@@ -182,8 +182,11 @@ void kill_during(const std::string& command, unsigned most_us) {
             ASSERT_TRUE(e.wait_for("あ\n"));
             e.type(command);
             usleep(static_cast<useconds_t>(random() % most_us));
-            e.signal(SIGKILL);
-            e.finish();
+            e.signal(number);
+            ASSERT_EQ(e.finish(), 128 + number);
+        }
+        if (number == SIGTERM && file_present(p.file("out.bse"))) {
+            EXPECT_EQ(read_file(p.file("out.bse")), with_cell) << "an export finished before the end";
         }
         RunResult r = p.run({"d.bse"}, "");
         EXPECT_EQ(r.status, 0) << r.err;
@@ -197,6 +200,11 @@ void kill_during(const std::string& command, unsigned most_us) {
 TEST(Recovery, AKillDuringASaveLosesNothingTyped) { kill_during("-s\n", 8000); }
 
 TEST(Recovery, AKillDuringAnExportLosesNothingTyped) { kill_during(">out.bse\n", 3000); }
+
+TEST(Recovery, ATerminationDuringASaveOrAnExportLosesNothingTyped) {
+    kill_during("-s\n", 8000, SIGTERM);
+    kill_during(">out.bse\n", 3000, SIGTERM);
+}
 
 TEST(Recovery, HangUpAndTerminationSyncTheWorkAndEndWith128PlusTheSignal) {
     for (int number : {SIGHUP, SIGTERM}) {
