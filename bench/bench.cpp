@@ -66,6 +66,42 @@ struct Program {
             execv(argv[0], argv.data());
             _exit(127);
         }
+        wait_for(pid, input_path);
+    }
+    // The same with the input's bytes written into a pipe as fast as kiv
+    // takes them, as another program would feed it.
+    void run_piped(const std::vector<std::string>& args, const std::string& input_path) const {
+        std::string input = slurp(input_path);
+        int pipe_fds[2];
+        if (pipe(pipe_fds) != 0) std::exit(1);
+        std::string output = dir + "piped.out";
+        pid_t pid = fork();
+        if (pid == 0) {
+            int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(pipe_fds[0], 0);
+            dup2(out, 1);
+            close(pipe_fds[0]);
+            close(pipe_fds[1]);
+            if (chdir(dir.c_str()) != 0) _exit(127);
+            std::vector<std::string> all = {dir + "kiv"};
+            all.insert(all.end(), args.begin(), args.end());
+            std::vector<char*> argv;
+            for (auto& a : all) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        close(pipe_fds[0]);
+        size_t done = 0;
+        while (done < input.size()) {
+            ssize_t n = write(pipe_fds[1], input.data() + done, input.size() - done);
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+        close(pipe_fds[1]);
+        wait_for(pid, input_path);
+    }
+    static void wait_for(pid_t pid, const std::string& input_path) {
         int status = 0;
         waitpid(pid, &status, 0);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
@@ -191,6 +227,26 @@ int main(int argc, char** argv) {
         rows.push_back({"type 9999 lines of 32 cells, save", t, baseline_of(p.dir + "new.bse"), "s"});
     }
 
+    // 1b. Typing 9999 lines through a pipe, one typed line a document line,
+    // and quitting without a save: what an idle wait for input costs when
+    // the input never pauses.
+    {
+        std::string typed = "a\n";
+        const char* cells[] = {"1", "12", "14", "145", "15", "124", "1245", "125", "24", "245", "0"};
+        for (int line = 0; line < 9999; ++line) {
+            for (int c = 0; c < 31; ++c) {
+                typed += cells[(line + c) % 11];
+                typed += '.';
+            }
+            typed += "/\n";
+        }
+        typed += "-q\n";
+        spill(p.dir + "piped.in", typed);
+        double t = measure([&] { unlink((p.dir + "piped.bse").c_str()); },
+                           [&] { p.run_piped({"piped.bse"}, p.dir + "piped.in"); });
+        rows.push_back({"type 9999 lines through a pipe, quit", t, baseline_of(p.dir + "piped.in"), "s"});
+    }
+
     // 2. 1000 mixed commands on a document of 9999 lines.
     {
         spill(p.dir + "big.bse", document_of_lines(9999));
@@ -207,6 +263,7 @@ int main(int argc, char** argv) {
 
     // 3. Text import of 1 MB of kana text.
     std::string text_path = p.dir + "kana.txt";
+    size_t import_row = rows.size();
     {
         std::string sentence = cp932(
             "きょうは　とても　よい　てんきです。がっこうへ　いく　みちで、ちいさな　ねこを　みました。"
@@ -259,7 +316,7 @@ int main(int argc, char** argv) {
         std::printf("(lou_translate with unicode.dis,ja-kantenji.utb failed: no liblouis row)\n");
     } else if (louis >= 0) {
         std::printf("%-40s %9.3f %-2s %9.3f %-2s %8.2f\n", "  liblouis lou_translate, same text", louis * 1000,
-                    "ms", rows[2].baseline * 1000, "ms", louis / rows[2].baseline);
+                    "ms", rows[import_row].baseline * 1000, "ms", louis / rows[import_row].baseline);
     } else {
         std::printf("(liblouis not installed: no lou_translate row)\n");
     }

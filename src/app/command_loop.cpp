@@ -3,10 +3,12 @@
 
 #include "app/command_table.h"
 #include "app/editor.h"
+#include "app/recovery.h"
 #include "input/input.h"
 #include "render/recount.h"
 #include "state/document.h"
 #include "state/editor_files.h"
+#include "state/session_marker.h"
 
 namespace {
 
@@ -29,6 +31,7 @@ void print_help(EditorState& st) { say(st, "%s", help_text(st.commands).c_str())
 
 void closing_sequence(EditorState& st) {
     warn_unsaved(st);
+    unmark_session(st);
     history_io(st, 'w');
     close_all_files(st);
     say(st, "終了しました.\n");
@@ -66,6 +69,7 @@ void reopen_prompt(EditorState& st) {
     // What was typed since the last save is lost when the document is
     // closed: say so, as quitting does.
     warn_unsaved(st);
+    unmark_session(st);
     st.streams.close(st.document);
     st.streams.close(st.work);
     unlock_document(st);
@@ -77,7 +81,7 @@ void reopen_prompt(EditorState& st) {
     say(st, "Pause\n");
     flush_all(st);
     char buf[FILE_NAME_SIZE];
-    if (!console_read_line(st.console, buf, FILE_NAME_SIZE)) {
+    if (!read_typed_line(st, buf, FILE_NAME_SIZE)) {
         // End of input while waiting: the editor ends as at the end of
         // input anywhere else.
         st.command_code = 'q';
@@ -101,7 +105,8 @@ int command_loop(EditorState& st) {
         if (st.pending_commands[0] != '\0') {
             std::memcpy(st.input_line, st.pending_commands, sizeof st.input_line);
             st.pending_commands[0] = '\0';
-        } else if (!console_read_line(st.console, st.input_line, INPUT_LINE_SIZE)) {
+        } else if (!read_typed_line(st, st.input_line, INPUT_LINE_SIZE)) {
+            if (int status = end_on_signal(st)) return status;
             closing_sequence(st);
             return 0;
         }
@@ -124,6 +129,7 @@ int command_loop(EditorState& st) {
             if (st.command_code == 'q') {
                 // Document and work file are closed already, so the closing
                 // sequence finds nothing to compare.
+                if (int status = end_on_signal(st)) return status;
                 closing_sequence(st);
                 return 0;
             }

@@ -12,13 +12,16 @@
 #include <cstring>
 #include <string>
 
-#include "platform/program_dir.h"
-#include "platform/replace_file.h"
 #include "app/command_table.h"
 #include "app/editor.h"
+#include "app/recovery.h"
+#include "platform/program_dir.h"
+#include "platform/replace_file.h"
+#include "platform/signals.h"
 #include "render/recount.h"
 #include "state/document.h"
 #include "state/editor_files.h"
+#include "state/session_marker.h"
 #include "state/tables.h"
 
 namespace {
@@ -37,6 +40,7 @@ bool build_file_names(EditorState& st, const char* program_dir) {
     ok = build_name(st.scratch_name, program_dir, "kiv001.tmp") && ok;
     ok = build_name(st.abbreviation_scratch_name, program_dir, "kiv003.tmp") && ok;
     ok = build_name(st.work_name, program_dir, "kiv000.kvw") && ok;
+    ok = build_name(st.marker_name, program_dir, "kiv000.mrk") && ok;
     ok = build_name(st.substitution_name, program_dir, "zen2zen.dat") && ok;
     ok = build_name(st.import_name, program_dir, "zen2num.dat") && ok;
     ok = build_name(st.abbreviation_table_name, program_dir, "num2num.dat") && ok;
@@ -156,19 +160,22 @@ int open_locked_document(EditorState& st) {
             return 1;
         }
     }
-    st.work = st.streams.open(st.work_name, "w+");
+    // Unsaved work of a cut-off session on this document is kept as it is.
+    int resumed = open_cut_off_work(st);
+    if (resumed < 0) return 1;
+    if (!resumed) st.work = st.streams.open(st.work_name, "w+");
     if (!st.work) {
         report_error(st, st.work_name, "作業ファイルを作れません", errno);
         return 1;
     }
     // A work file that is not the whole document must never be saved over
     // it: the editor ends before any command can run.
-    if (!copy_stream(st, st.document, st.work)) {
+    if (!resumed && !copy_stream(st, st.document, st.work)) {
         int error = st.work->error() ? st.work->error() : st.document->error();
         report_error(st, st.work_name, "文書を作業ファイルに写せませんでした", error ? error : EIO);
         return 1;
     }
-    if (st.document->saw_nul()) {
+    if (!resumed && st.document->saw_nul()) {
         report_error(st, st.document_name, "NUL を含むため点字文書として開けません");
         return 1;
     }
@@ -183,6 +190,13 @@ int open_locked_document(EditorState& st) {
     say(st, "桁行数 %04d ", st.layout_code);
     say(st, "P%d-L%d-C%d ", st.page + 1, st.line + 1, st.column + 1);
     say(st, "半角//か、半角1文字を入力してください。\n");
+    // The marker of resumed work stays as it is: it tells that the work
+    // file still differs from the document.
+    if (resumed) {
+        report_resumed_work(st);
+    } else {
+        mark_session(st);
+    }
     return 0;
 }
 
@@ -334,6 +348,7 @@ int run_editor(EditorState& st, int argc, char** argv) {
     // A write past a file-size limit fails like one on a full disk, and is
     // handled as such, instead of killing the editor.
     if (std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR) return 1;
+    if (!install_signal_handlers()) return 1;
     st.console.encoding = choose_console_encoding();
     return run_editor_in(st, program_directory(), argc, argv);
 }
@@ -378,7 +393,7 @@ int run_editor_in(EditorState& st, const std::string& program_dir, int argc, cha
         report_error(st, st.cell_table_name, "点字表を開けません", errno);
         return 1;
     }
-    if (!lock_work_file(st)) {
+    if (!lock_work_file(st) || !look_for_cut_off_work(st)) {
         flush_all(st);
         return 1;
     }

@@ -15,6 +15,7 @@
 #include "platform/replace_file.h"
 #include "render/recount.h"
 #include "state/document.h"
+#include "state/session_marker.h"
 
 namespace {
 
@@ -74,10 +75,10 @@ void save_document(EditorState& st) {
     // fail, the work file stays as it is, equal to the document but for
     // the header line's page count.
     TextStream* scratch = st.streams.open(st.scratch_name, "w+");
-    if (!scratch) return;
-    bool copied = copy_stream(st, st.document, scratch);
-    if (!copied || !rebuild_work_file(st, scratch)) {
+    if (scratch && (!copy_stream(st, st.document, scratch) || !rebuild_work_file(st, scratch))) {
         st.streams.close(scratch);
         recount(st);
     }
+    // A session cut off from now on has nothing unsaved.
+    mark_session(st);
 }

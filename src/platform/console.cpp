@@ -231,7 +231,12 @@ void console_flush(Console& con) {
 }
 
 bool console_read_line(Console& con, char* buf, int limit) {
+    con.interrupted = false;
     if (!std::fgets(buf, limit, con.in)) {
+        if (std::ferror(con.in) && errno == EINTR) {
+            std::clearerr(con.in);
+            con.interrupted = true;
+        }
         buf[0] = '\0';
         return false;
     }

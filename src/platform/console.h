@@ -19,6 +19,8 @@ struct Console {
     // error.
     std::string* error_capture = nullptr;
     ConsoleEncoding encoding = ConsoleEncoding::cp932;
+    // Set when the last read was cut short by a signal rather than ended.
+    bool interrupted = false;
 };
 
 // True when KIV_ENCODING asks for UTF-8: exported text files are then
@@ -43,7 +45,8 @@ void console_flush(Console& con);
 void console_write_error(Console& con, const std::string& bytes);
 // Reads one line (at most limit-1 characters, newline kept) from the
 // console's input.  A CR before the line's LF is dropped, as a text-mode
-// console would.  Returns false at the end of input.
+// console would.  Returns false at the end of input, and when a signal cut
+// the read short (`interrupted` set; what was read of the line is dropped).
 bool console_read_line(Console& con, char* buf, int limit);
 
 // Tells, piece by piece, whether a text is what the editor takes for UTF-8:

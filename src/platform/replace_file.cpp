@@ -7,8 +7,6 @@
 #include <climits>
 #include <cstdlib>
 
-namespace {
-
 bool write_all(int fd, const char* p, size_t n) {
     while (n > 0) {
         ssize_t done = ::write(fd, p, n);
@@ -22,6 +20,8 @@ bool write_all(int fd, const char* p, size_t n) {
     }
     return true;
 }
+
+namespace {
 
 // Copies every byte of `from` over `to` (which is cut to the same length)
 // and syncs it.

@@ -38,6 +38,9 @@ void abandon_replacement(Replacement& r);
 // random tail, so it never passes the directory's name limit.  The file is
 // created (mode 0600) and its descriptor returned; -1 with errno on failure.
 int make_temp_beside(const std::string& path, std::string& temp);
+// Writes all n bytes, going on after a signal.  False, errno set, when a
+// write fails.
+[[nodiscard]] bool write_all(int fd, const char* p, size_t n);
 // The directory part of a path ("." when it has none).
 std::string directory_of(const std::string& path);
 // Syncs the directory that holds `path`.

@@ -15,7 +15,7 @@ bool is_editor_file(const EditorState& st, const char* name) {
     if (name[0] == '\0') return false;
     const char* own[] = {st.work_name,         st.scratch_name,           st.abbreviation_scratch_name,
                          st.cell_table_name,   st.substitution_name,      st.import_name,
-                         st.history_name,      st.abbreviation_table_name};
+                         st.history_name,      st.abbreviation_table_name, st.marker_name};
     for (const char* file : own) {
         if (same_file(name, file)) return true;
     }

@@ -5,8 +5,8 @@
 
 // True when the named file is one of the editor's own files under whatever
 // name: the work file, the scratch files, the data tables, the abbreviation
-// table or the history file.  None of them is ever opened as a document or
-// as the source or target of an exchange.
+// table, the history file or the session marker.  None of them is ever
+// opened as a document or as the source or target of an exchange.
 bool is_editor_file(const EditorState& st, const char* name);
 // Why a file cannot be a document or an exchange source: "" when it can
 // (a regular file, or one that does not exist yet), else the message.

@@ -138,6 +138,17 @@ struct Files {
     // when not held.
     int document_lock = -1;
     std::string document_lock_name;
+
+    // Recovery of work that a cut-off session left (app/recovery.cpp).
+    // The session marker beside the work file, built with the file names.
+    char marker_name[FILE_NAME_SIZE] = {};
+    // Set at start-up when the next opening keeps the work file, found
+    // holding unsaved work of the same, unchanged document.
+    bool resume_work = false;
+    // The work file as it was last synced: inode, size and modification
+    // time in nanoseconds; -1 before the first sync.
+    long long synced_work[3] = {-1, -1, -1};
+    bool sync_failure_reported = false;
 };
 
 // The one record of the editor: its parts by lifetime, and the console.

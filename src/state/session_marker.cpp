@@ -1,0 +1,146 @@
+#include "state/session_marker.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+
+#include "platform/replace_file.h"
+
+bool same_content(const FileState& a, const FileState& b) { return a.size == b.size && a.hash == b.hash; }
+
+bool unchanged(const FileState& then, const FileState& now) {
+    return same_content(then, now) && then.seconds == now.seconds && then.nanoseconds == now.nanoseconds;
+}
+
+bool state_of(int fd, FileState& state) {
+    struct stat sb;
+    if (::fstat(fd, &sb) != 0) return false;
+    state.seconds = sb.st_mtim.tv_sec;
+    state.nanoseconds = sb.st_mtim.tv_nsec;
+    uint64_t hash = 14695981039346656037ull;
+    char block[1 << 16];
+    off_t at = 0;
+    for (;;) {
+        ssize_t n = ::pread(fd, block, sizeof block, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break;
+        for (ssize_t i = 0; i < n; ++i) {
+            hash ^= static_cast<unsigned char>(block[i]);
+            hash *= 1099511628211ull;
+        }
+        at += n;
+    }
+    state.size = at;
+    state.hash = hash;
+    return true;
+}
+
+bool state_of(const char* name, FileState& state) {
+    int fd;
+    do {
+        fd = ::open(name, O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return false;
+    bool ok = state_of(fd, state);
+    int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return ok;
+}
+
+namespace {
+
+const char TITLE[] = "kiv-session 1\n";
+constexpr size_t TITLE_LENGTH = sizeof TITLE - 1;
+
+std::string marker_text(const SessionMarker& m) {
+    char fields[160];
+    std::snprintf(fields, sizeof fields,
+                  "work %lld %016" PRIx64 "\ndocument %lld %lld.%09lld %016" PRIx64 "\n", m.work.size,
+                  m.work.hash, m.document.size, m.document.seconds, m.document.nanoseconds, m.document.hash);
+    return TITLE + std::string(fields) + m.path + "\n";
+}
+
+// Written beside the old marker and renamed over it.
+bool write_marker(const char* name, const SessionMarker& m) {
+    std::string temp;
+    int fd = make_temp_beside(name, temp);
+    if (fd < 0) return false;
+    std::string text = marker_text(m);
+    bool ok = write_all(fd, text.data(), text.size()) && ::fsync(fd) == 0;
+    int saved = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        saved = errno;
+    }
+    if (ok && ::rename(temp.c_str(), name) != 0) {
+        ok = false;
+        saved = errno;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        errno = saved;
+        return false;
+    }
+    return sync_directory_of(name);
+}
+
+}  // namespace
+
+int read_session_marker(const EditorState& st, SessionMarker& m) {
+    int fd;
+    do {
+        fd = ::open(st.marker_name, O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return errno == ENOENT ? 0 : -1;
+    std::string text;
+    char block[4096];
+    ssize_t n = 0;
+    while (text.size() < 16 * FILE_NAME_SIZE) {
+        n = ::read(fd, block, sizeof block);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        text.append(block, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    if (n < 0 || text.compare(0, TITLE_LENGTH, TITLE) != 0 || text.back() != '\n') return -1;
+    size_t work_end = text.find('\n', TITLE_LENGTH);
+    if (work_end == std::string::npos) return -1;
+    size_t document_end = text.find('\n', work_end + 1);
+    if (document_end == std::string::npos || document_end + 1 == text.size()) return -1;
+    std::string work = text.substr(TITLE_LENGTH, work_end - TITLE_LENGTH);
+    std::string document = text.substr(work_end + 1, document_end - work_end - 1);
+    if (std::sscanf(work.c_str(), "work %lld %" SCNx64, &m.work.size, &m.work.hash) != 2) return -1;
+    if (std::sscanf(document.c_str(), "document %lld %lld.%lld %" SCNx64, &m.document.size,
+                    &m.document.seconds, &m.document.nanoseconds, &m.document.hash) != 4)
+        return -1;
+    m.path = text.substr(document_end + 1, text.size() - document_end - 2);
+    return m.path[0] == '/' ? 1 : -1;
+}
+
+void mark_session(EditorState& st) {
+    if (!st.work || !st.document) return;
+    flush_all(st);
+    SessionMarker m;
+    m.path = resolve_path(st.document_name);
+    bool ok = m.path[0] == '/' && state_of(st.work->fd(), m.work) && state_of(st.document->fd(), m.document) &&
+              write_marker(st.marker_name, m);
+    if (!ok) report_error(st, st.marker_name, "作業の記録を書けませんでした", errno);
+}
+
+bool unmark_session(EditorState& st) {
+    if (::unlink(st.marker_name) != 0) {
+        if (errno == ENOENT) return true;
+        report_error(st, st.marker_name, "作業の記録を消せませんでした", errno);
+        return false;
+    }
+    if (!sync_directory_of(st.marker_name)) {
+        // The marker is gone; only its removal may not be on disk yet.
+    }
+    return true;
+}
