@@ -48,7 +48,6 @@ struct Tables {
     SubstitutionIndex substitution_index;
     bool substitutions_loaded = false;             // the substitution table was opened
     std::vector<std::string> import_lines;         // every line, line end removed
-    bool import_loaded = false;                    // the import table was opened
     CommandTable commands;
 };
 

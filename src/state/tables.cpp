@@ -78,7 +78,6 @@ void load_tables(EditorState& st) {
     load_cells(st);
     load_substitutions(st);
     st.import_lines.clear();
-    st.import_loaded = st.import_table != nullptr;
     read_table(st.import_table, [&](char* line) {
         cut_newline(line);
         st.import_lines.emplace_back(line);

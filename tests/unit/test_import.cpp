@@ -96,7 +96,6 @@ protected:
     void SetUp() override {
         EditorInItsDirectory::SetUp();
         t.st.import_lines = {"# comment", "あい=4", "あ=1", "い=12", "う=14", "え=1/12"};
-        t.st.import_loaded = true;
         t.open(document_bytes({"Z"}));
     }
 
@@ -154,7 +153,6 @@ TEST_F(Import, CharacterWithoutKeyIsDroppedAlone) {
 
 TEST_F(Import, WithoutImportTableEveryLookupIsDropped) {
     t.st.import_lines.clear();
-    t.st.import_loaded = false;
     EXPECT_EQ(import("1あ2\r\nい\r\n"), "ok\n");
     EXPECT_EQ(t.work(), document_bytes({"Z", "B", ""}));
 }
