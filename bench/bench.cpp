@@ -21,21 +21,11 @@
 #include <string>
 #include <vector>
 
+#include "support/whole_file.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void spill(const std::string& path, const std::string& bytes) {
-    std::ofstream o(path, std::ios::binary | std::ios::trunc);
-    o << bytes;
-}
 
 double seconds_of(const std::function<void()>& f) {
     auto t0 = Clock::now();
@@ -71,7 +61,7 @@ struct Program {
     // The same with the input's bytes written into a pipe as fast as kiv
     // takes them, as another program would feed it.
     void run_piped(const std::vector<std::string>& args, const std::string& input_path) const {
-        std::string input = slurp(input_path);
+        std::string input = read_file(input_path);
         int pipe_fds[2];
         if (pipe(pipe_fds) != 0) std::exit(1);
         std::string output = dir + "piped.out";
@@ -169,9 +159,9 @@ int main(int argc, char** argv) {
     char tmpl[] = "/tmp/kivbench.XXXXXX";
     if (!mkdtemp(tmpl)) return 1;
     Program p{std::string(tmpl) + "/"};
-    spill(p.dir + "kiv", slurp(build + "kiv"));
+    write_file(p.dir + "kiv", read_file(build + "kiv"));
     chmod((p.dir + "kiv").c_str(), 0755);
-    for (const char* t : {"celmap.dat", "zen2zen.dat", "zen2num.dat"}) spill(p.dir + t, slurp(build + t));
+    for (const char* t : {"celmap.dat", "zen2zen.dat", "zen2num.dat"}) write_file(p.dir + t, read_file(build + t));
     std::string scratch = p.dir + "baseline.out";
     std::vector<Row> rows;
 
@@ -221,7 +211,7 @@ int main(int argc, char** argv) {
             typed += line + "\n";
         }
         typed += "-s\n-q\n";
-        spill(p.dir + "typing.in", typed);
+        write_file(p.dir + "typing.in", typed);
         double t = measure([&] { unlink((p.dir + "new.bse").c_str()); },
                            [&] { p.run({"new.bse"}, p.dir + "typing.in"); });
         rows.push_back({"type 9999 lines of 32 cells, save", t, baseline_of(p.dir + "new.bse"), "s"});
@@ -241,7 +231,7 @@ int main(int argc, char** argv) {
             typed += "/\n";
         }
         typed += "-q\n";
-        spill(p.dir + "piped.in", typed);
+        write_file(p.dir + "piped.in", typed);
         double t = measure([&] { unlink((p.dir + "piped.bse").c_str()); },
                            [&] { p.run_piped({"piped.bse"}, p.dir + "piped.in"); });
         rows.push_back({"type 9999 lines through a pipe, quit", t, baseline_of(p.dir + "piped.in"), "s"});
@@ -249,13 +239,13 @@ int main(int argc, char** argv) {
 
     // 2. 1000 mixed commands on a document of 9999 lines.
     {
-        spill(p.dir + "big.bse", document_of_lines(9999));
+        write_file(p.dir + "big.bse", document_of_lines(9999));
         std::string commands;
         const char* mix[] = {"*\n", "**\n", "-r\n+\n-\n7\n4\n**\nrr\n", "-3\n", "-.\n", "**3\n",
                              "*-\n", "-r200\n6\n1\nrr\n", "-05\n", "-.\n"};
         for (int i = 0; i < 1000; ++i) commands += mix[i % 10];
-        spill(p.dir + "commands.in", "a\n" + commands + "-q\n");
-        spill(p.dir + "idle.in", "a\n-q\n");
+        write_file(p.dir + "commands.in", "a\n" + commands + "-q\n");
+        write_file(p.dir + "idle.in", "a\n-q\n");
         Measured m = measure_command([] {}, [&] { p.run({"big.bse"}, p.dir + "commands.in"); },
                                      [&] { p.run({"big.bse"}, p.dir + "idle.in"); }, p.dir + "big.bse");
         rows.push_back({"one command on 9999 lines (of 1000)", m.seconds / 1000, m.baseline, "ms"});
@@ -270,10 +260,10 @@ int main(int argc, char** argv) {
             "「コーヒーを　ください」と　いいました。ぴかぴかの　じてんしゃに　のって、しゅっぱつ！\n");
         std::string text;
         while (text.size() < (1 << 20)) text += sentence;
-        spill(text_path, text);
-        spill(p.dir + "import.in", "a\n<kana.txt;z\n-q\n");
-        spill(p.dir + "empty.bse", "");
-        Measured m = measure_command([&] { spill(p.dir + "empty.bse", ""); },
+        write_file(text_path, text);
+        write_file(p.dir + "import.in", "a\n<kana.txt;z\n-q\n");
+        write_file(p.dir + "empty.bse", "");
+        Measured m = measure_command([&] { write_file(p.dir + "empty.bse", ""); },
                                      [&] { p.run({"empty.bse"}, p.dir + "import.in"); },
                                      [&] { p.run({"empty.bse"}, p.dir + "idle.in"); }, text_path);
         rows.push_back({"text import of 1 MB of kana", m.seconds, m.baseline, "ms"});
@@ -281,7 +271,7 @@ int main(int argc, char** argv) {
 
     // 4. Text export of a document of 9999 lines.
     {
-        spill(p.dir + "export.in", "a\n>out.txt;y\n-q\n");
+        write_file(p.dir + "export.in", "a\n>out.txt;y\n-q\n");
         Measured m = measure_command([] {}, [&] { p.run({"big.bse"}, p.dir + "export.in"); },
                                      [&] { p.run({"big.bse"}, p.dir + "idle.in"); }, p.dir + "big.bse");
         rows.push_back({"text export of 9999 lines", m.seconds, m.baseline, "ms"});
@@ -302,7 +292,7 @@ int main(int argc, char** argv) {
             louis = measure([] {}, [&] {
                 if (std::system(run.c_str()) != 0) louis_failed = true;
             });
-            if (slurp(louis_out).empty()) louis_failed = true;
+            if (read_file(louis_out).empty()) louis_failed = true;
         }
     }
 

@@ -22,23 +22,13 @@
 
 #include "app/editor.h"
 
+#include "support/whole_file.h"
+
 namespace {
 
 std::string sandbox;
 bool editor_running = false;  // only the editor's own opens are confined
 std::string tables[3];  // the built tables
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void spill(const std::string& path, const std::string& bytes) {
-    std::ofstream o(path, std::ios::binary | std::ios::trunc);
-    o << bytes;
-}
 
 bool inside_sandbox(const char* path) {
     if (!path || sandbox.empty() || !editor_running) return true;
@@ -55,7 +45,7 @@ void setup() {
     const char* built = getenv("KIV_FUZZ_TABLES");
     std::string from = built ? std::string(built) + "/" : std::string(KIV_BUILD_DIR) + "/";
     const char* names[3] = {"celmap.dat", "zen2zen.dat", "zen2num.dat"};
-    for (int i = 0; i < 3; ++i) tables[i] = slurp(from + names[i]);
+    for (int i = 0; i < 3; ++i) tables[i] = read_file(from + names[i]);
     std::string dir = std::string(tmpl) + "/";
     if (chdir(tmpl) != 0) abort();
     sandbox = dir;
@@ -97,10 +87,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     parts.push_back(current);
     clear_sandbox();
-    spill(sandbox + "doc.bse", parts.size() > 1 ? parts[1] : "");
+    write_file(sandbox + "doc.bse", parts.size() > 1 ? parts[1] : "");
     const char* names[3] = {"celmap.dat", "zen2zen.dat", "zen2num.dat"};
     for (int i = 0; i < 3; ++i)
-        spill(sandbox + names[i], parts.size() > static_cast<size_t>(2 + i) ? parts[2 + i] : tables[i]);
+        write_file(sandbox + names[i], parts.size() > static_cast<size_t>(2 + i) ? parts[2 + i] : tables[i]);
 
     std::string typed = parts[0];
     FILE* in = fmemopen(typed.empty() ? nullptr : typed.data(), typed.size(), "r");

@@ -34,18 +34,6 @@ TempDir::~TempDir() {
     }
 }
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void write_file(const std::string& path, const std::string& bytes) {
-    std::ofstream o(path, std::ios::binary | std::ios::trunc);
-    o << bytes;
-}
-
 bool file_present(const std::string& path) {
     struct stat sb;
     return ::stat(path.c_str(), &sb) == 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "state/editor_state.h"
+#include "support/whole_file.h"
 
 // The help of browse mode, as the editor must print it.
 inline const std::string BROWSE_HELP =
@@ -31,8 +32,6 @@ private:
     std::string path_;
 };
 
-std::string read_file(const std::string& path);
-void write_file(const std::string& path, const std::string& bytes);
 bool file_present(const std::string& path);
 // The directory where the build put kiv and its data files (ends in '/').
 std::string build_dir();

@@ -11,24 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "support/whole_file.h"
+
 namespace {
 
 struct Result {
     int status = -1;
     std::string out, err;
 };
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void spill(const std::string& path, const std::string& bytes) {
-    std::ofstream o(path, std::ios::binary | std::ios::trunc);
-    o << bytes;
-}
 
 class Cli : public ::testing::Test {
 protected:
@@ -44,7 +34,7 @@ protected:
     std::string path(const std::string& name) const { return dir_ + "/" + name; }
 
     Result kiv(std::vector<std::string> args, const std::string& input = "") {
-        spill(path("stdin"), input);
+        write_file(path("stdin"), input);
         pid_t pid = fork();
         if (pid == 0) {
             int in = open(path("stdin").c_str(), O_RDONLY);
@@ -62,8 +52,8 @@ protected:
         Result r;
         int st = 0;
         if (pid > 0 && waitpid(pid, &st, 0) == pid && WIFEXITED(st)) r.status = WEXITSTATUS(st);
-        r.out = slurp(path("stdout"));
-        r.err = slurp(path("stderr"));
+        r.out = read_file(path("stdout"));
+        r.err = read_file(path("stderr"));
         return r;
     }
 
@@ -81,8 +71,8 @@ TEST_F(Cli, OneLineOfBrailleAsciiForEachLineOfText) {
 }
 
 TEST_F(Cli, UnicodeOnRequestAndCp932FilesLikeUtf8Ones) {
-    spill(path("utf8.txt"), "三匹\n");
-    spill(path("sjis.txt"), "\x8E\x4F\x95\x43\n");  // 三匹 in CP932
+    write_file(path("utf8.txt"), "三匹\n");
+    write_file(path("sjis.txt"), "\x8E\x4F\x95\x43\n");  // 三匹 in CP932
     Result r = kiv({"--unicode", path("utf8.txt"), path("sjis.txt")});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "⠼⠉⠐⠧⠣\n⠼⠉⠐⠧⠣\n");
@@ -96,7 +86,7 @@ TEST_F(Cli, GuessedWordsAreListedWithTheirLineNumbers) {
 }
 
 TEST_F(Cli, AnUnreadableFileIsNamedAndFailsTheRun) {
-    spill(path("good.txt"), "猫\n");
+    write_file(path("good.txt"), "猫\n");
     Result r = kiv({path("missing.txt"), path("good.txt")});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "kiv: " + path("missing.txt") + ": No such file or directory\n");
