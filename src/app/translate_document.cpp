@@ -83,13 +83,9 @@ int write_document(EditorState& st, const DocumentRequest& request, const std::s
     std::string body;
     long lines = 0, number = 0;
     size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(pos, end - pos);
-        pos = end + 1;
+    std::string_view line;
+    while (translate::next_line(text, pos, line)) {
         ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
         translate::Line cells = translator->translate_line(line);
         for (const auto& cut : translate::lay_out(cells, columns)) {
             body += translate::to_braille_ascii(cut) + "\r\n";

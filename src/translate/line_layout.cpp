@@ -46,16 +46,22 @@ std::vector<std::vector<uint8_t>> lay_out(const Line& line, int columns) {
     return lines;
 }
 
+bool next_line(std::string_view text, size_t& pos, std::string_view& line) {
+    if (pos >= text.size()) return false;
+    size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    line = text.substr(pos, end - pos);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    pos = end + 1;
+    return true;
+}
+
 std::string word_list_entries(std::string_view list, std::vector<std::string>& errors) {
     std::string table;
     size_t number = 0, pos = 0;
-    while (pos < list.size()) {
-        size_t end = list.find('\n', pos);
-        if (end == std::string_view::npos) end = list.size();
-        std::string_view line = list.substr(pos, end - pos);
-        pos = end + 1;
+    std::string_view line;
+    while (next_line(list, pos, line)) {
         ++number;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (number == 1 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
         std::string_view content = line.substr(0, line.find('#'));
         bool blank = content.find_first_not_of(" \t") == std::string_view::npos;

@@ -18,6 +18,10 @@ namespace translate {
 // line's end.  A line of text without cells gives one empty line.
 std::vector<std::vector<uint8_t>> lay_out(const Line& line, int columns);
 
+// Takes the next line of a text from `pos` on, without its LF or CR LF,
+// and moves `pos` past it.  False when the text has no more lines.
+bool next_line(std::string_view text, size_t& pos, std::string_view& line);
+
 // A transcriber's word list as entries of the exceptions table: each line
 // "WRITTEN<TAB>READING", the reading in kana with blanks where words are
 // spaced; '#' begins a comment; blank lines are allowed.  Line n of the list
