@@ -278,10 +278,10 @@ TextStream* StreamSet::open(const char* name, const char* mode) {
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return nullptr;
     bool append = (m->flags & O_APPEND) != 0;
-    TextStream* s = new TextStream(fd, append);
+    open_.emplace_back(new TextStream(fd, append));
+    TextStream* s = open_.back().get();
     // A stream that only appends stands at the end of the file.
     if (append && !(m->flags & O_RDWR)) s->seek_end();
-    open_.push_back(s);
     return s;
 }
 
@@ -296,37 +296,38 @@ TextStream* StreamSet::open_over(const char* name) {
 }
 
 TextStream* StreamSet::open_filtered(ReadSource source) {
-    TextStream* s = new TextStream(-1, false);
+    open_.emplace_back(new TextStream(-1, false));
+    TextStream* s = open_.back().get();
     s->source_ = std::move(source);
-    open_.push_back(s);
     return s;
 }
 
 bool StreamSet::close(TextStream*& stream) {
     if (!stream) return true;
-    auto it = std::find(open_.begin(), open_.end(), stream);
+    auto it = std::find_if(open_.begin(), open_.end(),
+                           [&](const std::unique_ptr<TextStream>& s) { return s.get() == stream; });
     bool ok = true;
     if (it != open_.end()) {
-        open_.erase(it);
         ok = stream->flush();
         if (stream->fd_ >= 0 && ::close(stream->fd_) != 0) ok = false;
         stream->fd_ = -1;
-        delete stream;
+        open_.erase(it);
     }
     stream = nullptr;
     return ok;
 }
 
 void StreamSet::flush_all() {
-    for (TextStream* s : open_) s->flush();
+    for (const auto& s : open_) s->flush();
     std::fflush(stdout);
 }
 
-void StreamSet::close_all() {
-    for (TextStream* s : open_) delete s;
+void StreamSet::close_all(std::initializer_list<TextStream**> handles) {
+    for (TextStream** handle : handles) *handle = nullptr;
     open_.clear();
 }
 
 bool StreamSet::is_open(const TextStream* stream) const {
-    return stream && std::find(open_.begin(), open_.end(), stream) != open_.end();
+    return stream && std::any_of(open_.begin(), open_.end(),
+                                 [&](const std::unique_ptr<TextStream>& s) { return s.get() == stream; });
 }

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -133,11 +134,11 @@ public:
     bool close(TextStream*& stream);
     // Flushes every open stream and standard output.
     void flush_all();
-    // Closes every open stream; the standard streams stay open.  Handles
-    // that pointed at them must be cleared by their owners.
-    void close_all();
+    // Closes every open stream, and clears the handles given; the standard
+    // streams stay open.
+    void close_all(std::initializer_list<TextStream**> handles = {});
     bool is_open(const TextStream* stream) const;
 
 private:
-    std::vector<TextStream*> open_;
+    std::vector<std::unique_ptr<TextStream>> open_;  // the set owns its streams
 };

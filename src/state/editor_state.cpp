@@ -18,11 +18,14 @@ void flush_all(EditorState& st) {
 }
 
 void close_all_files(EditorState& st) {
-    TextStream** handles[] = {&st.cell_table, &st.substitution_table, &st.import_table,
-                              &st.abbreviation_table, &st.document, &st.work,
-                              &st.exchange, &st.import_source};
+    // Each stream is closed on its own first, so that its last writes are
+    // flushed; then whatever else is open goes, every handle cleared.
+    std::initializer_list<TextStream**> handles = {&st.cell_table,         &st.substitution_table,
+                                                   &st.import_table,       &st.abbreviation_table,
+                                                   &st.document,           &st.work,
+                                                   &st.exchange,           &st.import_source};
     for (TextStream** h : handles) st.streams.close(*h);
-    st.streams.close_all();
+    st.streams.close_all(handles);
     unlock_document(st);
 }
 
