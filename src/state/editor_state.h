@@ -127,7 +127,8 @@ struct Files {
     TextStream* import_source = nullptr;
     StreamSet streams;
 
-    // Exported text files are written in UTF-8 (KIV_ENCODING=utf-8).
+    // Exported text files are written in UTF-8 with LF line ends: the
+    // console is UTF-8.
     bool utf8_text_files = false;
     // A descriptor of the editor's home directory held for the whole run
     // with an exclusive lock, so that a second editor on the same home
