@@ -115,7 +115,7 @@ struct Piece {
     std::u32string text;
     std::vector<uint8_t> cells;
     size_t src = 0;             // index in the normalised text
-    std::vector<size_t> srcs;   // per character, when known
+    bool per_char = false;      // character i of the text came from src + i
     int blanks_before = 0;      // blanks inside a unit (readings with spaces)
 };
 
@@ -633,7 +633,7 @@ void Impl::parse_chunk(Work& w, size_t begin, size_t end) {
         // The analyser failed: every character becomes a token of its own.
         for (size_t i = begin; i < end; ++i) {
             Token t;
-            t.surface = std::u32string(1, w.text.chars[i]);
+            t.surface = std::u32string_view(w.text.chars).substr(i, 1);
             t.begin = i;
             t.unknown = true;
             w.tokens.push_back(std::move(t));
@@ -661,7 +661,7 @@ void Impl::parse_chunk(Work& w, size_t begin, size_t end) {
             continue;
         }
         Token t;
-        t.surface = w.text.chars.substr(ch, ch_end - ch);
+        t.surface = std::u32string_view(w.text.chars).substr(ch, ch_end - ch);
         t.begin = ch;
         t.space_before = n->rlength > n->length;
         t.unknown = n->stat == MECAB_UNK_NODE;
@@ -677,7 +677,9 @@ void Impl::parse_chunk(Work& w, size_t begin, size_t end) {
 }
 
 std::vector<Token> Impl::analyse(std::string_view utf8_text) {
-    Work w;
+    // The tokens' surfaces are views of the work space's text: valid until
+    // the next line.
+    Work& w = work_;
     prepare(utf8_text, w);
     tokenize(w);
     return w.tokens;
@@ -729,6 +731,16 @@ void Impl::guess_unit(Work& w, const Token& t, std::u32string_view s, size_t beg
         reading += r;
         prev = r;
     }
+    bool kanji = false;
+    for (char32_t c : s) kanji = kanji || is_kanji(c);
+    u.mora = mora_of(reading);
+    u.full = u.mora >= 3 || (s.size() == 2 && u.mora == 2);
+    if (!kanji && !masked) {
+        // Kana read as written: nothing was guessed.
+        u.pieces.push_back(kana_piece(std::move(reading), begin));
+        out.push_back(std::move(u));
+        return;
+    }
     Guess g;
     for (char32_t c : s) append_utf8(g.word, c);
     std::u32string shown;
@@ -773,7 +785,7 @@ Cls class_of(const Token& t) {
     return OTHER;
 }
 
-void fill_size(Unit& u, const std::u32string& surface) {
+void fill_size(Unit& u, std::u32string_view surface) {
     u.mora = 0;
     for (const Piece& p : u.pieces) u.mora += mora_of(p.text);
     bool two_kanji = surface.size() == 2 && is_kanji(surface[0]) && is_kanji(surface[1]);
@@ -781,14 +793,14 @@ void fill_size(Unit& u, const std::u32string& surface) {
 }
 
 // Splits a reading with blanks into pieces.
-void add_reading(Unit& u, const std::u32string& reading, size_t src) {
+void add_reading(Unit& u, std::u32string_view reading, size_t src) {
     size_t i = 0;
     int blanks = 0;
     while (i <= reading.size()) {
         size_t j = reading.find(U' ', i);
-        if (j == std::u32string::npos) j = reading.size();
+        if (j == std::u32string_view::npos) j = reading.size();
         if (j > i) {
-            Piece p = kana_piece(reading.substr(i, j - i), src);
+            Piece p = kana_piece(std::u32string(reading.substr(i, j - i)), src);
             p.blanks_before = blanks;
             u.pieces.push_back(std::move(p));
             blanks = 0;
@@ -829,7 +841,7 @@ void Impl::word_unit(Work& w, const Token& t, std::vector<Unit>& out) {
     if (t.entry < 0 && all_of(t.surface, [](char32_t c) { return is_kata(c) || is_hira(c); }) &&
         r.size() == t.surface.size() && r.find(U' ') == std::u32string::npos) {
         Piece p = kana_piece(r, t.begin);
-        for (size_t i = 0; i < r.size(); ++i) p.srcs.push_back(t.begin + i);
+        p.per_char = true;
         u.pieces.push_back(std::move(p));
     } else {
         add_reading(u, r, t.begin);
@@ -851,11 +863,11 @@ void Impl::build_units(Work& w) {
     const size_t n = tk.size();
     for (size_t i = 0; i < n; ++i) {
         const Token& t = tk[i];
-        const std::u32string& s = t.surface;
+        const std::u32string_view s = t.surface;
 
         // Contextual entries of the exceptions table.
         if (t.entry < 0 && !contextual_.empty() && !s.empty() && contextual_first_.count(s[0])) {
-            auto it = contextual_.find(s);
+            auto it = contextual_.find(std::u32string(s));
             if (it != contextual_.end() && !out.empty()) {
                 const Entry& e = entries_[it->second];
                 Cls prev = out.back().cls;
@@ -1429,6 +1441,7 @@ Line Impl::cells_of(Work& w, const std::vector<int>& blanks, std::string_view or
         }
         have_prev = false;
     };
+    std::vector<size_t> idx;
     for (size_t k = 0; k < w.units.size(); ++k) {
         const Unit& u = w.units[k];
         if (u.pieces.empty()) continue;
@@ -1439,12 +1452,12 @@ Line Impl::cells_of(Work& w, const std::vector<int>& blanks, std::string_view or
         for (const Piece& p : u.pieces) {
             if (p.blanks_before) blank(p.blanks_before, p.src);
             size_t start = line.cells.size();
-            std::vector<size_t> idx;
+            idx.clear();
             switch (p.kind) {
             case Piece::Kana:
                 if (have_prev && prev_kind == Piece::Number && needs_connector(p.text)) line.cells.push_back(dots("36"));
                 if (have_prev && prev_kind == Piece::Latin) line.cells.push_back(dots("36"));
-                kana_cells(p.text, line.cells, &idx);
+                kana_cells(p.text, line.cells, p.per_char ? &idx : nullptr);
                 break;
             case Piece::Number:
                 line.cells.push_back(dots("3456"));
@@ -1478,10 +1491,10 @@ Line Impl::cells_of(Work& w, const std::vector<int>& blanks, std::string_view or
             }
             for (size_t c = start; c < line.cells.size(); ++c) {
                 size_t ch = p.src;
-                if (!p.srcs.empty() && !idx.empty()) {
+                if (p.per_char && !idx.empty()) {
                     size_t off = c - start;
                     size_t shift = line.cells.size() - start - idx.size();  // a connector first
-                    if (off >= shift && idx[off - shift] < p.srcs.size()) ch = p.srcs[idx[off - shift]];
+                    if (off >= shift) ch = p.src + idx[off - shift];
                 }
                 line.source.push_back(src_of(ch));
             }
@@ -1509,7 +1522,8 @@ Line Impl::translate_line(std::string_view utf8_text) {
 }
 
 std::string Impl::reading_of(std::string_view utf8_text) {
-    Work w;
+    Work& w = work_;
+    w.guesses.clear();
     prepare(utf8_text, w);
     tokenize(w);
     build_units(w);
