@@ -114,6 +114,13 @@ void normalize(const Text& in, Text& t) {
         case U'—': case U'─': case U'━': case U'―': c = U'―'; break;
         case U'\u3000': case U'\t': c = U' '; break;
         case U'−': c = U'-'; break;
+        case U'℃': case U'°':
+            // Degrees are read ド.
+            t.chars.push_back(U'ド');
+            t.src.push_back(src);
+            if (c == U'℃' || i + 1 >= in.chars.size() || in.chars[i + 1] != U'C') continue;
+            ++i;  // °C
+            continue;
         case U'\uFEFF': continue;  // a byte order mark
         default: break;
         }

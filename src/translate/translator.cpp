@@ -934,6 +934,10 @@ void Impl::build_units(Work& w) {
                 const std::string& d = groups[0].digits;
                 std::u32string kana = day_reading(d);
                 bool span = counter->surface == U"日間";
+                // Not in 一日目, 一日中: counts of days there.
+                bool suffixed = next + 1 < n && !tk[next + 1].space_before &&
+                                (class_of(tk[next + 1]) == SUFFIX || class_of(tk[next + 1]) == COUNTER);
+                if (suffixed) kana.clear();
                 if (!kana.empty() && !(span && d == "1")) {
                     Unit u;
                     u.cls = NOUN;
@@ -1325,6 +1329,11 @@ void Impl::decide_blanks(Work& w, std::vector<int>& blanks) {
         else if (b.cls == OPEN) n = (b.sym == U'(' && !b.space_before) ? 0 : 1;
         else if (a.cls == PHRASE || b.cls == PHRASE) n = 1;
         else if (b.space_before) n = 1;
+        // A katakana word the analyser cut up (ビュッ フェ) is one word.
+        else if (a.tok && b.tok && all_of(a.tok->surface, is_kata) && all_of(b.tok->surface, is_kata) &&
+                 (a.tok->unknown || b.tok->unknown || a.tok->surface.back() == U'ッ' ||
+                  (a.cls == OTHER && b.cls == OTHER)))
+            n = 0;
         // A word said twice (まあ まあ from the analyser) is one word.
         else if (a.cls == OTHER && b.cls == OTHER && a.tok && b.tok && a.tok->surface == b.tok->surface) n = 0;
         else if (a.cls == PREFIX) n = (b.cls == NUMBER && a.tok && a.tok->surface == U"約") ? 1 : 0;
@@ -1341,6 +1350,9 @@ void Impl::decide_blanks(Work& w, std::vector<int>& blanks) {
             // and after nouns that take it.
             if (bb == "ない" && a.tok &&
                 (a.cls == ADJ || a.cls == PARTICLE || a.tok->surface == U"で" || a.tok->surface == U"じゃ" ||
+                 // たくない, らしくない: after an auxiliary that inflects
+                 // like an adjective.
+                 (a.cls == AUX && (a.tok->base() == "たい" || a.tok->base() == "らしい")) ||
                  (a.tok->pos1() == "ナイ形容詞語幹" && a.tok->surface != U"違い")))
                 n = 1;
         } else if (b.cls == FORMAL) n = 1;
