@@ -822,6 +822,10 @@ void Impl::word_unit(Work& w, const Token& t, std::vector<Unit>& out) {
         r = entries_[t.entry].reading;
     } else {
         r = braille_reading(t);
+        // 日本 is read ニホン; the dictionary has ニッポン in most words.
+        size_t jp = t.surface.find(U"日本");
+        size_t nippon = r.find(U"ニッポン");
+        if (jp != std::u32string_view::npos && nippon != std::u32string::npos) r.replace(nippon, 4, U"ニホン");
         if (r.empty()) {
             guess_unit(w, t, t.surface, t.begin, out);
             out.back().cls = u.cls == OTHER ? NOUN : u.cls;
@@ -853,7 +857,9 @@ void Impl::word_unit(Work& w, const Token& t, std::vector<Unit>& out) {
 bool token_is_numeral(const Token& t) {
     if (t.entry >= 0) return false;
     if (all_of(t.surface, is_digit)) return true;
-    return t.pos1() == "数" && all_of(t.surface, is_numeral_char);
+    // A name written only in numerals (九十九 as a surname) is far rarer
+    // than the number.
+    return (t.pos1() == "数" || (t.pos1() == "固有名詞" && t.surface.size() >= 2)) && all_of(t.surface, is_numeral_char);
 }
 
 void Impl::build_units(Work& w) {
@@ -938,6 +944,8 @@ void Impl::build_units(Work& w) {
                 bool suffixed = next + 1 < n && !tk[next + 1].space_before &&
                                 (class_of(tk[next + 1]) == SUFFIX || class_of(tk[next + 1]) == COUNTER);
                 if (suffixed) kana.clear();
+                // The end of a range (3～5日) is counted like its start.
+                if (!out.empty() && out.back().cls == WAVE) kana.clear();
                 if (!kana.empty() && !(span && d == "1")) {
                     Unit u;
                     u.cls = NOUN;
