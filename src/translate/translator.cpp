@@ -31,7 +31,7 @@ bool is_kata(char32_t c) {
 }
 bool is_kanji(char32_t c) {
     return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0xF900 && c <= 0xFAFF) ||
-           (c >= 0x20000 && c <= 0x2FFFF) || c == U'々' || c == U'〆' || c == U'〇' || c == U'ヶ';
+           (c >= 0x20000 && c <= 0x2FFFF) || c == U'々' || c == U'〆' || c == U'ヶ';
 }
 bool is_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
 bool is_letter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
@@ -1208,6 +1208,8 @@ void Impl::build_units(Work& w) {
             char32_t c = s[k];
             size_t at = t.begin + k;
             if (c == U' ') continue;
+            // 〇 away from numerals is the circle.
+            if (c == U'〇') c = U'○';
             if (is_kanji(c) || is_hira(c) || is_kata(c)) {
                 size_t e = k;
                 while (e < s.size() && (is_kanji(s[e]) || is_hira(s[e]) || is_kata(s[e]))) ++e;
