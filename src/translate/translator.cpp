@@ -303,6 +303,8 @@ private:
     void word_unit(Work& w, const Token& t, std::vector<Unit>& out);
     void guess_unit(Work& w, const Token& t, std::u32string_view s, size_t begin, std::vector<Unit>& out);
     std::u32string char_reading(char32_t c);
+    std::u32string single_word(std::u32string_view text, bool need_noun);
+    std::u32string split_compound(std::u32string_view surface, const std::u32string& reading);
     void decide_blanks(Work& w, std::vector<int>& blanks);
     Line cells_of(Work& w, const std::vector<int>& blanks, std::string_view original);
 
@@ -313,6 +315,7 @@ private:
     std::unordered_map<std::u32string, size_t> contextual_;       // by surface
     std::unordered_map<char32_t, int> contextual_first_;          // their first characters
     std::unordered_map<char32_t, std::u32string> char_cache_;
+    std::unordered_map<std::u32string, std::u32string> compound_cache_;
 #ifdef KIV_HAVE_MECAB
     mecab_t* tagger_ = nullptr;
     mecab_lattice_t* lattice_ = nullptr;
@@ -686,27 +689,72 @@ std::vector<Token> Impl::analyse(std::string_view utf8_text) {
 }
 
 // The reading of one kanji alone, from the dictionary's entry for it.
-std::u32string Impl::char_reading(char32_t c) {
-    auto it = char_cache_.find(c);
-    if (it != char_cache_.end()) return it->second;
+// The braille reading of a text that the dictionary holds as one word of
+// its own; empty when it does not.
+std::u32string Impl::single_word(std::u32string_view text, bool need_noun) {
     std::u32string r;
 #ifdef KIV_HAVE_MECAB
-    std::string s;
-    append_utf8(s, c);
+    std::string s = utf8(text);
     mecab_lattice_set_sentence2(lookup_lattice_, s.data(), s.size());
     if (mecab_parse_lattice(tagger_, lookup_lattice_)) {
         for (const mecab_node_t* n = mecab_lattice_get_bos_node(lookup_lattice_); n; n = n->next) {
-            if (n->stat != MECAB_NOR_NODE) continue;
-            if (n->length != s.size()) break;
-            Fields f;
-            split_fields(n->feature, f);
-            if (f.size() > 7 && f[7] != "*") r = u32(f[7]);
+            if (n->stat == MECAB_BOS_NODE) continue;
+            if (n->stat != MECAB_NOR_NODE || n->length != s.size()) break;
+            Token t;
+            t.surface = text;
+            split_fields(n->feature, t.f);
+            if (need_noun && t.pos() != "名詞") break;
+            if (t.f.size() > 7 && t.f[7] != "*") r = braille_reading(t);
             break;
         }
     }
+#else
+    (void)text;
+    (void)need_noun;
 #endif
+    return r;
+}
+
+// The reading of one kanji alone, from the dictionary's entry for it.
+std::u32string Impl::char_reading(char32_t c) {
+    auto it = char_cache_.find(c);
+    if (it != char_cache_.end()) return it->second;
+    std::u32string r = single_word(std::u32string(1, c), false);
     char_cache_[c] = r;
     return r;
+}
+
+// A compound noun that the dictionary holds whole (太平洋戦争, 情報処理) is
+// split between its meaning units when both are full units (three morae,
+// or two kanji) and each is a noun of the dictionary whose readings make
+// up the compound's: a compound with rendaku (株式会社) does not add up and
+// stays whole.
+std::u32string Impl::split_compound(std::u32string_view surface, const std::u32string& reading) {
+    std::u32string key(surface);
+    auto it = compound_cache_.find(key);
+    if (it != compound_cache_.end()) return it->second;
+    std::u32string result;
+    // A word read as a shorter word and a one-kanji element (大学院 + 生)
+    // is of that shape, not of two words.
+    std::u32string most = single_word(surface.substr(0, surface.size() - 1), true);
+    if (!most.empty() && reading.size() > most.size() && reading.compare(0, most.size(), most) == 0 &&
+        mora_of(std::u32string_view(reading).substr(most.size())) <= 2) {
+        compound_cache_[key] = result;
+        return result;
+    }
+    for (size_t p = 2; p + 2 <= surface.size() && result.empty(); ++p) {
+        std::u32string left = single_word(surface.substr(0, p), true);
+        if (left.empty() || reading.compare(0, left.size(), left) != 0) continue;
+        std::u32string right = single_word(surface.substr(p), true);
+        if (right.empty() || left + right != reading) continue;
+        auto full = [](std::u32string_view part, const std::u32string& r) {
+            int m = mora_of(r);
+            return m >= 3 || (part.size() == 2 && m == 2);
+        };
+        if (full(surface.substr(0, p), left) && full(surface.substr(p), right)) result = left + U" " + right;
+    }
+    compound_cache_[key] = result;
+    return result;
 }
 
 // A word the dictionary does not know: read character by character.
@@ -830,6 +878,11 @@ void Impl::word_unit(Work& w, const Token& t, std::vector<Unit>& out) {
             guess_unit(w, t, t.surface, t.begin, out);
             out.back().cls = u.cls == OTHER ? NOUN : u.cls;
             return;
+        }
+        if (nounish(u.cls) && t.surface.size() >= 4 && all_of(t.surface, is_kanji) &&
+            !std::any_of(t.surface.begin(), t.surface.end(), is_numeral_char)) {
+            std::u32string split = split_compound(t.surface, r);
+            if (!split.empty()) r = split;
         }
         // The compound particles that hold a verb (という, について, として
         // ...): the verb is a word of its own.
