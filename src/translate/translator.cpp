@@ -1422,8 +1422,11 @@ void Impl::decide_blanks(Work& w, std::vector<int>& blanks) {
         else if (b.cls == VERB_DEP || b.cls == ADJ_DEP) {
             bool renyo = a.tok && starts_with(a.tok->cform(), "連用") &&
                          (a.cls == VERB || a.cls == VERB_DEP || (a.cls == AUX && a.tok->pos() == "助動詞"));
-            if (bb == "くださる" || bb == "下さる" || bb == "いただく" || bb == "頂く" || bb == "なさる") n = 1;
-            else n = renyo ? 0 : 1;
+            // お読み ください, ご覧 いただく: apart after お or ご and the
+            // 連用形 (起きなさい is one word).
+            bool honorific = (bb == "くださる" || bb == "下さる" || bb == "いただく" || bb == "頂く" || bb == "なさる") &&
+                             prev > 0 && u[prev - 1].cls == PREFIX;
+            n = renyo && !honorific ? 0 : 1;
         } else if ((b.cls == VERB || b.cls == ADJ) && (a.cls == VERB || a.cls == VERB_DEP) && a.tok &&
                    starts_with(a.tok->cform(), "連用形"))
             n = 0;
