@@ -1306,6 +1306,19 @@ void Impl::build_units(Work& w) {
                     continue;
                 }
             }
+            // The period of an abbreviation (No.1, Mr.田中) touches what
+            // follows it.
+            if (c == U'.' && !out.empty() && out.back().cls == LATIN && out.back().begin + 1 + out.back().pieces[0].text.size() > at &&
+                at + 1 < w.text.chars.size() && w.text.chars[at + 1] != U' ' && k + 1 == s.size() && i + 1 < n) {
+                u.cls = ATTACH;
+                Piece p;
+                p.kind = Piece::Cells;
+                p.src = at;
+                p.cells.push_back(dots("256"));
+                u.pieces.push_back(std::move(p));
+                out.push_back(std::move(u));
+                continue;
+            }
             if (const Mark* m = mark_of(c)) {
                 u.cls = m->cls;
                 u.after = m->after;
