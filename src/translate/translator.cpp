@@ -1479,7 +1479,18 @@ bool needs_connector(std::u32string_view kana) {
     return kana[0] == U'ワ' && kana.size() > 1 && std::u32string_view(U"アイウエオ").find(kana[1]) != std::u32string_view::npos;
 }
 
-void latin_cells(std::u32string_view word, std::vector<uint8_t>& out) {
+// Letters of one word.  In Japanese text the foreign-letter indicator
+// holds until a blank, ⠤ or a number, so it is written again after them;
+// inside a foreign phrase there is none.
+void latin_cells(std::u32string_view word, std::vector<uint8_t>& out, bool in_phrase) {
+    size_t dash = word.find(U'-');
+    if (dash != std::u32string_view::npos && dash > 0 && dash + 1 < word.size()) {
+        latin_cells(word.substr(0, dash), out, in_phrase);
+        out.push_back(dots("36"));
+        if (!in_phrase) out.push_back(dots("56"));
+        latin_cells(word.substr(dash + 1), out, in_phrase);
+        return;
+    }
     size_t letters = 0, upper = 0;
     for (char32_t c : word)
         if (is_letter(c)) {
@@ -1561,7 +1572,7 @@ Line Impl::cells_of(Work& w, const std::vector<int>& blanks, std::string_view or
                 break;
             case Piece::Latin:
                 line.cells.push_back(dots("56"));
-                latin_cells(p.text, line.cells);
+                latin_cells(p.text, line.cells, false);
                 break;
             case Piece::Phrase: {
                 line.cells.push_back(dots("236"));
@@ -1569,7 +1580,7 @@ Line Impl::cells_of(Work& w, const std::vector<int>& blanks, std::string_view or
                 while (i < p.text.size()) {
                     size_t j = p.text.find(U' ', i);
                     if (j == std::u32string::npos) j = p.text.size();
-                    latin_cells(std::u32string_view(p.text).substr(i, j - i), line.cells);
+                    latin_cells(std::u32string_view(p.text).substr(i, j - i), line.cells, true);
                     if (j < p.text.size()) line.cells.push_back(0);
                     i = j + 1;
                 }
