@@ -720,6 +720,18 @@ std::u32string Impl::char_reading(char32_t c) {
     auto it = char_cache_.find(c);
     if (it != char_cache_.end()) return it->second;
     std::u32string r = single_word(std::u32string(1, c), false);
+    // No entry for the kanji alone: the stem of a verb or adjective
+    // written with it (含 from 含む, 応 from 応じる).
+    static const char32_t* const endings[] = {U"む", U"く", U"う", U"る", U"す", U"つ", U"ぶ", U"ぐ",
+                                              U"じる", U"ずる", U"する", U"い", U"しい", U"ける", U"める"};
+    for (const char32_t* e : endings) {
+        if (!r.empty()) break;
+        std::u32string word = std::u32string(1, c) + e;
+        std::u32string wr = single_word(word, false);
+        std::u32string tail = katakana_of(e);
+        if (wr.size() > tail.size() && wr.compare(wr.size() - tail.size(), tail.size(), tail) == 0)
+            r = wr.substr(0, wr.size() - tail.size());
+    }
     char_cache_[c] = r;
     return r;
 }
