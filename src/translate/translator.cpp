@@ -1407,7 +1407,8 @@ void Impl::decide_blanks(Work& w, std::vector<int>& blanks) {
         int n = 1;
         std::string_view bb = b.tok ? b.tok->base() : std::string_view();
         auto compound = [&]() { return b.full && word_full ? 1 : 0; };
-        if (b.cls == PUNCT || b.cls == CLOSE || b.cls == WAVE || b.cls == ATTACH) n = 0;
+        if (b.cls == PUNCT || b.cls == CLOSE || b.cls == WAVE) n = 0;
+        else if (b.cls == ATTACH) n = b.space_before && a.cls != OPEN ? 1 : 0;
         else if (b.cls == DASH || b.cls == DOTS) n = 1;
         else if (a.cls == OPEN || a.cls == WAVE || a.cls == ATTACH) n = 0;
         else if (a.cls == PUNCT) n = a.after;
@@ -1434,6 +1435,8 @@ void Impl::decide_blanks(Work& w, std::vector<int>& blanks) {
         else if (b.cls == AUX) {
             n = 0;
             if (bb == "ござる") n = 1;
+            // である: ある after で stands apart, as after て.
+            if (bb == "ある" && a.tok && a.tok->surface == U"で") n = 1;
             // The adjective ない: after an adjective, after で, では, じゃ,
             // and after nouns that take it.
             if (bb == "ない" && a.tok &&
