@@ -577,27 +577,22 @@ void Impl::tokenize(Work& w) {
 
 void Impl::parse_chunk(Work& w, size_t begin, size_t end) {
 #ifdef KIV_HAVE_MECAB
-    // Byte range of the chunk in the MeCab input.
-    size_t b0 = 0, b1 = 0;
-    {
-        // char_of is monotone: find the first byte of character begin/end.
-        auto first_byte = [&](size_t ch) {
-            size_t lo = 0, hi = w.char_of.size() - 1;
-            while (lo < hi) {
-                size_t mid = (lo + hi) / 2;
-                if (w.char_of[mid] < ch) lo = mid + 1;
-                else hi = mid;
-            }
-            return lo;
-        };
-        b0 = first_byte(begin);
-        b1 = first_byte(end);
-    }
+    // The first byte of a character in the MeCab input (char_of rises).
+    auto first_byte = [&](size_t ch) {
+        size_t lo = 0, hi = w.char_of.size() - 1;
+        while (lo < hi) {
+            size_t mid = (lo + hi) / 2;
+            if (w.char_of[mid] < ch) lo = mid + 1;
+            else hi = mid;
+        }
+        return lo;
+    };
+    const size_t b0 = first_byte(begin), b1 = first_byte(end);
     const char* base = w.mecab_input.data() + b0;
     mecab_lattice_set_sentence2(lattice_, base, b1 - b0);
     // Surfaces of the exceptions table are kept as whole tokens.
-    std::vector<std::pair<size_t, size_t>> spans;  // characters [from, to) and entry
-    std::vector<size_t> span_entry;
+    std::vector<std::pair<size_t, size_t>> spans;  // characters [from, to)
+    std::vector<size_t> span_entry;                // the entry of each span
     if (!by_first_.empty()) {
         for (size_t i = begin; i < end;) {
             auto it = by_first_.find(w.text.chars[i]);
@@ -615,21 +610,10 @@ void Impl::parse_chunk(Work& w, size_t begin, size_t end) {
             }
             i += matched ? matched : 1;
         }
-        auto byte_of = [&](size_t ch) {
-            size_t lo = 0, hi = w.char_of.size() - 1;
-            while (lo < hi) {
-                size_t mid = (lo + hi) / 2;
-                if (w.char_of[mid] < ch) lo = mid + 1;
-                else hi = mid;
-            }
-            return lo - b0;
-        };
+        auto byte_of = [&](size_t ch) { return first_byte(ch) - b0; };
         for (auto& sp : spans) {
             mecab_lattice_set_boundary_constraint(lattice_, byte_of(sp.first), MECAB_TOKEN_BOUNDARY);
             mecab_lattice_set_boundary_constraint(lattice_, byte_of(sp.second), MECAB_TOKEN_BOUNDARY);
-            for (size_t c = sp.first + 1; c < sp.second; ++c) {
-                // Inside the surface: no boundary is forced.
-            }
         }
     }
     if (!mecab_parse_lattice(tagger_, lattice_)) {
@@ -1061,7 +1045,7 @@ void Impl::build_units(Work& w) {
                 Unit u;
                 u.cls = NUMBER;
                 u.begin = t.begin;
-                u.space_before = t.space_before && out.empty() ? false : t.space_before;
+                u.space_before = t.space_before;
                 Piece p;
                 p.kind = Piece::Number;
                 p.text = std::move(digits);
