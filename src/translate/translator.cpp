@@ -1001,7 +1001,8 @@ void Impl::build_units(Work& w) {
                     u.begin = t.begin;
                     u.space_before = t.space_before;
                     add_reading(u, kana + (span ? U"カン" : U""), t.begin);
-                    fill_size(u, U"日日日");
+                    u.mora = mora_of(u.pieces.front().text);
+                    u.full = true;  // a word of its own in compounds
                     out.push_back(std::move(u));
                     i = next;
                     continue;
@@ -1034,7 +1035,8 @@ void Impl::build_units(Work& w) {
                     u.begin = t.begin;
                     u.space_before = t.space_before;
                     add_reading(u, (alternatives[0] == U"一" ? U"ヒトリ" : U"フタリ") + cr.substr(2), t.begin);
-                    fill_size(u, U"一人人");
+                    u.mora = mora_of(u.pieces.front().text);
+                    u.full = true;
                     out.push_back(std::move(u));
                     i = next;
                     continue;
