@@ -1444,6 +1444,14 @@ void Impl::decide_blanks(Work& w, std::vector<int>& blanks) {
         } else if ((b.cls == VERB || b.cls == ADJ) && (a.cls == VERB || a.cls == VERB_DEP) && a.tok &&
                    starts_with(a.tok->cform(), "連用形"))
             n = 0;
+        // Geographic words of two kanji, and 岬, stand apart (イズ ハントー,
+        // ムロト ミサキ); 山 川 湖 島 attach.
+        else if ((b.cls == SUFFIX || b.cls == PLACE_SUFFIX) && b.tok &&
+                 (b.tok->surface == U"岬" || b.tok->surface == U"半島" || b.tok->surface == U"海峡" ||
+                  b.tok->surface == U"諸島" || b.tok->surface == U"列島" || b.tok->surface == U"山脈" ||
+                  b.tok->surface == U"高原" || b.tok->surface == U"平野" || b.tok->surface == U"盆地" ||
+                  b.tok->surface == U"海岸"))
+            n = 1;
         else if (b.cls == COUNTER || b.cls == SUFFIX || b.cls == PLACE_SUFFIX) n = 0;
         else if (b.cls == NAME_SUFFIX) n = person(a.cls) ? 1 : 0;
         else if (b.cls == NUMBER) n = 1;
@@ -1454,6 +1462,10 @@ void Impl::decide_blanks(Work& w, std::vector<int>& blanks) {
         else if (nounish(a.cls) && nounish(b.cls) && a.tok && a.tok->pos1() == "副詞可能" && a.mora >= 3) n = 1;
         else if (nounish(b.cls) && (nounish(a.cls) || a.cls == SUFFIX || a.cls == PLACE_SUFFIX || a.cls == NAME_SUFFIX || a.cls == LATIN)) {
             if (a.cls == SURNAME && person(b.cls)) n = 1;
+            // A title after a name (モリ センセイ, タナカ ブチョー).
+            else if (person(a.cls) && b.cls == NOUN && !all_of(a.tok ? a.tok->surface : std::u32string_view(), is_kata) &&
+                     b.tok && all_of(b.tok->surface, is_kanji))
+                n = 1;
             else if (a.cls == GIVEN && b.cls == SURNAME) n = 1;
             else if (a.cls == PLACE_SUFFIX && (b.cls == PLACE || b.cls == PROPER)) n = 1;
             else n = compound();
