@@ -211,7 +211,8 @@ const CounterSound* counter_sound(std::u32string_view s) {
         {U"匹", U"ピキ", U"ビキ", U"ヒキ"}, {U"杯", U"パイ", U"バイ", U"ハイ"},
         {U"泊", U"パク", U"パク", U"パク"}, {U"発", U"パツ", U"パツ", U"パツ"},
         {U"歩", U"ポ", U"ポ", U"ホ"},       {U"階", nullptr, U"ガイ", nullptr},
-        {U"軒", nullptr, U"ゲン", nullptr},
+        {U"軒", nullptr, U"ゲン", nullptr},  {U"足", nullptr, U"ゾク", nullptr},
+        {U"敗", U"パイ", U"パイ", U"ハイ"},
     };
     for (const CounterSound& c : table)
         if (s == c.surface) return &c;
@@ -1080,16 +1081,27 @@ void Impl::build_units(Work& w) {
             // The counter after it: 月 is ガツ, and some change their
             // first sound.
             if (counter && counter->entry < 0 && (counter_cls == COUNTER || counter->surface == U"月")) {
-                std::string last = single ? groups.back().digits : std::string("1");
-                char d = last.empty() ? '1' : last.back();
+                // The sound goes by the number said last: the last
+                // alternative, the last digit, or thousands (センボン).
+                std::string last;
+                if (single) {
+                    if (groups.back().unit.empty()) last = groups.back().digits;
+                } else if (all_of(alternatives.back(), is_digit)) {
+                    last = utf8(alternatives.back());
+                } else if (!alternatives.back().empty()) {
+                    last = numeral_groups(alternatives.back()).back().digits;
+                }
                 std::u32string r;
                 if (counter->surface == U"月") r = U"ガツ";
-                else if (const CounterSound* cs = counter_sound(counter->surface)) {
-                    if ((d == '1' || d == '6' || d == '8' || d == '0') && cs->p_form) r = cs->p_form;
+                else if (const CounterSound* cs = counter_sound(counter->surface); cs && !last.empty()) {
+                    char d = last.back();
+                    bool thousands = last.size() >= 4 && last.compare(last.size() - 3, 3, "000") == 0;
+                    if (thousands) r = cs->after3;
+                    else if ((d == '1' || d == '6' || d == '8' || d == '0') && cs->p_form) r = cs->p_form;
                     else if (d == '3') r = cs->after3;
                     else if (d == '4' && cs->after4) r = cs->after4;
                 }
-                if (!r.empty() && groups.size() <= 1) {
+                if (!r.empty()) {
                     Unit u;
                     u.cls = COUNTER;
                     u.tok = counter;
