@@ -1093,6 +1093,10 @@ void Impl::build_units(Work& w) {
                 }
                 std::u32string r;
                 if (counter->surface == U"月") r = U"ガツ";
+                // A fraction: 3分の1 is ⠼3ブンノ ⠼1.
+                else if (counter->surface == U"分" && next + 2 < n && tk[next + 1].surface == U"の" &&
+                         token_is_numeral(tk[next + 2]))
+                    r = U"ブン";
                 else if (const CounterSound* cs = counter_sound(counter->surface); cs && !last.empty()) {
                     char d = last.back();
                     bool thousands = last.size() >= 4 && last.compare(last.size() - 3, 3, "000") == 0;
@@ -1413,7 +1417,13 @@ void Impl::decide_blanks(Work& w, std::vector<int>& blanks) {
         else if (a.cls == DASH || a.cls == DOTS || a.cls == MARK) n = 1;
         else if (a.cls == CLOSE) n = (b.cls == PARTICLE || b.cls == AUX || b.cls == AUXSTEM) ? 0 : a.sentence_end ? 2 : 1;
         else if (gap) n = 1;
-        else if (b.cls == OPEN) n = (b.sym == U'(' && !b.space_before) ? 0 : 1;
+        // Parentheses right after a word gloss it and touch it.
+        else if (b.cls == OPEN)
+            n = (b.sym == U'(' && !b.space_before &&
+                 (nounish(a.cls) || a.cls == SUFFIX || a.cls == COUNTER || a.cls == NUMBER || a.cls == LATIN ||
+                  a.cls == PLACE_SUFFIX || a.cls == NAME_SUFFIX || a.cls == VERB || a.cls == ADJ))
+                    ? 0
+                    : 1;
         else if (a.cls == PHRASE || b.cls == PHRASE) n = 1;
         else if (b.space_before) n = 1;
         // A katakana word the analyser cut up (ビュッ フェ) is one word.
