@@ -1421,7 +1421,7 @@ void Impl::decide_blanks(Work& w, std::vector<int>& blanks) {
         else if (b.cls == OPEN)
             n = (b.sym == U'(' && !b.space_before &&
                  (nounish(a.cls) || a.cls == SUFFIX || a.cls == COUNTER || a.cls == NUMBER || a.cls == LATIN ||
-                  a.cls == PLACE_SUFFIX || a.cls == NAME_SUFFIX || a.cls == VERB || a.cls == ADJ))
+                  a.cls == PLACE_SUFFIX || a.cls == NAME_SUFFIX || a.cls == VERB || a.cls == ADJ || a.cls == PREFIX))
                     ? 0
                     : 1;
         else if (a.cls == PHRASE || b.cls == PHRASE) n = 1;
