@@ -1463,6 +1463,8 @@ void Impl::decide_blanks(Work& w, std::vector<int>& blanks) {
             bool honorific = (bb == "くださる" || bb == "下さる" || bb == "いただく" || bb == "頂く" || bb == "なさる") &&
                              prev > 0 && u[prev - 1].cls == PREFIX;
             n = renyo && !honorific ? 0 : 1;
+            // すぎる makes one word with any stem (タカスギル, シズカスギル).
+            if (bb == "すぎる" || bb == "過ぎる") n = 0;
         } else if ((b.cls == VERB || b.cls == ADJ) && (a.cls == VERB || a.cls == VERB_DEP) && a.tok &&
                    starts_with(a.tok->cform(), "連用形"))
             n = 0;
