@@ -1189,7 +1189,9 @@ void Impl::build_units(Work& w) {
             size_t k = j;
             while (k < n) {
                 const Token& a = tk[k];
-                if (latin_token(a) && (k == j || a.space_before || !is_letter(text.back()))) {
+                // Letters right after letters continue the word (the
+                // analyser cuts long runs).
+                if (latin_token(a)) {
                     if (k > j && a.space_before) text += U' ';
                     if (k == j || a.space_before) ++words;
                     text += a.surface;
