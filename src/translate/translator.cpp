@@ -1126,6 +1126,35 @@ void Impl::build_units(Work& w) {
             continue;
         }
 
+        // 十分 is ten minutes, not "enough", before words of time (十分後,
+        // 十分かかる) and after an hour (3時十分).
+        if (s == U"十分" && t.entry < 0) {
+            static const std::u32string_view time_words[] = {U"後", U"間", U"前", U"ほど", U"くらい", U"ぐらい",
+                                                             U"以内", U"以上", U"おき", U"ごと", U"遅れ"};
+            bool minutes = !out.empty() && out.back().cls == COUNTER && out.back().tok &&
+                           out.back().tok->surface == U"時";
+            if (i + 1 < n && !tk[i + 1].space_before) {
+                for (std::u32string_view tw : time_words) minutes = minutes || tk[i + 1].surface == tw;
+                minutes = minutes || tk[i + 1].base() == "かかる";
+            }
+            if (minutes) {
+                Unit u;
+                u.cls = NUMBER;
+                u.begin = t.begin;
+                u.space_before = t.space_before;
+                Piece p;
+                p.kind = Piece::Number;
+                p.text = U"10";
+                p.src = t.begin;
+                u.pieces.push_back(std::move(p));
+                u.pieces.push_back(kana_piece(U"プン", t.begin + 1));
+                u.mora = 3;
+                u.full = true;
+                out.push_back(std::move(u));
+                continue;
+            }
+        }
+
         // Names of months (四月, 十二月) are numbers with the counter ガツ.
         if (s.size() >= 2 && s.back() == U'月' && all_of(s.substr(0, s.size() - 1), is_numeral_char)) {
             Unit u;
