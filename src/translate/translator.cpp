@@ -439,8 +439,8 @@ bool Impl::add_entries(std::string_view text, const std::string& name, std::stri
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         size_t hash = line.find('#');
         if (hash != std::string_view::npos) line = line.substr(0, hash);
-        // Fields: surface, reading (words joined by '_' or written with
-        // spaces inside quotes is not needed: '_' marks a blank), class.
+        // Fields, between blanks: surface, reading ('_' for a blank between
+        // words), and the class if any.
         std::vector<std::string_view> fields;
         size_t i = 0;
         while (i < line.size()) {
@@ -469,16 +469,17 @@ bool Impl::add_entries(std::string_view text, const std::string& name, std::stri
             surface.remove_prefix(1);
         }
         e.surface = normalize(decode_utf8(surface)).chars;
+        bool kana = true;
         for (char32_t c : u32(fields[1])) {
             char32_t k = to_katakana(c);
             if (k == U'_') k = U' ';
-            else if (!is_kata(k)) {
-                bad("the reading must be kana, with _ between words");
-                break;
-            }
+            else if (!is_kata(k)) kana = false;
             e.reading.push_back(k);
         }
-        if (!ok && e.reading.size() < u32(fields[1]).size()) continue;
+        if (!kana) {
+            bad("the reading must be kana, with _ between words");
+            continue;
+        }
         std::string_view cls = fields.size() == 3 ? fields[2] : std::string_view("noun");
         if (e.context == Context::AfterNoun || e.context == Context::AfterNumber) {
             if (fields.size() < 3) cls = "suffix";
