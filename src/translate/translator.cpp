@@ -939,6 +939,48 @@ void Impl::build_units(Work& w) {
             }
         }
 
+        // Indefinite numbers (数十, 何百, 十数) are read in kana.
+        auto kanji_numeral = [](const Token& a) {
+            return a.entry < 0 && a.pos1() == "数" && all_of(a.surface, [](char32_t c) {
+                       return is_numeral_char(c) && !is_digit(c);
+                   });
+        };
+        bool vague_start = (s == U"数" || s == U"何") && i + 1 < n && kanji_numeral(tk[i + 1]) &&
+                           !tk[i + 1].space_before;
+        bool vague_end = false;
+        if (kanji_numeral(t)) {
+            size_t j = i;
+            while (j < n && kanji_numeral(tk[j]) && (j == i || !tk[j].space_before)) ++j;
+            vague_end = j < n && tk[j].surface == U"数" && !tk[j].space_before;
+        }
+        if (vague_start || vague_end) {
+            Unit u;
+            u.cls = NOUN;
+            u.tok = &t;
+            u.begin = t.begin;
+            u.space_before = t.space_before;
+            std::u32string r;
+            size_t j = i;
+            bool after_nan = false;
+            while (j < n && (j == i || !tk[j].space_before) &&
+                   (kanji_numeral(tk[j]) || tk[j].surface == U"数" || (j == i && tk[j].surface == U"何"))) {
+                std::u32string part = braille_reading(tk[j]);
+                if (tk[j].surface == U"何") part = U"ナン";
+                // 何百 ナンビャク, 何千 ナンゼン.
+                if (after_nan && tk[j].surface == U"百") part = U"ビャク";
+                if (after_nan && tk[j].surface == U"千") part = U"ゼン";
+                after_nan = tk[j].surface == U"何";
+                r += part;
+                ++j;
+            }
+            add_reading(u, r, t.begin);
+            u.mora = mora_of(r);
+            u.full = true;
+            out.push_back(std::move(u));
+            i = j - 1;
+            continue;
+        }
+
         // Numbers: numeral tokens with the separators, decimal points and
         // alternatives between them.
         if (token_is_numeral(t)) {
