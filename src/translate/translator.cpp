@@ -1489,7 +1489,12 @@ void Impl::decide_blanks(Work& w, std::vector<int>& blanks) {
         else if (a.cls == OPEN || a.cls == WAVE || a.cls == ATTACH) n = 0;
         else if (a.cls == PUNCT) n = a.after;
         else if (a.cls == DASH || a.cls == DOTS || a.cls == MARK) n = 1;
-        else if (a.cls == CLOSE) n = (b.cls == PARTICLE || b.cls == AUX || b.cls == AUXSTEM) ? 0 : a.sentence_end ? 2 : 1;
+        // After a closing mark the enclosed part is a word; a quotation that
+        // is not followed by a particle ends a sentence (two blanks).
+        else if (a.cls == CLOSE)
+            n = (b.cls == PARTICLE || b.cls == AUX || b.cls == AUXSTEM) ? 0
+                : (a.sentence_end || a.sym == U'」' || a.sym == U'』') ? 2
+                                                                   : 1;
         else if (gap) n = 1;
         // Parentheses right after a word gloss it and touch it.
         else if (b.cls == OPEN)
