@@ -939,6 +939,22 @@ void Impl::build_units(Work& w) {
             }
         }
 
+        // The same particle twice running is no particle but a word said
+        // over (ははは, a laugh): ハ as written.
+        if ((s == U"は" || s == U"へ") && t.pos() == "助詞" &&
+            ((i > 0 && tk[i - 1].surface == s && !t.space_before) ||
+             (i + 1 < n && tk[i + 1].surface == s && !tk[i + 1].space_before))) {
+            Unit u;
+            u.cls = OTHER;
+            u.tok = &t;
+            u.begin = t.begin;
+            u.space_before = t.space_before;
+            add_reading(u, katakana_of(s), t.begin);
+            u.mora = 1;
+            out.push_back(std::move(u));
+            continue;
+        }
+
         // Indefinite numbers (数十, 何百, 十数) are read in kana.
         auto kanji_numeral = [](const Token& a) {
             return a.entry < 0 && a.pos1() == "数" && all_of(a.surface, [](char32_t c) {
