@@ -562,18 +562,16 @@ void Impl::tokenize(Work& w) {
     }
 }
 
+// The comma-separated fields of a feature, in one pass.
 [[maybe_unused]] void split_fields(const char* feature, Fields& f) {
     f.clear();
-    std::string_view s(feature);
-    size_t i = 0;
-    while (f.size() < 9) {
-        size_t j = s.find(',', i);
-        if (j == std::string_view::npos) {
-            f.push_back(s.substr(i));
-            break;
+    const char* start = feature;
+    for (const char* p = feature;; ++p) {
+        if (*p == ',' || *p == '\0') {
+            f.push_back(std::string_view(start, static_cast<size_t>(p - start)));
+            if (*p == '\0' || f.size() == 9) break;
+            start = p + 1;
         }
-        f.push_back(s.substr(i, j - i));
-        i = j + 1;
     }
 }
 
