@@ -48,7 +48,7 @@ install:
 bench: build
 	@cmake --build $(BUILD) --target kiv_bench kiv_bench_translate
 	./$(BUILD)/kiv_bench $(CURDIR)/$(BUILD) 11
-	@[ -d /usr/share/man/ja ] || { apt-get install -y -q manpages-ja >/dev/null || exit 1; }
+	@[ -d /usr/share/man/ja ] || { apt-get update -q >/dev/null && apt-get install -y -q manpages-ja >/dev/null || exit 1; }
 	@[ -s $(BUILD)/bench_ja.txt ] || find /usr/share/man/ja -name '*.gz' | sort | xargs zcat 2>/dev/null \
 	    | grep -v '^[.'"'"']' | sed -e 's/\\f[BIRP]//g' -e 's/\\-/-/g' | head -c 1048576 > $(BUILD)/bench_ja.txt
 	./$(BUILD)/kiv_bench_translate $(CURDIR)/$(BUILD) 5

@@ -59,7 +59,7 @@ struct Fields {
 
 // One analysed token: the surface and the dictionary's fields.
 struct Token {
-    std::u32string surface;  // normalised
+    std::u32string_view surface;  // normalised (a view of the line's text)
     size_t begin = 0;        // index of its first character in the normalised text
     bool space_before = false;
     bool unknown = false;    // not in the dictionary

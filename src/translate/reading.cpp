@@ -79,6 +79,9 @@ std::u32string braille_reading(const Token& t) {
         return k;
     }
     std::u32string r = decode(r8);
+    // Only ハ, ヘ and ウ can differ from the pronunciation in a way that
+    // braille writes.
+    if (r.find_first_of(U"ハヘウ") == std::u32string::npos) return r;
     std::u32string p = decode(t.pron());
     if (p.size() != r.size()) return r;
     const bool verb = t.pos() == "動詞";

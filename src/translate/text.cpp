@@ -114,10 +114,38 @@ void normalize(const Text& in, Text& t) {
         case U'—': case U'─': case U'━': case U'―': c = U'―'; break;
         case U'\u3000': case U'\t': c = U' '; break;
         case U'−': c = U'-'; break;
+        case U'℃': case U'°':
+            // Degrees are read ド.
+            t.chars.push_back(U'ド');
+            t.src.push_back(src);
+            if (c == U'℃' || i + 1 >= in.chars.size() || in.chars[i + 1] != U'C') continue;
+            ++i;  // °C
+            continue;
         case U'\uFEFF': continue;  // a byte order mark
         default: break;
         }
         if (c < 0x20 || c == 0x7F) c = U' ';
+        // Roman numerals as capital (or small) letters, circled numbers as
+        // numbers.
+        if ((c >= 0x2160 && c <= 0x216B) || (c >= 0x2170 && c <= 0x217B)) {
+            static const char* const roman[] = {"I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X", "XI", "XII"};
+            bool small = c >= 0x2170;
+            for (const char* r = roman[c - (small ? 0x2170 : 0x2160)]; *r; ++r) {
+                t.chars.push_back(small ? static_cast<char32_t>(*r - 'A' + 'a') : static_cast<char32_t>(*r));
+                t.src.push_back(src);
+            }
+            continue;
+        }
+        if (c >= 0x2460 && c <= 0x2473) {
+            unsigned v = static_cast<unsigned>(c - 0x2460 + 1);
+            if (v >= 10) {
+                t.chars.push_back(U'0' + v / 10);
+                t.src.push_back(src);
+            }
+            t.chars.push_back(U'0' + v % 10);
+            t.src.push_back(src);
+            continue;
+        }
         if (c >= 0xFF01 && c <= 0xFF5E) {
             c -= 0xFEE0;
         } else if (c >= 0xFF61 && c <= 0xFF9D) {

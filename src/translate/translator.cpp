@@ -31,7 +31,7 @@ bool is_kata(char32_t c) {
 }
 bool is_kanji(char32_t c) {
     return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0xF900 && c <= 0xFAFF) ||
-           (c >= 0x20000 && c <= 0x2FFFF) || c == U'々' || c == U'〆' || c == U'〇' || c == U'ヶ';
+           (c >= 0x20000 && c <= 0x2FFFF) || c == U'々' || c == U'〆' || c == U'ヶ';
 }
 bool is_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
 bool is_letter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
@@ -115,7 +115,7 @@ struct Piece {
     std::u32string text;
     std::vector<uint8_t> cells;
     size_t src = 0;             // index in the normalised text
-    std::vector<size_t> srcs;   // per character, when known
+    bool per_char = false;      // character i of the text came from src + i
     int blanks_before = 0;      // blanks inside a unit (readings with spaces)
 };
 
@@ -211,7 +211,8 @@ const CounterSound* counter_sound(std::u32string_view s) {
         {U"匹", U"ピキ", U"ビキ", U"ヒキ"}, {U"杯", U"パイ", U"バイ", U"ハイ"},
         {U"泊", U"パク", U"パク", U"パク"}, {U"発", U"パツ", U"パツ", U"パツ"},
         {U"歩", U"ポ", U"ポ", U"ホ"},       {U"階", nullptr, U"ガイ", nullptr},
-        {U"軒", nullptr, U"ゲン", nullptr},
+        {U"軒", nullptr, U"ゲン", nullptr},  {U"足", nullptr, U"ゾク", nullptr},
+        {U"敗", U"パイ", U"パイ", U"ハイ"},
     };
     for (const CounterSound& c : table)
         if (s == c.surface) return &c;
@@ -303,6 +304,8 @@ private:
     void word_unit(Work& w, const Token& t, std::vector<Unit>& out);
     void guess_unit(Work& w, const Token& t, std::u32string_view s, size_t begin, std::vector<Unit>& out);
     std::u32string char_reading(char32_t c);
+    std::u32string single_word(std::u32string_view text, bool need_noun);
+    std::u32string split_compound(std::u32string_view surface, const std::u32string& reading);
     void decide_blanks(Work& w, std::vector<int>& blanks);
     Line cells_of(Work& w, const std::vector<int>& blanks, std::string_view original);
 
@@ -313,6 +316,7 @@ private:
     std::unordered_map<std::u32string, size_t> contextual_;       // by surface
     std::unordered_map<char32_t, int> contextual_first_;          // their first characters
     std::unordered_map<char32_t, std::u32string> char_cache_;
+    std::unordered_map<std::u32string, std::u32string> compound_cache_;
 #ifdef KIV_HAVE_MECAB
     mecab_t* tagger_ = nullptr;
     mecab_lattice_t* lattice_ = nullptr;
@@ -435,8 +439,8 @@ bool Impl::add_entries(std::string_view text, const std::string& name, std::stri
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         size_t hash = line.find('#');
         if (hash != std::string_view::npos) line = line.substr(0, hash);
-        // Fields: surface, reading (words joined by '_' or written with
-        // spaces inside quotes is not needed: '_' marks a blank), class.
+        // Fields, between blanks: surface, reading ('_' for a blank between
+        // words), and the class if any.
         std::vector<std::string_view> fields;
         size_t i = 0;
         while (i < line.size()) {
@@ -465,16 +469,17 @@ bool Impl::add_entries(std::string_view text, const std::string& name, std::stri
             surface.remove_prefix(1);
         }
         e.surface = normalize(decode_utf8(surface)).chars;
+        bool kana = true;
         for (char32_t c : u32(fields[1])) {
             char32_t k = to_katakana(c);
             if (k == U'_') k = U' ';
-            else if (!is_kata(k)) {
-                bad("the reading must be kana, with _ between words");
-                break;
-            }
+            else if (!is_kata(k)) kana = false;
             e.reading.push_back(k);
         }
-        if (!ok && e.reading.size() < u32(fields[1]).size()) continue;
+        if (!kana) {
+            bad("the reading must be kana, with _ between words");
+            continue;
+        }
         std::string_view cls = fields.size() == 3 ? fields[2] : std::string_view("noun");
         if (e.context == Context::AfterNoun || e.context == Context::AfterNumber) {
             if (fields.size() < 3) cls = "suffix";
@@ -557,44 +562,37 @@ void Impl::tokenize(Work& w) {
     }
 }
 
+// The comma-separated fields of a feature, in one pass.
 [[maybe_unused]] void split_fields(const char* feature, Fields& f) {
     f.clear();
-    std::string_view s(feature);
-    size_t i = 0;
-    while (f.size() < 9) {
-        size_t j = s.find(',', i);
-        if (j == std::string_view::npos) {
-            f.push_back(s.substr(i));
-            break;
+    const char* start = feature;
+    for (const char* p = feature;; ++p) {
+        if (*p == ',' || *p == '\0') {
+            f.push_back(std::string_view(start, static_cast<size_t>(p - start)));
+            if (*p == '\0' || f.size() == 9) break;
+            start = p + 1;
         }
-        f.push_back(s.substr(i, j - i));
-        i = j + 1;
     }
 }
 
 void Impl::parse_chunk(Work& w, size_t begin, size_t end) {
 #ifdef KIV_HAVE_MECAB
-    // Byte range of the chunk in the MeCab input.
-    size_t b0 = 0, b1 = 0;
-    {
-        // char_of is monotone: find the first byte of character begin/end.
-        auto first_byte = [&](size_t ch) {
-            size_t lo = 0, hi = w.char_of.size() - 1;
-            while (lo < hi) {
-                size_t mid = (lo + hi) / 2;
-                if (w.char_of[mid] < ch) lo = mid + 1;
-                else hi = mid;
-            }
-            return lo;
-        };
-        b0 = first_byte(begin);
-        b1 = first_byte(end);
-    }
+    // The first byte of a character in the MeCab input (char_of rises).
+    auto first_byte = [&](size_t ch) {
+        size_t lo = 0, hi = w.char_of.size() - 1;
+        while (lo < hi) {
+            size_t mid = (lo + hi) / 2;
+            if (w.char_of[mid] < ch) lo = mid + 1;
+            else hi = mid;
+        }
+        return lo;
+    };
+    const size_t b0 = first_byte(begin), b1 = first_byte(end);
     const char* base = w.mecab_input.data() + b0;
     mecab_lattice_set_sentence2(lattice_, base, b1 - b0);
     // Surfaces of the exceptions table are kept as whole tokens.
-    std::vector<std::pair<size_t, size_t>> spans;  // characters [from, to) and entry
-    std::vector<size_t> span_entry;
+    std::vector<std::pair<size_t, size_t>> spans;  // characters [from, to)
+    std::vector<size_t> span_entry;                // the entry of each span
     if (!by_first_.empty()) {
         for (size_t i = begin; i < end;) {
             auto it = by_first_.find(w.text.chars[i]);
@@ -612,28 +610,17 @@ void Impl::parse_chunk(Work& w, size_t begin, size_t end) {
             }
             i += matched ? matched : 1;
         }
-        auto byte_of = [&](size_t ch) {
-            size_t lo = 0, hi = w.char_of.size() - 1;
-            while (lo < hi) {
-                size_t mid = (lo + hi) / 2;
-                if (w.char_of[mid] < ch) lo = mid + 1;
-                else hi = mid;
-            }
-            return lo - b0;
-        };
+        auto byte_of = [&](size_t ch) { return first_byte(ch) - b0; };
         for (auto& sp : spans) {
             mecab_lattice_set_boundary_constraint(lattice_, byte_of(sp.first), MECAB_TOKEN_BOUNDARY);
             mecab_lattice_set_boundary_constraint(lattice_, byte_of(sp.second), MECAB_TOKEN_BOUNDARY);
-            for (size_t c = sp.first + 1; c < sp.second; ++c) {
-                // Inside the surface: no boundary is forced.
-            }
         }
     }
     if (!mecab_parse_lattice(tagger_, lattice_)) {
         // The analyser failed: every character becomes a token of its own.
         for (size_t i = begin; i < end; ++i) {
             Token t;
-            t.surface = std::u32string(1, w.text.chars[i]);
+            t.surface = std::u32string_view(w.text.chars).substr(i, 1);
             t.begin = i;
             t.unknown = true;
             w.tokens.push_back(std::move(t));
@@ -661,7 +648,7 @@ void Impl::parse_chunk(Work& w, size_t begin, size_t end) {
             continue;
         }
         Token t;
-        t.surface = w.text.chars.substr(ch, ch_end - ch);
+        t.surface = std::u32string_view(w.text.chars).substr(ch, ch_end - ch);
         t.begin = ch;
         t.space_before = n->rlength > n->length;
         t.unknown = n->stat == MECAB_UNK_NODE;
@@ -677,34 +664,93 @@ void Impl::parse_chunk(Work& w, size_t begin, size_t end) {
 }
 
 std::vector<Token> Impl::analyse(std::string_view utf8_text) {
-    Work w;
+    // The tokens' surfaces are views of the work space's text: valid until
+    // the next line.
+    Work& w = work_;
     prepare(utf8_text, w);
     tokenize(w);
     return w.tokens;
 }
 
 // The reading of one kanji alone, from the dictionary's entry for it.
-std::u32string Impl::char_reading(char32_t c) {
-    auto it = char_cache_.find(c);
-    if (it != char_cache_.end()) return it->second;
+// The braille reading of a text that the dictionary holds as one word of
+// its own; empty when it does not.
+std::u32string Impl::single_word(std::u32string_view text, bool need_noun) {
     std::u32string r;
 #ifdef KIV_HAVE_MECAB
-    std::string s;
-    append_utf8(s, c);
+    std::string s = utf8(text);
     mecab_lattice_set_sentence2(lookup_lattice_, s.data(), s.size());
     if (mecab_parse_lattice(tagger_, lookup_lattice_)) {
         for (const mecab_node_t* n = mecab_lattice_get_bos_node(lookup_lattice_); n; n = n->next) {
-            if (n->stat != MECAB_NOR_NODE) continue;
-            if (n->length != s.size()) break;
-            Fields f;
-            split_fields(n->feature, f);
-            if (f.size() > 7 && f[7] != "*") r = u32(f[7]);
+            if (n->stat == MECAB_BOS_NODE) continue;
+            if (n->stat != MECAB_NOR_NODE || n->length != s.size()) break;
+            Token t;
+            t.surface = text;
+            split_fields(n->feature, t.f);
+            if (need_noun && t.pos() != "名詞") break;
+            if (t.f.size() > 7 && t.f[7] != "*") r = braille_reading(t);
             break;
         }
     }
+#else
+    (void)text;
+    (void)need_noun;
 #endif
+    return r;
+}
+
+// The reading of one kanji alone, from the dictionary's entry for it.
+std::u32string Impl::char_reading(char32_t c) {
+    auto it = char_cache_.find(c);
+    if (it != char_cache_.end()) return it->second;
+    std::u32string r = single_word(std::u32string(1, c), false);
+    // No entry for the kanji alone: the stem of a verb or adjective
+    // written with it (含 from 含む, 応 from 応じる).
+    static const char32_t* const endings[] = {U"む", U"く", U"う", U"る", U"す", U"つ", U"ぶ", U"ぐ",
+                                              U"じる", U"ずる", U"する", U"い", U"しい", U"ける", U"める"};
+    for (const char32_t* e : endings) {
+        if (!r.empty()) break;
+        std::u32string word = std::u32string(1, c) + e;
+        std::u32string wr = single_word(word, false);
+        std::u32string tail = katakana_of(e);
+        if (wr.size() > tail.size() && wr.compare(wr.size() - tail.size(), tail.size(), tail) == 0)
+            r = wr.substr(0, wr.size() - tail.size());
+    }
     char_cache_[c] = r;
     return r;
+}
+
+// A compound noun that the dictionary holds whole (太平洋戦争, 情報処理) is
+// split between its meaning units when both are full units (three morae,
+// or two kanji) and each is a noun of the dictionary whose readings make
+// up the compound's: a compound with rendaku (株式会社) does not add up and
+// stays whole.
+std::u32string Impl::split_compound(std::u32string_view surface, const std::u32string& reading) {
+    std::u32string key(surface);
+    auto it = compound_cache_.find(key);
+    if (it != compound_cache_.end()) return it->second;
+    std::u32string result;
+    // A word read as a shorter word and a one-kanji element (大学院 + 生)
+    // is of that shape, not of two words.
+    std::u32string most = single_word(surface.substr(0, surface.size() - 1), true);
+    if (!most.empty() && reading.size() > most.size() && reading.compare(0, most.size(), most) == 0 &&
+        mora_of(std::u32string_view(reading).substr(most.size())) <= 2) {
+        compound_cache_[key] = result;
+        return result;
+    }
+    for (size_t p = 2; p + 2 <= surface.size() && result.empty(); ++p) {
+        std::u32string left = single_word(surface.substr(0, p), true);
+        if (left.empty() || reading.compare(0, left.size(), left) != 0) continue;
+        std::u32string right = single_word(surface.substr(p), true);
+        if (right.empty() || left + right != reading) continue;
+        auto full = [](std::u32string_view part, const std::u32string& r) {
+            int m = mora_of(r);
+            return m >= 3 || (part.size() == 2 && m == 2);
+        };
+        if (full(surface.substr(0, p), left) && full(surface.substr(p), right)) result = left + U" " + right;
+    }
+    compound_cache_[key] = result;
+    return result;
 }
 
 // A word the dictionary does not know: read character by character.
@@ -728,6 +774,16 @@ void Impl::guess_unit(Work& w, const Token& t, std::u32string_view s, size_t beg
         }
         reading += r;
         prev = r;
+    }
+    bool kanji = false;
+    for (char32_t c : s) kanji = kanji || is_kanji(c);
+    u.mora = mora_of(reading);
+    u.full = u.mora >= 3 || (s.size() == 2 && u.mora == 2);
+    if (!kanji && !masked) {
+        // Kana read as written: nothing was guessed.
+        u.pieces.push_back(kana_piece(std::move(reading), begin));
+        out.push_back(std::move(u));
+        return;
     }
     Guess g;
     for (char32_t c : s) append_utf8(g.word, c);
@@ -773,7 +829,7 @@ Cls class_of(const Token& t) {
     return OTHER;
 }
 
-void fill_size(Unit& u, const std::u32string& surface) {
+void fill_size(Unit& u, std::u32string_view surface) {
     u.mora = 0;
     for (const Piece& p : u.pieces) u.mora += mora_of(p.text);
     bool two_kanji = surface.size() == 2 && is_kanji(surface[0]) && is_kanji(surface[1]);
@@ -781,14 +837,14 @@ void fill_size(Unit& u, const std::u32string& surface) {
 }
 
 // Splits a reading with blanks into pieces.
-void add_reading(Unit& u, const std::u32string& reading, size_t src) {
+void add_reading(Unit& u, std::u32string_view reading, size_t src) {
     size_t i = 0;
     int blanks = 0;
     while (i <= reading.size()) {
         size_t j = reading.find(U' ', i);
-        if (j == std::u32string::npos) j = reading.size();
+        if (j == std::u32string_view::npos) j = reading.size();
         if (j > i) {
-            Piece p = kana_piece(reading.substr(i, j - i), src);
+            Piece p = kana_piece(std::u32string(reading.substr(i, j - i)), src);
             p.blanks_before = blanks;
             u.pieces.push_back(std::move(p));
             blanks = 0;
@@ -810,10 +866,19 @@ void Impl::word_unit(Work& w, const Token& t, std::vector<Unit>& out) {
         r = entries_[t.entry].reading;
     } else {
         r = braille_reading(t);
+        // 日本 is read ニホン; the dictionary has ニッポン in most words.
+        size_t jp = t.surface.find(U"日本");
+        size_t nippon = r.find(U"ニッポン");
+        if (jp != std::u32string_view::npos && nippon != std::u32string::npos) r.replace(nippon, 4, U"ニホン");
         if (r.empty()) {
             guess_unit(w, t, t.surface, t.begin, out);
             out.back().cls = u.cls == OTHER ? NOUN : u.cls;
             return;
+        }
+        if (nounish(u.cls) && t.surface.size() >= 4 && all_of(t.surface, is_kanji) &&
+            !std::any_of(t.surface.begin(), t.surface.end(), is_numeral_char)) {
+            std::u32string split = split_compound(t.surface, r);
+            if (!split.empty()) r = split;
         }
         // The compound particles that hold a verb (という, について, として
         // ...): the verb is a word of its own.
@@ -829,7 +894,7 @@ void Impl::word_unit(Work& w, const Token& t, std::vector<Unit>& out) {
     if (t.entry < 0 && all_of(t.surface, [](char32_t c) { return is_kata(c) || is_hira(c); }) &&
         r.size() == t.surface.size() && r.find(U' ') == std::u32string::npos) {
         Piece p = kana_piece(r, t.begin);
-        for (size_t i = 0; i < r.size(); ++i) p.srcs.push_back(t.begin + i);
+        p.per_char = true;
         u.pieces.push_back(std::move(p));
     } else {
         add_reading(u, r, t.begin);
@@ -841,7 +906,9 @@ void Impl::word_unit(Work& w, const Token& t, std::vector<Unit>& out) {
 bool token_is_numeral(const Token& t) {
     if (t.entry >= 0) return false;
     if (all_of(t.surface, is_digit)) return true;
-    return t.pos1() == "数" && all_of(t.surface, is_numeral_char);
+    // A name written only in numerals (九十九 as a surname) is far rarer
+    // than the number.
+    return (t.pos1() == "数" || (t.pos1() == "固有名詞" && t.surface.size() >= 2)) && all_of(t.surface, is_numeral_char);
 }
 
 void Impl::build_units(Work& w) {
@@ -851,11 +918,11 @@ void Impl::build_units(Work& w) {
     const size_t n = tk.size();
     for (size_t i = 0; i < n; ++i) {
         const Token& t = tk[i];
-        const std::u32string& s = t.surface;
+        const std::u32string_view s = t.surface;
 
         // Contextual entries of the exceptions table.
         if (t.entry < 0 && !contextual_.empty() && !s.empty() && contextual_first_.count(s[0])) {
-            auto it = contextual_.find(s);
+            auto it = contextual_.find(std::u32string(s));
             if (it != contextual_.end() && !out.empty()) {
                 const Entry& e = entries_[it->second];
                 Cls prev = out.back().cls;
@@ -868,6 +935,64 @@ void Impl::build_units(Work& w) {
                     continue;
                 }
             }
+        }
+
+        // The same particle twice running is no particle but a word said
+        // over (ははは, a laugh): ハ as written.
+        if ((s == U"は" || s == U"へ") && t.pos() == "助詞" &&
+            ((i > 0 && tk[i - 1].surface == s && !t.space_before) ||
+             (i + 1 < n && tk[i + 1].surface == s && !tk[i + 1].space_before))) {
+            Unit u;
+            u.cls = OTHER;
+            u.tok = &t;
+            u.begin = t.begin;
+            u.space_before = t.space_before;
+            add_reading(u, katakana_of(s), t.begin);
+            u.mora = 1;
+            out.push_back(std::move(u));
+            continue;
+        }
+
+        // Indefinite numbers (数十, 何百, 十数) are read in kana.
+        auto kanji_numeral = [](const Token& a) {
+            return a.entry < 0 && a.pos1() == "数" && all_of(a.surface, [](char32_t c) {
+                       return is_numeral_char(c) && !is_digit(c);
+                   });
+        };
+        bool vague_start = (s == U"数" || s == U"何") && i + 1 < n && kanji_numeral(tk[i + 1]) &&
+                           !tk[i + 1].space_before;
+        bool vague_end = false;
+        if (kanji_numeral(t)) {
+            size_t j = i;
+            while (j < n && kanji_numeral(tk[j]) && (j == i || !tk[j].space_before)) ++j;
+            vague_end = j < n && tk[j].surface == U"数" && !tk[j].space_before;
+        }
+        if (vague_start || vague_end) {
+            Unit u;
+            u.cls = NOUN;
+            u.tok = &t;
+            u.begin = t.begin;
+            u.space_before = t.space_before;
+            std::u32string r;
+            size_t j = i;
+            bool after_nan = false;
+            while (j < n && (j == i || !tk[j].space_before) &&
+                   (kanji_numeral(tk[j]) || tk[j].surface == U"数" || (j == i && tk[j].surface == U"何"))) {
+                std::u32string part = braille_reading(tk[j]);
+                if (tk[j].surface == U"何") part = U"ナン";
+                // 何百 ナンビャク, 何千 ナンゼン.
+                if (after_nan && tk[j].surface == U"百") part = U"ビャク";
+                if (after_nan && tk[j].surface == U"千") part = U"ゼン";
+                after_nan = tk[j].surface == U"何";
+                r += part;
+                ++j;
+            }
+            add_reading(u, r, t.begin);
+            u.mora = mora_of(r);
+            u.full = true;
+            out.push_back(std::move(u));
+            i = j - 1;
+            continue;
         }
 
         // Numbers: numeral tokens with the separators, decimal points and
@@ -922,13 +1047,20 @@ void Impl::build_units(Work& w) {
                 const std::string& d = groups[0].digits;
                 std::u32string kana = day_reading(d);
                 bool span = counter->surface == U"日間";
+                // Not in 一日目, 一日中: counts of days there.
+                bool suffixed = next + 1 < n && !tk[next + 1].space_before &&
+                                (class_of(tk[next + 1]) == SUFFIX || class_of(tk[next + 1]) == COUNTER);
+                if (suffixed) kana.clear();
+                // The end of a range (3～5日) is counted like its start.
+                if (!out.empty() && out.back().cls == WAVE) kana.clear();
                 if (!kana.empty() && !(span && d == "1")) {
                     Unit u;
                     u.cls = NOUN;
                     u.begin = t.begin;
                     u.space_before = t.space_before;
                     add_reading(u, kana + (span ? U"カン" : U""), t.begin);
-                    fill_size(u, U"日日日");
+                    u.mora = mora_of(u.pieces.front().text);
+                    u.full = true;  // a word of its own in compounds
                     out.push_back(std::move(u));
                     i = next;
                     continue;
@@ -961,7 +1093,8 @@ void Impl::build_units(Work& w) {
                     u.begin = t.begin;
                     u.space_before = t.space_before;
                     add_reading(u, (alternatives[0] == U"一" ? U"ヒトリ" : U"フタリ") + cr.substr(2), t.begin);
-                    fill_size(u, U"一人人");
+                    u.mora = mora_of(u.pieces.front().text);
+                    u.full = true;
                     out.push_back(std::move(u));
                     i = next;
                     continue;
@@ -972,7 +1105,7 @@ void Impl::build_units(Work& w) {
                 Unit u;
                 u.cls = NUMBER;
                 u.begin = t.begin;
-                u.space_before = t.space_before && out.empty() ? false : t.space_before;
+                u.space_before = t.space_before;
                 Piece p;
                 p.kind = Piece::Number;
                 p.text = std::move(digits);
@@ -1005,16 +1138,31 @@ void Impl::build_units(Work& w) {
             // The counter after it: 月 is ガツ, and some change their
             // first sound.
             if (counter && counter->entry < 0 && (counter_cls == COUNTER || counter->surface == U"月")) {
-                std::string last = single ? groups.back().digits : std::string("1");
-                char d = last.empty() ? '1' : last.back();
+                // The sound goes by the number said last: the last
+                // alternative, the last digit, or thousands (センボン).
+                std::string last;
+                if (single) {
+                    if (groups.back().unit.empty()) last = groups.back().digits;
+                } else if (all_of(alternatives.back(), is_digit)) {
+                    last = utf8(alternatives.back());
+                } else if (!alternatives.back().empty()) {
+                    last = numeral_groups(alternatives.back()).back().digits;
+                }
                 std::u32string r;
                 if (counter->surface == U"月") r = U"ガツ";
-                else if (const CounterSound* cs = counter_sound(counter->surface)) {
-                    if ((d == '1' || d == '6' || d == '8' || d == '0') && cs->p_form) r = cs->p_form;
+                // A fraction: 3分の1 is ⠼3ブンノ ⠼1.
+                else if (counter->surface == U"分" && next + 2 < n && tk[next + 1].surface == U"の" &&
+                         token_is_numeral(tk[next + 2]))
+                    r = U"ブン";
+                else if (const CounterSound* cs = counter_sound(counter->surface); cs && !last.empty()) {
+                    char d = last.back();
+                    bool thousands = last.size() >= 4 && last.compare(last.size() - 3, 3, "000") == 0;
+                    if (thousands) r = cs->after3;
+                    else if ((d == '1' || d == '6' || d == '8' || d == '0') && cs->p_form) r = cs->p_form;
                     else if (d == '3') r = cs->after3;
                     else if (d == '4' && cs->after4) r = cs->after4;
                 }
-                if (!r.empty() && groups.size() <= 1) {
+                if (!r.empty()) {
                     Unit u;
                     u.cls = COUNTER;
                     u.tok = counter;
@@ -1033,6 +1181,35 @@ void Impl::build_units(Work& w) {
         if (t.entry >= 0) {
             word_unit(w, t, out);
             continue;
+        }
+
+        // 十分 is ten minutes, not "enough", before words of time (十分後,
+        // 十分かかる) and after an hour (3時十分).
+        if (s == U"十分" && t.entry < 0) {
+            static const std::u32string_view time_words[] = {U"後", U"間", U"前", U"ほど", U"くらい", U"ぐらい",
+                                                             U"以内", U"以上", U"おき", U"ごと", U"遅れ"};
+            bool minutes = !out.empty() && out.back().cls == COUNTER && out.back().tok &&
+                           out.back().tok->surface == U"時";
+            if (i + 1 < n && !tk[i + 1].space_before) {
+                for (std::u32string_view tw : time_words) minutes = minutes || tk[i + 1].surface == tw;
+                minutes = minutes || tk[i + 1].base() == "かかる";
+            }
+            if (minutes) {
+                Unit u;
+                u.cls = NUMBER;
+                u.begin = t.begin;
+                u.space_before = t.space_before;
+                Piece p;
+                p.kind = Piece::Number;
+                p.text = U"10";
+                p.src = t.begin;
+                u.pieces.push_back(std::move(p));
+                u.pieces.push_back(kana_piece(U"プン", t.begin + 1));
+                u.mora = 3;
+                u.full = true;
+                out.push_back(std::move(u));
+                continue;
+            }
         }
 
         // Names of months (四月, 十二月) are numbers with the counter ガツ.
@@ -1098,7 +1275,9 @@ void Impl::build_units(Work& w) {
             size_t k = j;
             while (k < n) {
                 const Token& a = tk[k];
-                if (latin_token(a) && (k == j || a.space_before || !is_letter(text.back()))) {
+                // Letters right after letters continue the word (the
+                // analyser cuts long runs).
+                if (latin_token(a)) {
                     if (k > j && a.space_before) text += U' ';
                     if (k == j || a.space_before) ++words;
                     text += a.surface;
@@ -1184,6 +1363,8 @@ void Impl::build_units(Work& w) {
             char32_t c = s[k];
             size_t at = t.begin + k;
             if (c == U' ') continue;
+            // 〇 away from numerals is the circle.
+            if (c == U'〇') c = U'○';
             if (is_kanji(c) || is_hira(c) || is_kata(c)) {
                 size_t e = k;
                 while (e < s.size() && (is_kanji(s[e]) || is_hira(s[e]) || is_kata(s[e]))) ++e;
@@ -1226,6 +1407,19 @@ void Impl::build_units(Work& w) {
                     out.push_back(std::move(u));
                     continue;
                 }
+            }
+            // The period of an abbreviation (No.1, Mr.田中) touches what
+            // follows it.
+            if (c == U'.' && !out.empty() && out.back().cls == LATIN && out.back().begin + 1 + out.back().pieces[0].text.size() > at &&
+                at + 1 < w.text.chars.size() && w.text.chars[at + 1] != U' ' && k + 1 == s.size() && i + 1 < n) {
+                u.cls = ATTACH;
+                Piece p;
+                p.kind = Piece::Cells;
+                p.src = at;
+                p.cells.push_back(dots("256"));
+                u.pieces.push_back(std::move(p));
+                out.push_back(std::move(u));
+                continue;
             }
             if (const Mark* m = mark_of(c)) {
                 u.cls = m->cls;
@@ -1303,16 +1497,33 @@ void Impl::decide_blanks(Work& w, std::vector<int>& blanks) {
         int n = 1;
         std::string_view bb = b.tok ? b.tok->base() : std::string_view();
         auto compound = [&]() { return b.full && word_full ? 1 : 0; };
-        if (b.cls == PUNCT || b.cls == CLOSE || b.cls == WAVE || b.cls == ATTACH) n = 0;
+        if (b.cls == PUNCT || b.cls == CLOSE || b.cls == WAVE) n = 0;
+        else if (b.cls == ATTACH) n = b.space_before && a.cls != OPEN ? 1 : 0;
         else if (b.cls == DASH || b.cls == DOTS) n = 1;
         else if (a.cls == OPEN || a.cls == WAVE || a.cls == ATTACH) n = 0;
         else if (a.cls == PUNCT) n = a.after;
         else if (a.cls == DASH || a.cls == DOTS || a.cls == MARK) n = 1;
-        else if (a.cls == CLOSE) n = (b.cls == PARTICLE || b.cls == AUX || b.cls == AUXSTEM) ? 0 : a.sentence_end ? 2 : 1;
+        // After a closing mark the enclosed part is a word; a quotation that
+        // is not followed by a particle ends a sentence (two blanks).
+        else if (a.cls == CLOSE)
+            n = (b.cls == PARTICLE || b.cls == AUX || b.cls == AUXSTEM) ? 0
+                : (a.sentence_end || a.sym == U'」' || a.sym == U'』') ? 2
+                                                                   : 1;
         else if (gap) n = 1;
-        else if (b.cls == OPEN) n = (b.sym == U'(' && !b.space_before) ? 0 : 1;
+        // Parentheses right after a word gloss it and touch it.
+        else if (b.cls == OPEN)
+            n = (b.sym == U'(' && !b.space_before &&
+                 (nounish(a.cls) || a.cls == SUFFIX || a.cls == COUNTER || a.cls == NUMBER || a.cls == LATIN ||
+                  a.cls == PLACE_SUFFIX || a.cls == NAME_SUFFIX || a.cls == VERB || a.cls == ADJ || a.cls == PREFIX))
+                    ? 0
+                    : 1;
         else if (a.cls == PHRASE || b.cls == PHRASE) n = 1;
         else if (b.space_before) n = 1;
+        // A katakana word the analyser cut up (ビュッ フェ) is one word.
+        else if (a.tok && b.tok && all_of(a.tok->surface, is_kata) && all_of(b.tok->surface, is_kata) &&
+                 (a.tok->unknown || b.tok->unknown || a.tok->surface.back() == U'ッ' ||
+                  (a.cls == OTHER && b.cls == OTHER)))
+            n = 0;
         // A word said twice (まあ まあ from the analyser) is one word.
         else if (a.cls == OTHER && b.cls == OTHER && a.tok && b.tok && a.tok->surface == b.tok->surface) n = 0;
         else if (a.cls == PREFIX) n = (b.cls == NUMBER && a.tok && a.tok->surface == U"約") ? 1 : 0;
@@ -1325,21 +1536,39 @@ void Impl::decide_blanks(Work& w, std::vector<int>& blanks) {
         else if (b.cls == AUX) {
             n = 0;
             if (bb == "ござる") n = 1;
+            // である: ある after で stands apart, as after て.
+            if (bb == "ある" && a.tok && a.tok->surface == U"で") n = 1;
             // The adjective ない: after an adjective, after で, では, じゃ,
             // and after nouns that take it.
             if (bb == "ない" && a.tok &&
                 (a.cls == ADJ || a.cls == PARTICLE || a.tok->surface == U"で" || a.tok->surface == U"じゃ" ||
+                 // たくない, らしくない: after an auxiliary that inflects
+                 // like an adjective.
+                 (a.cls == AUX && (a.tok->base() == "たい" || a.tok->base() == "らしい")) ||
                  (a.tok->pos1() == "ナイ形容詞語幹" && a.tok->surface != U"違い")))
                 n = 1;
         } else if (b.cls == FORMAL) n = 1;
         else if (b.cls == VERB_DEP || b.cls == ADJ_DEP) {
             bool renyo = a.tok && starts_with(a.tok->cform(), "連用") &&
                          (a.cls == VERB || a.cls == VERB_DEP || (a.cls == AUX && a.tok->pos() == "助動詞"));
-            if (bb == "くださる" || bb == "下さる" || bb == "いただく" || bb == "頂く" || bb == "なさる") n = 1;
-            else n = renyo ? 0 : 1;
+            // お読み ください, ご覧 いただく: apart after お or ご and the
+            // 連用形 (起きなさい is one word).
+            bool honorific = (bb == "くださる" || bb == "下さる" || bb == "いただく" || bb == "頂く" || bb == "なさる") &&
+                             prev > 0 && u[prev - 1].cls == PREFIX;
+            n = renyo && !honorific ? 0 : 1;
+            // すぎる makes one word with any stem (タカスギル, シズカスギル).
+            if (bb == "すぎる" || bb == "過ぎる") n = 0;
         } else if ((b.cls == VERB || b.cls == ADJ) && (a.cls == VERB || a.cls == VERB_DEP) && a.tok &&
                    starts_with(a.tok->cform(), "連用形"))
             n = 0;
+        // Geographic words of two kanji, and 岬, stand apart (イズ ハントー,
+        // ムロト ミサキ); 山 川 湖 島 attach.
+        else if ((b.cls == SUFFIX || b.cls == PLACE_SUFFIX) && b.tok &&
+                 (b.tok->surface == U"岬" || b.tok->surface == U"半島" || b.tok->surface == U"海峡" ||
+                  b.tok->surface == U"諸島" || b.tok->surface == U"列島" || b.tok->surface == U"山脈" ||
+                  b.tok->surface == U"高原" || b.tok->surface == U"平野" || b.tok->surface == U"盆地" ||
+                  b.tok->surface == U"海岸"))
+            n = 1;
         else if (b.cls == COUNTER || b.cls == SUFFIX || b.cls == PLACE_SUFFIX) n = 0;
         else if (b.cls == NAME_SUFFIX) n = person(a.cls) ? 1 : 0;
         else if (b.cls == NUMBER) n = 1;
@@ -1350,6 +1579,10 @@ void Impl::decide_blanks(Work& w, std::vector<int>& blanks) {
         else if (nounish(a.cls) && nounish(b.cls) && a.tok && a.tok->pos1() == "副詞可能" && a.mora >= 3) n = 1;
         else if (nounish(b.cls) && (nounish(a.cls) || a.cls == SUFFIX || a.cls == PLACE_SUFFIX || a.cls == NAME_SUFFIX || a.cls == LATIN)) {
             if (a.cls == SURNAME && person(b.cls)) n = 1;
+            // A title after a name (モリ センセイ, タナカ ブチョー).
+            else if (person(a.cls) && b.cls == NOUN && !all_of(a.tok ? a.tok->surface : std::u32string_view(), is_kata) &&
+                     b.tok && all_of(b.tok->surface, is_kanji))
+                n = 1;
             else if (a.cls == GIVEN && b.cls == SURNAME) n = 1;
             else if (a.cls == PLACE_SUFFIX && (b.cls == PLACE || b.cls == PROPER)) n = 1;
             else n = compound();
@@ -1376,7 +1609,18 @@ bool needs_connector(std::u32string_view kana) {
     return kana[0] == U'ワ' && kana.size() > 1 && std::u32string_view(U"アイウエオ").find(kana[1]) != std::u32string_view::npos;
 }
 
-void latin_cells(std::u32string_view word, std::vector<uint8_t>& out) {
+// Letters of one word.  In Japanese text the foreign-letter indicator
+// holds until a blank, ⠤ or a number, so it is written again after them;
+// inside a foreign phrase there is none.
+void latin_cells(std::u32string_view word, std::vector<uint8_t>& out, bool in_phrase) {
+    size_t dash = word.find(U'-');
+    if (dash != std::u32string_view::npos && dash > 0 && dash + 1 < word.size()) {
+        latin_cells(word.substr(0, dash), out, in_phrase);
+        out.push_back(dots("36"));
+        if (!in_phrase) out.push_back(dots("56"));
+        latin_cells(word.substr(dash + 1), out, in_phrase);
+        return;
+    }
     size_t letters = 0, upper = 0;
     for (char32_t c : word)
         if (is_letter(c)) {
@@ -1429,6 +1673,7 @@ Line Impl::cells_of(Work& w, const std::vector<int>& blanks, std::string_view or
         }
         have_prev = false;
     };
+    std::vector<size_t> idx;
     for (size_t k = 0; k < w.units.size(); ++k) {
         const Unit& u = w.units[k];
         if (u.pieces.empty()) continue;
@@ -1439,12 +1684,12 @@ Line Impl::cells_of(Work& w, const std::vector<int>& blanks, std::string_view or
         for (const Piece& p : u.pieces) {
             if (p.blanks_before) blank(p.blanks_before, p.src);
             size_t start = line.cells.size();
-            std::vector<size_t> idx;
+            idx.clear();
             switch (p.kind) {
             case Piece::Kana:
                 if (have_prev && prev_kind == Piece::Number && needs_connector(p.text)) line.cells.push_back(dots("36"));
                 if (have_prev && prev_kind == Piece::Latin) line.cells.push_back(dots("36"));
-                kana_cells(p.text, line.cells, &idx);
+                kana_cells(p.text, line.cells, p.per_char ? &idx : nullptr);
                 break;
             case Piece::Number:
                 line.cells.push_back(dots("3456"));
@@ -1457,7 +1702,7 @@ Line Impl::cells_of(Work& w, const std::vector<int>& blanks, std::string_view or
                 break;
             case Piece::Latin:
                 line.cells.push_back(dots("56"));
-                latin_cells(p.text, line.cells);
+                latin_cells(p.text, line.cells, false);
                 break;
             case Piece::Phrase: {
                 line.cells.push_back(dots("236"));
@@ -1465,7 +1710,7 @@ Line Impl::cells_of(Work& w, const std::vector<int>& blanks, std::string_view or
                 while (i < p.text.size()) {
                     size_t j = p.text.find(U' ', i);
                     if (j == std::u32string::npos) j = p.text.size();
-                    latin_cells(std::u32string_view(p.text).substr(i, j - i), line.cells);
+                    latin_cells(std::u32string_view(p.text).substr(i, j - i), line.cells, true);
                     if (j < p.text.size()) line.cells.push_back(0);
                     i = j + 1;
                 }
@@ -1478,10 +1723,10 @@ Line Impl::cells_of(Work& w, const std::vector<int>& blanks, std::string_view or
             }
             for (size_t c = start; c < line.cells.size(); ++c) {
                 size_t ch = p.src;
-                if (!p.srcs.empty() && !idx.empty()) {
+                if (p.per_char && !idx.empty()) {
                     size_t off = c - start;
                     size_t shift = line.cells.size() - start - idx.size();  // a connector first
-                    if (off >= shift && idx[off - shift] < p.srcs.size()) ch = p.srcs[idx[off - shift]];
+                    if (off >= shift) ch = p.src + idx[off - shift];
                 }
                 line.source.push_back(src_of(ch));
             }
@@ -1509,7 +1754,8 @@ Line Impl::translate_line(std::string_view utf8_text) {
 }
 
 std::string Impl::reading_of(std::string_view utf8_text) {
-    Work w;
+    Work& w = work_;
+    w.guesses.clear();
     prepare(utf8_text, w);
     tokenize(w);
     build_units(w);

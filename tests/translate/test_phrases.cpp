@@ -56,6 +56,9 @@ std::string expected_of(const std::string& s) {
     return out;
 }
 
+// Test names show the text, not the bytes of the case.
+void PrintTo(const Phrase& p, std::ostream* os) { *os << p.text; }
+
 class PhraseTest : public TranslatorTest, public ::testing::WithParamInterface<Phrase> {};
 
 TEST_P(PhraseTest, GivesTheBrailleOfTheRules) {
@@ -107,6 +110,8 @@ std::vector<Sentence> sentences(bool known) {
     }
     return v;
 }
+
+void PrintTo(const Sentence& s, std::ostream* os) { *os << s.text; }
 
 class SentenceTest : public TranslatorTest, public ::testing::WithParamInterface<Sentence> {};
 

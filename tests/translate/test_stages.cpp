@@ -2,6 +2,8 @@
 // cell stage's bookkeeping.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "translate_fixture.h"
 
 namespace {
@@ -15,6 +17,8 @@ struct TokenCase {
     const char* surface;  // the token looked at
     const char* reading;  // its braille kana
 };
+
+void PrintTo(const TokenCase& c, std::ostream* os) { *os << c.text << " " << c.surface; }
 
 class ReadingTest : public TranslatorTest, public ::testing::WithParamInterface<TokenCase> {};
 
@@ -44,12 +48,15 @@ INSTANTIATE_TEST_SUITE_P(
         // ぢ and づ from the spelling, not the pronunciation.
         TokenCase{"部屋を片付ける", "片付ける", "カタヅケル"},
         // Katakana words as written.
-        TokenCase{"ボウリングに行く", "ボウリング", "ボウリング"}));
+        TokenCase{"ボウリングに行く", "ボウリング", "ボウリング"}),
+    [](const ::testing::TestParamInfo<TokenCase>& i) { return std::to_string(i.index); });
 
 struct SpacingCase {
     const char* text;
     const char* reading;  // with one space per blank
 };
+
+void PrintTo(const SpacingCase& c, std::ostream* os) { *os << c.text; }
 
 class SpacingTest : public TranslatorTest, public ::testing::WithParamInterface<SpacingCase> {};
 
@@ -79,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
         SpacingCase{"東京都千代田区", "トーキョート チヨダク"},
         // Numbers: 万 apart from the digits after it, days of the month.
         SpacingCase{"一万五千円", "1マン 5000エン"}, SpacingCase{"5月3日", "5ガツ ミッカ"},
-        SpacingCase{"二、三人", "2⠼3ニン"}));
+        SpacingCase{"二、三人", "2⠼3ニン"}),
+    [](const ::testing::TestParamInfo<SpacingCase>& i) { return std::to_string(i.index); });
 
 TEST_F(TranslatorTest, EachCellPointsAtTheCharacterItCameFrom) {
     // 母 gives two cells, へ one; the blank belongs to what follows it.
