@@ -162,6 +162,22 @@ void normalize(const Text& in, Text& t) {
             continue;
         } else if (c == U'゛' || c == U'゜') {
             continue;
+        } else if (c == U'ゝ' || c == U'ゞ' || c == U'ヽ' || c == U'ヾ') {
+            // The kana iteration marks are spelled out before the analysis,
+            // so that the analyser sees the word (こゝろ, いすゞ); ゞ and ヾ
+            // repeat the kana voiced.
+            char32_t prev = t.chars.empty() ? 0 : t.chars.back();
+            bool hira = prev >= 0x3041 && prev <= 0x3096;
+            bool kata = prev >= 0x30A1 && prev <= 0x30F6;
+            if (hira || kata) {
+                char32_t k = hira ? prev + 0x60 : prev;
+                // Under ゝ a voiced kana is repeated as it is.
+                if (c == U'ゞ' || c == U'ヾ') {
+                    char32_t v = voiced_of(k);
+                    if (v) k = v;
+                }
+                c = hira ? k - 0x60 : k;
+            }
         }
         t.chars.push_back(c);
         t.src.push_back(src);

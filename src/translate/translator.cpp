@@ -207,7 +207,8 @@ struct CounterSound {
 };
 const CounterSound* counter_sound(std::u32string_view s) {
     static const CounterSound table[] = {
-        {U"分", U"プン", U"プン", U"プン"}, {U"本", U"ポン", U"ボン", U"ホン"},
+        {U"分", U"プン", U"プン", U"プン"}, {U"分間", U"プンカン", U"プンカン", U"プンカン"},
+        {U"本", U"ポン", U"ボン", U"ホン"},
         {U"匹", U"ピキ", U"ビキ", U"ヒキ"}, {U"杯", U"パイ", U"バイ", U"ハイ"},
         {U"泊", U"パク", U"パク", U"パク"}, {U"発", U"パツ", U"パツ", U"パツ"},
         {U"歩", U"ポ", U"ポ", U"ホ"},       {U"階", nullptr, U"ガイ", nullptr},
@@ -740,8 +741,15 @@ std::u32string Impl::split_compound(std::u32string_view surface, const std::u32s
     }
     for (size_t p = 2; p + 2 <= surface.size() && result.empty(); ++p) {
         std::u32string left = single_word(surface.substr(0, p), true);
-        if (left.empty() || reading.compare(0, left.size(), left) != 0) continue;
         std::u32string right = single_word(surface.substr(p), true);
+        // A first unit the dictionary has only inside longer words (源氏 of
+        // 源氏物語) is the rest of the reading, when that is a full unit of
+        // three morae or more before a known word.
+        if (left.empty() && right.size() < reading.size() && mora_of(right) >= 3 &&
+            reading.compare(reading.size() - right.size(), right.size(), right) == 0 &&
+            mora_of(std::u32string_view(reading).substr(0, reading.size() - right.size())) >= 3)
+            left = reading.substr(0, reading.size() - right.size());
+        if (left.empty() || reading.compare(0, left.size(), left) != 0) continue;
         if (right.empty() || left + right != reading) continue;
         auto full = [](std::u32string_view part, const std::u32string& r) {
             int m = mora_of(r);
@@ -1051,6 +1059,8 @@ void Impl::build_units(Work& w) {
                 bool suffixed = next + 1 < n && !tk[next + 1].space_before &&
                                 (class_of(tk[next + 1]) == SUFFIX || class_of(tk[next + 1]) == COUNTER);
                 if (suffixed) kana.clear();
+                // Not before a count (1日3回): a rate per day.
+                if (next + 1 < n && !tk[next + 1].space_before && token_is_numeral(tk[next + 1])) kana.clear();
                 // The end of a range (3～5日) is counted like its start.
                 if (!out.empty() && out.back().cls == WAVE) kana.clear();
                 if (!kana.empty() && !(span && d == "1")) {
@@ -1340,12 +1350,35 @@ void Impl::build_units(Work& w) {
         bool has_word_char = false;
         for (char32_t c : s)
             if (is_kanji(c) || is_hira(c) || is_kata(c) || is_digit(c) || is_letter(c)) has_word_char = true;
-        if (has_word_char) {
+        // A 々 the analyser gives as a mark of its own goes with the marks.
+        if (has_word_char && !(t.pos() == "記号" && (s == U"々" || s == U"〻"))) {
             bool mixed = false;
             for (char32_t c : s)
                 if (!(is_kanji(c) || is_hira(c) || is_kata(c))) mixed = true;
             if (!mixed && s != U"ー") {
                 word_unit(w, t, out);
+                Unit& u = out.back();
+                const Token* nx = i + 1 < n && !tk[i + 1].space_before ? &tk[i + 1] : nullptr;
+                // 何 is ナン before the sounds of the d, t and n rows (何です,
+                // 何の, 何と); the dictionary has ナニ.
+                if (s == U"何" && nx && u.pieces.size() == 1 && u.pieces[0].text == U"ナニ") {
+                    std::u32string nr = braille_reading(*nx);
+                    if (!nr.empty() && std::u32string_view(U"ダデドトノ").find(nr[0]) != std::u32string_view::npos &&
+                        (nx->pos() == "助動詞" || nx->pos() == "助詞")) {
+                        u.pieces[0].text = U"ナン";
+                        u.pieces[0].per_char = false;
+                    }
+                }
+                // 中 right after a noun is the suffix チュー (午前中, 工事中);
+                // the dictionary reads it ナカ, the noun "inside".
+                if (s == U"中" && t.pos1() == "非自立" && !t.space_before && out.size() >= 2 &&
+                    nounish(out[out.size() - 2].cls) && out[out.size() - 2].tok &&
+                    all_of(out[out.size() - 2].tok->surface, is_kanji)) {
+                    u.cls = SUFFIX;
+                    u.pieces.clear();
+                    add_reading(u, U"チュー", t.begin);
+                    fill_size(u, s);
+                }
                 continue;
             }
             if (s == U"ー" || all_of(s, [](char32_t c) { return c == U'ー'; })) {
@@ -1365,6 +1398,27 @@ void Impl::build_units(Work& w) {
             if (c == U' ') continue;
             // 〇 away from numerals is the circle.
             if (c == U'〇') c = U'○';
+            // 々 cut off from its word repeats the reading of the kanji
+            // before it, in the same word.
+            if ((c == U'々' || c == U'〻') && k == 0 && !t.space_before && !out.empty() && at > 0 &&
+                is_kanji(w.text.chars[at - 1]) && !out.back().pieces.empty() &&
+                out.back().pieces.back().kind == Piece::Kana) {
+                Unit& p = out.back();
+                std::u32string r = p.tok && p.tok->surface.size() == 1 ? p.pieces.back().text
+                                                                        : char_reading(w.text.chars[at - 1]);
+                if (!r.empty()) {
+                    Piece q = kana_piece(r, at);
+                    p.pieces.push_back(std::move(q));
+                    p.mora += mora_of(r);
+                    Guess g;
+                    if (p.tok) append_utf8(g.word, p.tok->surface.back());
+                    append_utf8(g.word, c);
+                    g.reading = utf8(r + r);
+                    g.offset = w.text.src[at - 1];
+                    w.guesses.push_back(std::move(g));
+                    continue;
+                }
+            }
             if (is_kanji(c) || is_hira(c) || is_kata(c)) {
                 size_t e = k;
                 while (e < s.size() && (is_kanji(s[e]) || is_hira(s[e]) || is_kata(s[e]))) ++e;
@@ -1519,6 +1573,13 @@ void Impl::decide_blanks(Work& w, std::vector<int>& blanks) {
                     : 1;
         else if (a.cls == PHRASE || b.cls == PHRASE) n = 1;
         else if (b.space_before) n = 1;
+        // A filler the analyser cut in two (え + えと) is one word.
+        else if (a.tok && b.tok && a.tok->pos() == "フィラー" && b.tok->pos() == "フィラー") n = 0;
+        // One letter after a katakana noun is a unit of two morae or less
+        // and joins it (ビタミンC, タイプA).
+        else if (b.cls == LATIN && nounish(a.cls) && a.tok && all_of(a.tok->surface, is_kata) &&
+                 b.pieces.size() == 1 && b.pieces[0].text.size() == 1)
+            n = 0;
         // A katakana word the analyser cut up (ビュッ フェ) is one word.
         else if (a.tok && b.tok && all_of(a.tok->surface, is_kata) && all_of(b.tok->surface, is_kata) &&
                  (a.tok->unknown || b.tok->unknown || a.tok->surface.back() == U'ッ' ||
