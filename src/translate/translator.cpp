@@ -305,7 +305,7 @@ private:
     void word_unit(Work& w, const Token& t, std::vector<Unit>& out);
     void guess_unit(Work& w, const Token& t, std::u32string_view s, size_t begin, std::vector<Unit>& out);
     std::u32string char_reading(char32_t c);
-    std::u32string single_word(std::u32string_view text, bool need_noun);
+    std::u32string single_word(std::u32string_view text, bool need_noun, bool* proper = nullptr);
     std::u32string split_compound(std::u32string_view surface, const std::u32string& reading);
     void decide_blanks(Work& w, std::vector<int>& blanks);
     Line cells_of(Work& w, const std::vector<int>& blanks, std::string_view original);
@@ -676,8 +676,9 @@ std::vector<Token> Impl::analyse(std::string_view utf8_text) {
 // The reading of one kanji alone, from the dictionary's entry for it.
 // The braille reading of a text that the dictionary holds as one word of
 // its own; empty when it does not.
-std::u32string Impl::single_word(std::u32string_view text, bool need_noun) {
+std::u32string Impl::single_word(std::u32string_view text, bool need_noun, bool* proper) {
     std::u32string r;
+    if (proper) *proper = false;
 #ifdef KIV_HAVE_MECAB
     std::string s = utf8(text);
     mecab_lattice_set_sentence2(lookup_lattice_, s.data(), s.size());
@@ -690,6 +691,11 @@ std::u32string Impl::single_word(std::u32string_view text, bool need_noun) {
             split_fields(n->feature, t.f);
             if (need_noun && t.pos() != "名詞") break;
             if (t.f.size() > 7 && t.f[7] != "*") r = braille_reading(t);
+            if (proper) *proper = t.pos1() == "固有名詞";
+            // 日本 is read ニホン, as in whole words.
+            size_t nippon = r.find(U"ニッポン");
+            if (nippon != std::u32string::npos && text.find(U"日本") != std::u32string_view::npos)
+                r.replace(nippon, 4, U"ニホン");
             break;
         }
     }
@@ -732,9 +738,11 @@ std::u32string Impl::split_compound(std::u32string_view surface, const std::u32s
     if (it != compound_cache_.end()) return it->second;
     std::u32string result;
     // A word read as a shorter word and a one-kanji element (大学院 + 生)
-    // is of that shape, not of two words.
-    std::u32string most = single_word(surface.substr(0, surface.size() - 1), true);
-    if (!most.empty() && reading.size() > most.size() && reading.compare(0, most.size(), most) == 0 &&
+    // is of that shape, not of two words; a short name (京都大) and the
+    // rest of a word (学) are not.
+    bool short_name = false;
+    std::u32string most = single_word(surface.substr(0, surface.size() - 1), true, &short_name);
+    if (!most.empty() && !short_name && reading.size() > most.size() && reading.compare(0, most.size(), most) == 0 &&
         mora_of(std::u32string_view(reading).substr(most.size())) <= 2) {
         compound_cache_[key] = result;
         return result;
@@ -1369,6 +1377,13 @@ void Impl::build_units(Work& w) {
                         u.pieces[0].per_char = false;
                     }
                 }
+                // 家 after a surname is the family, ケ (タナカケ); the
+                // dictionary reads the suffix カ, as in 音楽家.
+                if (s == U"家" && u.cls == SUFFIX && out.size() >= 2 && out[out.size() - 2].cls == SURNAME) {
+                    u.pieces.clear();
+                    add_reading(u, U"ケ", t.begin);
+                    fill_size(u, s);
+                }
                 // 中 right after a noun is the suffix チュー (午前中, 工事中);
                 // the dictionary reads it ナカ, the noun "inside".
                 if (s == U"中" && t.pos1() == "非自立" && !t.space_before && out.size() >= 2 &&
@@ -1613,8 +1628,8 @@ void Impl::decide_blanks(Work& w, std::vector<int>& blanks) {
             bool renyo = a.tok && starts_with(a.tok->cform(), "連用") &&
                          (a.cls == VERB || a.cls == VERB_DEP || (a.cls == AUX && a.tok->pos() == "助動詞"));
             // お読み ください, ご覧 いただく: apart after お or ご and the
-            // 連用形 (起きなさい is one word).
-            bool honorific = (bb == "くださる" || bb == "下さる" || bb == "いただく" || bb == "頂く" || bb == "なさる") &&
+            // 連用形 (起きなさい and お休みなさい are one word each).
+            bool honorific = (bb == "くださる" || bb == "下さる" || bb == "いただく" || bb == "頂く") &&
                              prev > 0 && u[prev - 1].cls == PREFIX;
             n = renyo && !honorific ? 0 : 1;
             // すぎる makes one word with any stem (タカスギル, シズカスギル).
