@@ -1063,10 +1063,11 @@ void Impl::build_units(Work& w) {
                 const std::string& d = groups[0].digits;
                 std::u32string kana = day_reading(d);
                 bool span = counter->surface == U"日間";
-                // Not in 一日目, 一日中: counts of days there.
+                // Not in 一日目, 一日中: counts of days there (ツイタチ is
+                // only the date; 三日目 is ミッカメ).
                 bool suffixed = next + 1 < n && !tk[next + 1].space_before &&
                                 (class_of(tk[next + 1]) == SUFFIX || class_of(tk[next + 1]) == COUNTER);
-                if (suffixed) kana.clear();
+                if (suffixed && d == "1") kana.clear();
                 // Not before a count (1日3回): a rate per day.
                 if (next + 1 < n && !tk[next + 1].space_before && token_is_numeral(tk[next + 1])) kana.clear();
                 // The end of a range (3～5日) is counted like its start.
@@ -1102,8 +1103,9 @@ void Impl::build_units(Work& w) {
                 }
             }
             // 一人 and 二人 are read ヒトリ and フタリ.
+            // Not 一人前 (イチニンマエ).
             if (one_group && !plain_digits && (alternatives[0] == U"一" || alternatives[0] == U"二") && counter &&
-                counter->entry < 0 && counter->surface[0] == U'人') {
+                counter->entry < 0 && counter->surface[0] == U'人' && counter->surface != U"人前") {
                 std::u32string cr = braille_reading(*counter);
                 if (cr.size() >= 2 && cr.compare(0, 2, U"ニン") == 0) {
                     Unit u;
@@ -1469,8 +1471,13 @@ void Impl::build_units(Work& w) {
             u.sym = c;
             if (c == U'・') {
                 // Between two katakana words: a plain blank.
-                bool kata_before = !out.empty() && out.back().tok && all_of(out.back().tok->surface, is_kata);
-                bool kata_after = i + 1 < n && k + 1 == s.size() && all_of(tk[i + 1].surface, is_kata);
+                // (inside a token too: ダ・ヴィンチ).
+                bool kata_before = k > 0 ? is_kata(s[k - 1])
+                                         : !out.empty() && out.back().tok && !out.back().tok->surface.empty() &&
+                                               all_of(out.back().tok->surface, is_kata);
+                bool kata_after = k + 1 < s.size() ? is_kata(s[k + 1])
+                                                   : i + 1 < n && !tk[i + 1].surface.empty() && is_kata(tk[i + 1].surface[0]) &&
+                                                         !tk[i + 1].space_before;
                 if (kata_before && kata_after) {
                     u.cls = BLANK;
                     out.push_back(std::move(u));
@@ -1649,7 +1656,10 @@ void Impl::decide_blanks(Work& w, std::vector<int>& blanks) {
         else if (b.cls == NAME_SUFFIX) n = person(a.cls) ? 1 : 0;
         else if (b.cls == NUMBER) n = 1;
         else if (a.cls == NUMBER && b.cls == LATIN) n = 0;
-        else if ((a.cls == NUMBER || a.cls == COUNTER) && nounish(b.cls)) n = compound();
+        // A noun right after a number is what it counts (⠼5シュルイ,
+        // ⠼21セイキ): one word with it.
+        else if (a.cls == NUMBER && nounish(b.cls) && a.pieces.back().kind == Piece::Number) n = 0;
+        else if (a.cls == COUNTER && nounish(b.cls)) n = compound();
         // An adverbial noun (一番, 毎日) before another noun is a word of
         // its own.
         else if (nounish(a.cls) && nounish(b.cls) && a.tok && a.tok->pos1() == "副詞可能" && a.mora >= 3) n = 1;
