@@ -90,6 +90,26 @@ char32_t semi_voiced_of(char32_t c) {
     return plain.find(c) == std::u32string_view::npos ? 0 : c + 2;
 }
 
+// The signs of units set in one square.
+const char32_t* unit_sign(char32_t c) {
+    struct Sign {
+        char32_t c;
+        const char32_t* text;
+    };
+    static const Sign signs[] = {
+        {U'㎜', U"mm"}, {U'㎝', U"cm"}, {U'㎞', U"km"}, {U'㎎', U"mg"}, {U'㎏', U"kg"}, {U'㏄', U"cc"},
+        {U'㎖', U"ml"}, {U'㎗', U"dl"}, {U'㎘', U"kl"}, {U'㎡', U"m2"}, {U'㎥', U"m3"}, {U'㎠', U"cm2"},
+        {U'㎐', U"Hz"}, {U'㎑', U"kHz"}, {U'㎒', U"MHz"}, {U'㎾', U"kW"}, {U'㏈', U"dB"}, {U'㎳', U"ms"},
+        {U'㍉', U"ミリ"}, {U'㌔', U"キロ"}, {U'㌢', U"センチ"}, {U'㍍', U"メートル"}, {U'㌘', U"グラム"},
+        {U'㌧', U"トン"}, {U'㍑', U"リットル"}, {U'㌫', U"パーセント"}, {U'㌦', U"ドル"}, {U'㌣', U"セント"},
+        {U'㌶', U"ヘクタール"}, {U'㍗', U"ワット"}, {U'㌍', U"カロリー"}, {U'㌻', U"ページ"},
+    };
+    if (c < 0x3300 || c > 0x33FF) return nullptr;
+    for (const Sign& s : signs)
+        if (s.c == c) return s.text;
+    return nullptr;
+}
+
 }  // namespace
 
 Text normalize(const Text& in) {
@@ -132,6 +152,15 @@ void normalize(const Text& in, Text& t) {
             bool small = c >= 0x2170;
             for (const char* r = roman[c - (small ? 0x2170 : 0x2160)]; *r; ++r) {
                 t.chars.push_back(small ? static_cast<char32_t>(*r - 'A' + 'a') : static_cast<char32_t>(*r));
+                t.src.push_back(src);
+            }
+            continue;
+        }
+        // Signs of units in one square (㎞, ㌔) are the letters or kana
+        // they stand for.
+        if (const char32_t* unit = unit_sign(c)) {
+            for (const char32_t* u = unit; *u; ++u) {
+                t.chars.push_back(*u);
                 t.src.push_back(src);
             }
             continue;
