@@ -1641,6 +1641,9 @@ void Impl::decide_blanks(Work& w, std::vector<int>& blanks) {
             n = renyo && !honorific ? 0 : 1;
             // すぎる makes one word with any stem (タカスギル, シズカスギル).
             if (bb == "すぎる" || bb == "過ぎる") n = 0;
+            // らっしゃる cut from いらっしゃる is one word with the て before
+            // it (イッテラッシャイ), as other contractions are.
+            if (bb == "らっしゃる" && a.tok && (a.tok->surface == U"て" || a.tok->surface == U"で")) n = 0;
         } else if ((b.cls == VERB || b.cls == ADJ) && (a.cls == VERB || a.cls == VERB_DEP) && a.tok &&
                    starts_with(a.tok->cform(), "連用形"))
             n = 0;
