@@ -305,8 +305,10 @@ private:
     void word_unit(Work& w, const Token& t, std::vector<Unit>& out);
     void guess_unit(Work& w, const Token& t, std::u32string_view s, size_t begin, std::vector<Unit>& out);
     std::u32string char_reading(char32_t c);
-    std::u32string single_word(std::u32string_view text, bool need_noun, bool* proper = nullptr);
-    std::u32string split_compound(std::u32string_view surface, const std::u32string& reading);
+    std::u32string single_word(std::u32string_view text, bool need_noun, bool* proper = nullptr,
+                               std::u32string* raw = nullptr);
+    std::u32string split_compound(std::u32string_view surface, const std::u32string& reading,
+                                  const std::u32string& raw);
     void decide_blanks(Work& w, std::vector<int>& blanks);
     Line cells_of(Work& w, const std::vector<int>& blanks, std::string_view original);
 
@@ -676,9 +678,10 @@ std::vector<Token> Impl::analyse(std::string_view utf8_text) {
 // The reading of one kanji alone, from the dictionary's entry for it.
 // The braille reading of a text that the dictionary holds as one word of
 // its own; empty when it does not.
-std::u32string Impl::single_word(std::u32string_view text, bool need_noun, bool* proper) {
+std::u32string Impl::single_word(std::u32string_view text, bool need_noun, bool* proper, std::u32string* raw) {
     std::u32string r;
     if (proper) *proper = false;
+    if (raw) raw->clear();
 #ifdef KIV_HAVE_MECAB
     std::string s = utf8(text);
     mecab_lattice_set_sentence2(lookup_lattice_, s.data(), s.size());
@@ -692,10 +695,14 @@ std::u32string Impl::single_word(std::u32string_view text, bool need_noun, bool*
             if (need_noun && t.pos() != "名詞") break;
             if (t.f.size() > 7 && t.f[7] != "*") r = braille_reading(t);
             if (proper) *proper = t.pos1() == "固有名詞";
+            if (raw && !r.empty()) *raw = u32(t.f[7]);
             // 日本 is read ニホン, as in whole words.
-            size_t nippon = r.find(U"ニッポン");
-            if (nippon != std::u32string::npos && text.find(U"日本") != std::u32string_view::npos)
-                r.replace(nippon, 4, U"ニホン");
+            if (text.find(U"日本") != std::u32string_view::npos) {
+                size_t nippon = r.find(U"ニッポン");
+                if (nippon != std::u32string::npos) r.replace(nippon, 4, U"ニホン");
+                nippon = raw ? raw->find(U"ニッポン") : std::u32string::npos;
+                if (nippon != std::u32string::npos) raw->replace(nippon, 4, U"ニホン");
+            }
             break;
         }
     }
@@ -732,11 +739,15 @@ std::u32string Impl::char_reading(char32_t c) {
 // or two kanji) and each is a noun of the dictionary whose readings make
 // up the compound's: a compound with rendaku (株式会社) does not add up and
 // stays whole.
-std::u32string Impl::split_compound(std::u32string_view surface, const std::u32string& reading) {
+std::u32string Impl::split_compound(std::u32string_view surface, const std::u32string& reading,
+                                    const std::u32string& raw_reading) {
     std::u32string key(surface);
     auto it = compound_cache_.find(key);
     if (it != compound_cache_.end()) return it->second;
     std::u32string result;
+    // The parts are matched on the dictionary's readings, which keep ウ
+    // where braille writes ー; the braille reading has the same length.
+    const std::u32string& raw = raw_reading.size() == reading.size() ? raw_reading : reading;
     // A word read as a shorter word and a one-kanji element (大学院 + 生)
     // is of that shape, not of two words; a short name (京都大) and the
     // rest of a word (学) are not.
@@ -747,23 +758,59 @@ std::u32string Impl::split_compound(std::u32string_view surface, const std::u32s
         compound_cache_[key] = result;
         return result;
     }
-    for (size_t p = 2; p + 2 <= surface.size() && result.empty(); ++p) {
-        std::u32string left = single_word(surface.substr(0, p), true);
-        std::u32string right = single_word(surface.substr(p), true);
-        // A first unit the dictionary has only inside longer words (源氏 of
-        // 源氏物語) is the rest of the reading, when that is a full unit of
-        // three morae or more before a known word.
-        if (left.empty() && right.size() < reading.size() && mora_of(right) >= 3 &&
-            reading.compare(reading.size() - right.size(), right.size(), right) == 0 &&
-            mora_of(std::u32string_view(reading).substr(0, reading.size() - right.size())) >= 3)
-            left = reading.substr(0, reading.size() - right.size());
-        if (left.empty() || reading.compare(0, left.size(), left) != 0) continue;
-        if (right.empty() || left + right != reading) continue;
-        auto full = [](std::u32string_view part, const std::u32string& r) {
-            int m = mora_of(r);
-            return m >= 3 || (part.size() == 2 && m == 2);
-        };
-        if (full(surface.substr(0, p), left) && full(surface.substr(p), right)) result = left + U" " + right;
+    auto full = [](std::u32string_view part, const std::u32string& r) {
+        int m = mora_of(r);
+        return m >= 3 || (part.size() == 2 && m == 2);
+    };
+    // Both parts words of the dictionary first; then a first part or a
+    // last part that is not one, taken as the rest of the reading.
+    std::u32string lraw, rraw;
+    for (int pass = 0; pass < 3 && result.empty(); ++pass) {
+        for (size_t p = 2; p + 2 <= surface.size() && result.empty(); ++p) {
+            std::u32string left = single_word(surface.substr(0, p), true, nullptr, &lraw);
+            std::u32string right = single_word(surface.substr(p), true, nullptr, &rraw);
+            size_t cut;
+            if (pass == 0) {
+                if (left.empty() || right.empty() || raw.size() != lraw.size() + rraw.size() ||
+                    raw.compare(0, lraw.size(), lraw) != 0 || raw.compare(lraw.size(), rraw.size(), rraw) != 0)
+                    continue;
+                cut = lraw.size();
+            } else if (pass == 1) {
+                // A first unit the dictionary has only inside longer words
+                // (源氏 of 源氏物語) or reads otherwise alone (羽田 as the
+                // surname ハタ), before a known word.
+                if (right.empty() || rraw.size() >= raw.size() ||
+                    raw.compare(raw.size() - rraw.size(), rraw.size(), rraw) != 0)
+                    continue;
+                cut = raw.size() - rraw.size();
+                left = reading.substr(0, cut);
+            } else {
+                // A last unit that is no word alone (誕生日 is 誕生 + 日 to
+                // the dictionary) after a known first word.  A last unit
+                // that is a word but reads otherwise here (会社 in 株式会社,
+                // ガイシャ) is not: that is rendaku.
+                if (!right.empty() || left.empty() || lraw.size() >= raw.size() ||
+                    raw.compare(0, lraw.size(), lraw) != 0)
+                    continue;
+                cut = lraw.size();
+                right = reading.substr(cut);
+            }
+            // The units of the rest are full ones of three morae or more.
+            if (pass > 0 && (mora_of(std::u32string_view(reading).substr(0, cut)) < 3 ||
+                             mora_of(std::u32string_view(reading).substr(cut)) < 3))
+                continue;
+            if (!full(surface.substr(0, p), left) || !full(surface.substr(p), right)) continue;
+            // Each part may be a compound of its own (関西 国際 空港).
+            if (p >= 4) {
+                std::u32string l = split_compound(surface.substr(0, p), left, raw.substr(0, cut));
+                if (!l.empty()) left = l;
+            }
+            if (surface.size() - p >= 4) {
+                std::u32string r = split_compound(surface.substr(p), right, raw.substr(cut));
+                if (!r.empty()) right = r;
+            }
+            result = left + U" " + right;
+        }
     }
     compound_cache_[key] = result;
     return result;
@@ -882,10 +929,13 @@ void Impl::word_unit(Work& w, const Token& t, std::vector<Unit>& out) {
         r = entries_[t.entry].reading;
     } else {
         r = braille_reading(t);
+        std::u32string raw = t.reading().empty() ? std::u32string() : u32(t.reading());
         // 日本 is read ニホン; the dictionary has ニッポン in most words.
         size_t jp = t.surface.find(U"日本");
         size_t nippon = r.find(U"ニッポン");
         if (jp != std::u32string_view::npos && nippon != std::u32string::npos) r.replace(nippon, 4, U"ニホン");
+        nippon = raw.find(U"ニッポン");
+        if (jp != std::u32string_view::npos && nippon != std::u32string::npos) raw.replace(nippon, 4, U"ニホン");
         if (r.empty()) {
             guess_unit(w, t, t.surface, t.begin, out);
             out.back().cls = u.cls == OTHER ? NOUN : u.cls;
@@ -893,8 +943,27 @@ void Impl::word_unit(Work& w, const Token& t, std::vector<Unit>& out) {
         }
         if (nounish(u.cls) && t.surface.size() >= 4 && all_of(t.surface, is_kanji) &&
             !std::any_of(t.surface.begin(), t.surface.end(), is_numeral_char)) {
-            std::u32string split = split_compound(t.surface, r);
+            std::u32string split = split_compound(t.surface, r, raw);
             if (!split.empty()) r = split;
+        }
+        // A name with の inside (海の日, 勤労感謝の日): の is a particle and
+        // what follows it a word of its own, when the reading ends in ノ and
+        // the reading of that word (so not 天の川, アマノガワ).
+        size_t no = t.surface.find(U'の');
+        if (t.pos1() == "固有名詞" && no != std::u32string_view::npos && no > 0 && no + 1 < t.surface.size() &&
+            raw.size() == r.size() && all_of(t.surface.substr(0, no), is_kanji)) {
+            std::u32string rraw;
+            std::u32string right = single_word(t.surface.substr(no + 1), true, nullptr, &rraw);
+            if (!right.empty() && raw.size() > rraw.size() + 1 &&
+                raw.compare(raw.size() - rraw.size(), rraw.size(), rraw) == 0 && raw[raw.size() - rraw.size() - 1] == U'ノ') {
+                size_t cut = raw.size() - rraw.size() - 1;
+                std::u32string left = r.substr(0, cut);
+                if (no >= 4) {
+                    std::u32string l = split_compound(t.surface.substr(0, no), left, raw.substr(0, cut));
+                    if (!l.empty()) left = l;
+                }
+                r = left + U"ノ " + right;
+            }
         }
         // The compound particles that hold a verb (という, について, として
         // ...): the verb is a word of its own.
@@ -1387,14 +1456,18 @@ void Impl::build_units(Work& w) {
                     fill_size(u, s);
                 }
                 // 中 right after a noun is the suffix チュー (午前中, 工事中);
-                // the dictionary reads it ナカ, the noun "inside".
-                if (s == U"中" && t.pos1() == "非自立" && !t.space_before && out.size() >= 2 &&
-                    nounish(out[out.size() - 2].cls) && out[out.size() - 2].tok &&
-                    all_of(out[out.size() - 2].tok->surface, is_kanji)) {
-                    u.cls = SUFFIX;
-                    u.pieces.clear();
-                    add_reading(u, U"チュー", t.begin);
-                    fill_size(u, s);
+                // the dictionary reads it ナカ, the noun "inside".  Within a
+                // day or a year it is ジュー (今日中, 今年中).
+                if (s == U"中" && !t.space_before && out.size() >= 2 && nounish(out[out.size() - 2].cls) &&
+                    out[out.size() - 2].tok && all_of(out[out.size() - 2].tok->surface, is_kanji)) {
+                    std::u32string_view before = out[out.size() - 2].tok->surface;
+                    bool within = before == U"今日" || before == U"今年" || before == U"明日";
+                    if (t.pos1() == "非自立" || (t.pos1() == "接尾" && within)) {
+                        u.cls = SUFFIX;
+                        u.pieces.clear();
+                        add_reading(u, within ? U"ジュー" : U"チュー", t.begin);
+                        fill_size(u, s);
+                    }
                 }
                 continue;
             }
