@@ -158,7 +158,7 @@ void normalize(const Text& in, Text& t) {
         }
         // Signs of units in one square (㎞, ㌔) are the letters or kana
         // they stand for.
-        if (const char32_t* unit = unit_sign(c)) {
+        if (const char32_t* unit = c >= 0x3300 && c <= 0x33FF ? unit_sign(c) : nullptr) {
             for (const char32_t* u = unit; *u; ++u) {
                 t.chars.push_back(*u);
                 t.src.push_back(src);
@@ -191,7 +191,7 @@ void normalize(const Text& in, Text& t) {
             continue;
         } else if (c == U'゛' || c == U'゜') {
             continue;
-        } else if (c == U'ゝ' || c == U'ゞ' || c == U'ヽ' || c == U'ヾ') {
+        } else if (c >= U'ゝ' && c <= U'ヾ' && (c == U'ゝ' || c == U'ゞ' || c == U'ヽ' || c == U'ヾ')) {
             // The kana iteration marks are spelled out before the analysis,
             // so that the analyser sees the word (こゝろ, いすゞ); ゞ and ヾ
             // repeat the kana voiced.

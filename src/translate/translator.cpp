@@ -568,13 +568,15 @@ void Impl::tokenize(Work& w) {
 // The comma-separated fields of a feature, in one pass.
 [[maybe_unused]] void split_fields(const char* feature, Fields& f) {
     f.clear();
+    // memchr over the known length: the features are read for every token.
     const char* start = feature;
-    for (const char* p = feature;; ++p) {
-        if (*p == ',' || *p == '\0') {
-            f.push_back(std::string_view(start, static_cast<size_t>(p - start)));
-            if (*p == '\0' || f.size() == 9) break;
-            start = p + 1;
-        }
+    const char* end = feature + std::strlen(feature);
+    while (f.size() < 9) {
+        const void* c = std::memchr(start, ',', static_cast<size_t>(end - start));
+        const char* p = c ? static_cast<const char*>(c) : end;
+        f.push_back(std::string_view(start, static_cast<size_t>(p - start)));
+        if (p == end) break;
+        start = p + 1;
     }
 }
 
@@ -764,11 +766,36 @@ std::u32string Impl::split_compound(std::u32string_view surface, const std::u32s
     };
     // Both parts words of the dictionary first; then a first part or a
     // last part that is not one, taken as the rest of the reading.
-    std::u32string lraw, rraw;
+    // The words at each cut, looked up once and only when needed (each
+    // look-up is an analysis).
+    struct Part {
+        bool looked = false;
+        std::u32string word, raw;
+    };
+    std::vector<Part> lefts(surface.size()), rights(surface.size());
+    auto look = [&](std::vector<Part>& parts, size_t p, bool first) -> Part& {
+        Part& part = parts[p];
+        if (!part.looked) {
+            part.looked = true;
+            part.word = single_word(first ? surface.substr(0, p) : surface.substr(p), true, nullptr, &part.raw);
+        }
+        return part;
+    };
     for (int pass = 0; pass < 3 && result.empty(); ++pass) {
         for (size_t p = 2; p + 2 <= surface.size() && result.empty(); ++p) {
-            std::u32string left = single_word(surface.substr(0, p), true, nullptr, &lraw);
-            std::u32string right = single_word(surface.substr(p), true, nullptr, &rraw);
+            // The first part decides pass 0 and 2, the last part pass 1.
+            std::u32string left, lraw, right, rraw;
+            if (pass != 1) {
+                Part& l = look(lefts, p, true);
+                if (l.word.empty() || l.raw.size() >= raw.size() || raw.compare(0, l.raw.size(), l.raw) != 0) continue;
+                left = l.word;
+                lraw = l.raw;
+            }
+            {
+                Part& r = look(rights, p, false);
+                right = r.word;
+                rraw = r.raw;
+            }
             size_t cut;
             if (pass == 0) {
                 if (left.empty() || right.empty() || raw.size() != lraw.size() + rraw.size() ||
@@ -929,13 +956,17 @@ void Impl::word_unit(Work& w, const Token& t, std::vector<Unit>& out) {
         r = entries_[t.entry].reading;
     } else {
         r = braille_reading(t);
-        std::u32string raw = t.reading().empty() ? std::u32string() : u32(t.reading());
         // 日本 is read ニホン; the dictionary has ニッポン in most words.
         size_t jp = t.surface.find(U"日本");
         size_t nippon = r.find(U"ニッポン");
         if (jp != std::u32string_view::npos && nippon != std::u32string::npos) r.replace(nippon, 4, U"ニホン");
-        nippon = raw.find(U"ニッポン");
-        if (jp != std::u32string_view::npos && nippon != std::u32string::npos) raw.replace(nippon, 4, U"ニホン");
+        // The dictionary's own reading, for the compound rules only.
+        auto raw_reading = [&]() {
+            std::u32string raw = u32(t.reading());
+            size_t at = raw.find(U"ニッポン");
+            if (jp != std::u32string_view::npos && at != std::u32string::npos) raw.replace(at, 4, U"ニホン");
+            return raw;
+        };
         if (r.empty()) {
             guess_unit(w, t, t.surface, t.begin, out);
             out.back().cls = u.cls == OTHER ? NOUN : u.cls;
@@ -943,18 +974,23 @@ void Impl::word_unit(Work& w, const Token& t, std::vector<Unit>& out) {
         }
         if (nounish(u.cls) && t.surface.size() >= 4 && all_of(t.surface, is_kanji) &&
             !std::any_of(t.surface.begin(), t.surface.end(), is_numeral_char)) {
-            std::u32string split = split_compound(t.surface, r, raw);
+            // The dictionary's reading is decoded only for a compound not
+            // seen before.
+            auto seen = compound_cache_.find(std::u32string(t.surface));
+            std::u32string split =
+                seen != compound_cache_.end() ? seen->second : split_compound(t.surface, r, raw_reading());
             if (!split.empty()) r = split;
         }
         // A name with の inside (海の日, 勤労感謝の日): の is a particle and
         // what follows it a word of its own, when the reading ends in ノ and
         // the reading of that word (so not 天の川, アマノガワ).
-        size_t no = t.surface.find(U'の');
-        if (t.pos1() == "固有名詞" && no != std::u32string_view::npos && no > 0 && no + 1 < t.surface.size() &&
-            raw.size() == r.size() && all_of(t.surface.substr(0, no), is_kanji)) {
+        size_t no = t.pos1() == "固有名詞" ? t.surface.find(U'の') : std::u32string_view::npos;
+        if (no != std::u32string_view::npos && no > 0 && no + 1 < t.surface.size() &&
+            all_of(t.surface.substr(0, no), is_kanji)) {
+            std::u32string raw = raw_reading();
             std::u32string rraw;
             std::u32string right = single_word(t.surface.substr(no + 1), true, nullptr, &rraw);
-            if (!right.empty() && raw.size() > rraw.size() + 1 &&
+            if (!right.empty() && raw.size() == r.size() && raw.size() > rraw.size() + 1 &&
                 raw.compare(raw.size() - rraw.size(), rraw.size(), rraw) == 0 && raw[raw.size() - rraw.size() - 1] == U'ノ') {
                 size_t cut = raw.size() - rraw.size() - 1;
                 std::u32string left = r.substr(0, cut);
@@ -978,9 +1014,11 @@ void Impl::word_unit(Work& w, const Token& t, std::vector<Unit>& out) {
     }
     if (t.entry < 0 && all_of(t.surface, [](char32_t c) { return is_kata(c) || is_hira(c); }) &&
         r.size() == t.surface.size() && r.find(U' ') == std::u32string::npos) {
-        Piece p = kana_piece(r, t.begin);
+        Piece p = kana_piece(std::move(r), t.begin);
         p.per_char = true;
         u.pieces.push_back(std::move(p));
+    } else if (!r.empty() && r.find(U' ') == std::u32string::npos) {
+        u.pieces.push_back(kana_piece(std::move(r), t.begin));
     } else {
         add_reading(u, r, t.begin);
     }
@@ -1430,17 +1468,18 @@ void Impl::build_units(Work& w) {
         for (char32_t c : s)
             if (is_kanji(c) || is_hira(c) || is_kata(c) || is_digit(c) || is_letter(c)) has_word_char = true;
         // A 々 the analyser gives as a mark of its own goes with the marks.
-        if (has_word_char && !(t.pos() == "記号" && (s == U"々" || s == U"〻"))) {
+        if (has_word_char && !(s.size() == 1 && (s[0] == U'々' || s[0] == U'〻') && t.pos() == "記号")) {
             bool mixed = false;
             for (char32_t c : s)
                 if (!(is_kanji(c) || is_hira(c) || is_kata(c))) mixed = true;
             if (!mixed && s != U"ー") {
                 word_unit(w, t, out);
+                if (s.size() != 1) continue;
                 Unit& u = out.back();
                 const Token* nx = i + 1 < n && !tk[i + 1].space_before ? &tk[i + 1] : nullptr;
                 // 何 is ナン before the sounds of the d, t and n rows (何です,
                 // 何の, 何と); the dictionary has ナニ.
-                if (s == U"何" && nx && u.pieces.size() == 1 && u.pieces[0].text == U"ナニ") {
+                if (s[0] == U'何' && nx && u.pieces.size() == 1 && u.pieces[0].text == U"ナニ") {
                     std::u32string nr = braille_reading(*nx);
                     if (!nr.empty() && std::u32string_view(U"ダデドトノ").find(nr[0]) != std::u32string_view::npos &&
                         (nx->pos() == "助動詞" || nx->pos() == "助詞")) {
@@ -1450,7 +1489,7 @@ void Impl::build_units(Work& w) {
                 }
                 // 家 after a surname is the family, ケ (タナカケ); the
                 // dictionary reads the suffix カ, as in 音楽家.
-                if (s == U"家" && u.cls == SUFFIX && out.size() >= 2 && out[out.size() - 2].cls == SURNAME) {
+                if (s[0] == U'家' && u.cls == SUFFIX && out.size() >= 2 && out[out.size() - 2].cls == SURNAME) {
                     u.pieces.clear();
                     add_reading(u, U"ケ", t.begin);
                     fill_size(u, s);
@@ -1458,7 +1497,7 @@ void Impl::build_units(Work& w) {
                 // 中 right after a noun is the suffix チュー (午前中, 工事中);
                 // the dictionary reads it ナカ, the noun "inside".  Within a
                 // day or a year it is ジュー (今日中, 今年中).
-                if (s == U"中" && !t.space_before && out.size() >= 2 && nounish(out[out.size() - 2].cls) &&
+                if (s[0] == U'中' && !t.space_before && out.size() >= 2 && nounish(out[out.size() - 2].cls) &&
                     out[out.size() - 2].tok && all_of(out[out.size() - 2].tok->surface, is_kanji)) {
                     std::u32string_view before = out[out.size() - 2].tok->surface;
                     bool within = before == U"今日" || before == U"今年" || before == U"明日";
