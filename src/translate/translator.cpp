@@ -1767,13 +1767,22 @@ void Impl::decide_blanks(Work& w, std::vector<int>& blanks) {
                   b.tok->surface == U"高原" || b.tok->surface == U"平野" || b.tok->surface == U"盆地" ||
                   b.tok->surface == U"海岸"))
             n = 1;
+        // A suffix of two kanji and three morae or more after a number and
+        // its counter is a full unit (⠼18サイ ミマン, like イジョー).
+        else if (b.cls == SUFFIX && (a.cls == COUNTER || a.cls == NUMBER) && b.full && b.mora >= 3 && b.tok && b.tok->entry < 0 &&
+                 b.tok->surface.size() >= 2 && all_of(b.tok->surface, is_kanji))
+            n = compound();
         else if (b.cls == COUNTER || b.cls == SUFFIX || b.cls == PLACE_SUFFIX) n = 0;
         else if (b.cls == NAME_SUFFIX) n = person(a.cls) ? 1 : 0;
         else if (b.cls == NUMBER) n = 1;
         else if (a.cls == NUMBER && b.cls == LATIN) n = 0;
         // A noun right after a number is what it counts (⠼5シュルイ,
         // ⠼21セイキ): one word with it.
-        else if (a.cls == NUMBER && nounish(b.cls) && a.pieces.back().kind == Piece::Number) n = 0;
+        // Not after 第: an ordinal labels the word after it (ダイ⠼1
+        // インショー).
+        else if (a.cls == NUMBER && nounish(b.cls) && a.pieces.back().kind == Piece::Number &&
+                 !(prev > 0 && u[prev - 1].cls == PREFIX && u[prev - 1].tok && u[prev - 1].tok->surface == U"第"))
+            n = 0;
         else if (a.cls == COUNTER && nounish(b.cls)) n = compound();
         // An adverbial noun (一番, 毎日) before another noun is a word of
         // its own.
