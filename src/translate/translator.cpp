@@ -1535,7 +1535,7 @@ void Impl::build_units(Work& w) {
                 Unit& p = out.back();
                 std::u32string r = p.tok && p.tok->surface.size() == 1 ? p.pieces.back().text
                                                                         : char_reading(w.text.chars[at - 1]);
-                if (!r.empty()) {
+                if (!r.empty() && all_of(r, is_kata)) {
                     Piece q = kana_piece(r, at);
                     p.pieces.push_back(std::move(q));
                     p.mora += mora_of(r);
