@@ -1790,8 +1790,7 @@ void Impl::decide_blanks(Work& w, std::vector<int>& blanks) {
         else if (nounish(b.cls) && (nounish(a.cls) || a.cls == SUFFIX || a.cls == PLACE_SUFFIX || a.cls == NAME_SUFFIX || a.cls == LATIN)) {
             if (a.cls == SURNAME && person(b.cls)) n = 1;
             // A title after a name (モリ センセイ, タナカ ブチョー).
-            else if (person(a.cls) && b.cls == NOUN && !all_of(a.tok ? a.tok->surface : std::u32string_view(), is_kata) &&
-                     b.tok && all_of(b.tok->surface, is_kanji))
+            else if (person(a.cls) && b.cls == NOUN && b.tok && all_of(b.tok->surface, is_kanji))
                 n = 1;
             else if (a.cls == GIVEN && b.cls == SURNAME) n = 1;
             else if (a.cls == PLACE_SUFFIX && (b.cls == PLACE || b.cls == PROPER)) n = 1;
