@@ -10,12 +10,15 @@ Text decode_utf8(std::string_view s) {
 }
 
 void decode_utf8(std::string_view s, Text& t) {
-    t.chars.clear();
-    t.src.clear();
-    t.chars.reserve(s.size());
-    t.src.reserve(s.size());
-    size_t i = 0;
+    // No more characters than bytes: written through pointers, then cut
+    // to size (this runs on every line).
     const size_t n = s.size();
+    t.chars.resize(n);
+    t.src.resize(n);
+    char32_t* chars = t.chars.data();
+    size_t* src = t.src.data();
+    size_t count = 0;
+    size_t i = 0;
     while (i < n) {
         unsigned char b = static_cast<unsigned char>(s[i]);
         char32_t c = kBad;
@@ -40,10 +43,13 @@ void decode_utf8(std::string_view s, Text& t) {
                 }
             }
         }
-        t.chars.push_back(c);
-        t.src.push_back(i);
+        chars[count] = c;
+        src[count] = i;
+        ++count;
         i += len;
     }
+    t.chars.resize(count);
+    t.src.resize(count);
 }
 
 void append_utf8(std::string& out, char32_t c) {

@@ -526,19 +526,50 @@ bool Impl::add_entries(std::string_view text, const std::string& name, std::stri
     return ok;
 }
 
+// One character in UTF-8 at out (room for four bytes); the byte count.
+size_t encode_utf8(char32_t c, char* out) {
+    if (c < 0x80) {
+        out[0] = static_cast<char>(c);
+        return 1;
+    }
+    if (c < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (c >> 6));
+        out[1] = static_cast<char>(0x80 | (c & 0x3F));
+        return 2;
+    }
+    if (c < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | (c >> 12));
+        out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (c & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<char>(0xF0 | (c >> 18));
+    out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out[3] = static_cast<char>(0x80 | (c & 0x3F));
+    return 4;
+}
+
 void Impl::prepare(std::string_view utf8_text, Work& w) {
     decode_utf8(utf8_text, w.raw);
     normalize(w.raw, w.text);
-    w.mecab_input.clear();
-    w.char_of.clear();
-    w.mecab_input.reserve(w.text.chars.size() * 3);
-    w.char_of.reserve(w.text.chars.size() * 3 + 1);
-    for (size_t i = 0; i < w.text.chars.size(); ++i) {
-        size_t before = w.mecab_input.size();
-        append_utf8(w.mecab_input, w.text.chars[i]);
-        for (size_t b = before; b < w.mecab_input.size(); ++b) w.char_of.push_back(i);
+    // The analyser's input and, for each of its bytes, the character it
+    // belongs to: written through pointers into room for four bytes a
+    // character, then cut to size.
+    const size_t n = w.text.chars.size();
+    w.mecab_input.resize(n * 4);
+    w.char_of.resize(n * 4 + 1);
+    char* out = w.mecab_input.data();
+    size_t* of = w.char_of.data();
+    size_t len = 0;
+    for (size_t i = 0; i < n; ++i) {
+        size_t k = encode_utf8(w.text.chars[i], out + len);
+        for (size_t b = 0; b < k; ++b) of[len + b] = i;
+        len += k;
     }
-    w.char_of.push_back(w.text.chars.size());
+    of[len] = n;
+    w.mecab_input.resize(len);
+    w.char_of.resize(len + 1);
 }
 
 void Impl::tokenize(Work& w) {
