@@ -1091,6 +1091,27 @@ void Impl::build_units(Work& w) {
             }
         }
 
+        // A token that begins with a small kana (り + ょこう from りょこう):
+        // the analyser cut a sound in two.  Its kana go on with the word
+        // before, as written; with no pronunciation to go by, an う after
+        // an お- or う-row kana is taken as the long vowel.
+        if (!s.empty() && std::u32string_view(U"ゃゅょぁぃぅぇぉャュョァィゥェォ").find(s[0]) != std::u32string_view::npos &&
+            !t.space_before && all_of(s, [](char32_t c) { return is_hira(c) || is_kata(c); }) && !out.empty() &&
+            !out.back().pieces.empty() && out.back().pieces.back().kind == Piece::Kana &&
+            !out.back().pieces.back().text.empty()) {
+            Piece& p = out.back().pieces.back();
+            std::u32string k = katakana_of(s);
+            static const std::u32string_view o_u_row = U"オコソトノホモヨロゴゾドボポョォウクスツヌフムユルグズヅブプュゥ";
+            for (size_t j = 0; j < k.size(); ++j) {
+                char32_t before = j > 0 ? k[j - 1] : p.text.back();
+                if (k[j] == U'ウ' && o_u_row.find(before) != std::u32string_view::npos) k[j] = U'ー';
+            }
+            out.back().mora += mora_of(k);
+            out.back().full = out.back().full || out.back().mora >= 3;
+            p.text += k;
+            continue;
+        }
+
         // The same particle twice running is no particle but a word said
         // over (ははは, a laugh): ハ as written.
         if ((s == U"は" || s == U"へ") && t.pos() == "助詞" &&
