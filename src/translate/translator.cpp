@@ -1095,8 +1095,9 @@ void Impl::build_units(Work& w) {
         // the analyser cut a sound in two.  Its kana go on with the word
         // before, as written; with no pronunciation to go by, an う after
         // an お- or う-row kana is taken as the long vowel.
-        if (!s.empty() && std::u32string_view(U"ゃゅょぁぃぅぇぉャュョァィゥェォ").find(s[0]) != std::u32string_view::npos &&
-            !t.space_before && all_of(s, [](char32_t c) { return is_hira(c) || is_kata(c); }) && !out.empty() &&
+        static constexpr std::u32string_view small_kana = U"ゃゅょぁぃぅぇぉャュョァィゥェォ";
+        if (!s.empty() && ((s[0] >= U'ぁ' && s[0] <= U'ょ') || (s[0] >= U'ァ' && s[0] <= U'ョ')) &&
+            small_kana.find(s[0]) != std::u32string_view::npos && !t.space_before && all_of(s, [](char32_t c) { return is_hira(c) || is_kata(c); }) && !out.empty() &&
             !out.back().pieces.empty() && out.back().pieces.back().kind == Piece::Kana &&
             !out.back().pieces.back().text.empty()) {
             Piece& p = out.back().pieces.back();
