@@ -10,12 +10,15 @@ Text decode_utf8(std::string_view s) {
 }
 
 void decode_utf8(std::string_view s, Text& t) {
-    t.chars.clear();
-    t.src.clear();
-    t.chars.reserve(s.size());
-    t.src.reserve(s.size());
-    size_t i = 0;
+    // No more characters than bytes: written through pointers, then cut
+    // to size (this runs on every line).
     const size_t n = s.size();
+    t.chars.resize(n);
+    t.src.resize(n);
+    char32_t* chars = t.chars.data();
+    size_t* src = t.src.data();
+    size_t count = 0;
+    size_t i = 0;
     while (i < n) {
         unsigned char b = static_cast<unsigned char>(s[i]);
         char32_t c = kBad;
@@ -40,10 +43,13 @@ void decode_utf8(std::string_view s, Text& t) {
                 }
             }
         }
-        t.chars.push_back(c);
-        t.src.push_back(i);
+        chars[count] = c;
+        src[count] = i;
+        ++count;
         i += len;
     }
+    t.chars.resize(count);
+    t.src.resize(count);
 }
 
 void append_utf8(std::string& out, char32_t c) {
@@ -88,6 +94,26 @@ char32_t voiced_of(char32_t c) {
 char32_t semi_voiced_of(char32_t c) {
     const std::u32string_view plain = U"ハヒフヘホ";
     return plain.find(c) == std::u32string_view::npos ? 0 : c + 2;
+}
+
+// The signs of units set in one square.
+const char32_t* unit_sign(char32_t c) {
+    struct Sign {
+        char32_t c;
+        const char32_t* text;
+    };
+    static const Sign signs[] = {
+        {U'㎜', U"mm"}, {U'㎝', U"cm"}, {U'㎞', U"km"}, {U'㎎', U"mg"}, {U'㎏', U"kg"}, {U'㏄', U"cc"},
+        {U'㎖', U"ml"}, {U'㎗', U"dl"}, {U'㎘', U"kl"}, {U'㎡', U"m2"}, {U'㎥', U"m3"}, {U'㎠', U"cm2"},
+        {U'㎐', U"Hz"}, {U'㎑', U"kHz"}, {U'㎒', U"MHz"}, {U'㎾', U"kW"}, {U'㏈', U"dB"}, {U'㎳', U"ms"},
+        {U'㍉', U"ミリ"}, {U'㌔', U"キロ"}, {U'㌢', U"センチ"}, {U'㍍', U"メートル"}, {U'㌘', U"グラム"},
+        {U'㌧', U"トン"}, {U'㍑', U"リットル"}, {U'㌫', U"パーセント"}, {U'㌦', U"ドル"}, {U'㌣', U"セント"},
+        {U'㌶', U"ヘクタール"}, {U'㍗', U"ワット"}, {U'㌍', U"カロリー"}, {U'㌻', U"ページ"},
+    };
+    if (c < 0x3300 || c > 0x33FF) return nullptr;
+    for (const Sign& s : signs)
+        if (s.c == c) return s.text;
+    return nullptr;
 }
 
 }  // namespace
@@ -136,6 +162,15 @@ void normalize(const Text& in, Text& t) {
             }
             continue;
         }
+        // Signs of units in one square (㎞, ㌔) are the letters or kana
+        // they stand for.
+        if (const char32_t* unit = c >= 0x3300 && c <= 0x33FF ? unit_sign(c) : nullptr) {
+            for (const char32_t* u = unit; *u; ++u) {
+                t.chars.push_back(*u);
+                t.src.push_back(src);
+            }
+            continue;
+        }
         if (c >= 0x2460 && c <= 0x2473) {
             unsigned v = static_cast<unsigned>(c - 0x2460 + 1);
             if (v >= 10) {
@@ -162,6 +197,22 @@ void normalize(const Text& in, Text& t) {
             continue;
         } else if (c == U'゛' || c == U'゜') {
             continue;
+        } else if (c >= U'ゝ' && c <= U'ヾ' && (c == U'ゝ' || c == U'ゞ' || c == U'ヽ' || c == U'ヾ')) {
+            // The kana iteration marks are spelled out before the analysis,
+            // so that the analyser sees the word (こゝろ, いすゞ); ゞ and ヾ
+            // repeat the kana voiced.
+            char32_t prev = t.chars.empty() ? 0 : t.chars.back();
+            bool hira = prev >= 0x3041 && prev <= 0x3096;
+            bool kata = prev >= 0x30A1 && prev <= 0x30F6;
+            if (hira || kata) {
+                char32_t k = hira ? prev + 0x60 : prev;
+                // Under ゝ a voiced kana is repeated as it is.
+                if (c == U'ゞ' || c == U'ヾ') {
+                    char32_t v = voiced_of(k);
+                    if (v) k = v;
+                }
+                c = hira ? k - 0x60 : k;
+            }
         }
         t.chars.push_back(c);
         t.src.push_back(src);

@@ -207,7 +207,8 @@ struct CounterSound {
 };
 const CounterSound* counter_sound(std::u32string_view s) {
     static const CounterSound table[] = {
-        {U"分", U"プン", U"プン", U"プン"}, {U"本", U"ポン", U"ボン", U"ホン"},
+        {U"分", U"プン", U"プン", U"プン"}, {U"分間", U"プンカン", U"プンカン", U"プンカン"},
+        {U"本", U"ポン", U"ボン", U"ホン"},
         {U"匹", U"ピキ", U"ビキ", U"ヒキ"}, {U"杯", U"パイ", U"バイ", U"ハイ"},
         {U"泊", U"パク", U"パク", U"パク"}, {U"発", U"パツ", U"パツ", U"パツ"},
         {U"歩", U"ポ", U"ポ", U"ホ"},       {U"階", nullptr, U"ガイ", nullptr},
@@ -304,8 +305,10 @@ private:
     void word_unit(Work& w, const Token& t, std::vector<Unit>& out);
     void guess_unit(Work& w, const Token& t, std::u32string_view s, size_t begin, std::vector<Unit>& out);
     std::u32string char_reading(char32_t c);
-    std::u32string single_word(std::u32string_view text, bool need_noun);
-    std::u32string split_compound(std::u32string_view surface, const std::u32string& reading);
+    std::u32string single_word(std::u32string_view text, bool need_noun, bool* proper = nullptr,
+                               std::u32string* raw = nullptr);
+    std::u32string split_compound(std::u32string_view surface, const std::u32string& reading,
+                                  const std::u32string& raw);
     void decide_blanks(Work& w, std::vector<int>& blanks);
     Line cells_of(Work& w, const std::vector<int>& blanks, std::string_view original);
 
@@ -523,19 +526,50 @@ bool Impl::add_entries(std::string_view text, const std::string& name, std::stri
     return ok;
 }
 
+// One character in UTF-8 at out (room for four bytes); the byte count.
+size_t encode_utf8(char32_t c, char* out) {
+    if (c < 0x80) {
+        out[0] = static_cast<char>(c);
+        return 1;
+    }
+    if (c < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (c >> 6));
+        out[1] = static_cast<char>(0x80 | (c & 0x3F));
+        return 2;
+    }
+    if (c < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | (c >> 12));
+        out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (c & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<char>(0xF0 | (c >> 18));
+    out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out[3] = static_cast<char>(0x80 | (c & 0x3F));
+    return 4;
+}
+
 void Impl::prepare(std::string_view utf8_text, Work& w) {
     decode_utf8(utf8_text, w.raw);
     normalize(w.raw, w.text);
-    w.mecab_input.clear();
-    w.char_of.clear();
-    w.mecab_input.reserve(w.text.chars.size() * 3);
-    w.char_of.reserve(w.text.chars.size() * 3 + 1);
-    for (size_t i = 0; i < w.text.chars.size(); ++i) {
-        size_t before = w.mecab_input.size();
-        append_utf8(w.mecab_input, w.text.chars[i]);
-        for (size_t b = before; b < w.mecab_input.size(); ++b) w.char_of.push_back(i);
+    // The analyser's input and, for each of its bytes, the character it
+    // belongs to: written through pointers into room for four bytes a
+    // character, then cut to size.
+    const size_t n = w.text.chars.size();
+    w.mecab_input.resize(n * 4);
+    w.char_of.resize(n * 4 + 1);
+    char* out = w.mecab_input.data();
+    size_t* of = w.char_of.data();
+    size_t len = 0;
+    for (size_t i = 0; i < n; ++i) {
+        size_t k = encode_utf8(w.text.chars[i], out + len);
+        for (size_t b = 0; b < k; ++b) of[len + b] = i;
+        len += k;
     }
-    w.char_of.push_back(w.text.chars.size());
+    of[len] = n;
+    w.mecab_input.resize(len);
+    w.char_of.resize(len + 1);
 }
 
 void Impl::tokenize(Work& w) {
@@ -565,13 +599,15 @@ void Impl::tokenize(Work& w) {
 // The comma-separated fields of a feature, in one pass.
 [[maybe_unused]] void split_fields(const char* feature, Fields& f) {
     f.clear();
+    // memchr over the known length: the features are read for every token.
     const char* start = feature;
-    for (const char* p = feature;; ++p) {
-        if (*p == ',' || *p == '\0') {
-            f.push_back(std::string_view(start, static_cast<size_t>(p - start)));
-            if (*p == '\0' || f.size() == 9) break;
-            start = p + 1;
-        }
+    const char* end = feature + std::strlen(feature);
+    while (f.size() < 9) {
+        const void* c = std::memchr(start, ',', static_cast<size_t>(end - start));
+        const char* p = c ? static_cast<const char*>(c) : end;
+        f.push_back(std::string_view(start, static_cast<size_t>(p - start)));
+        if (p == end) break;
+        start = p + 1;
     }
 }
 
@@ -675,8 +711,10 @@ std::vector<Token> Impl::analyse(std::string_view utf8_text) {
 // The reading of one kanji alone, from the dictionary's entry for it.
 // The braille reading of a text that the dictionary holds as one word of
 // its own; empty when it does not.
-std::u32string Impl::single_word(std::u32string_view text, bool need_noun) {
+std::u32string Impl::single_word(std::u32string_view text, bool need_noun, bool* proper, std::u32string* raw) {
     std::u32string r;
+    if (proper) *proper = false;
+    if (raw) raw->clear();
 #ifdef KIV_HAVE_MECAB
     std::string s = utf8(text);
     mecab_lattice_set_sentence2(lookup_lattice_, s.data(), s.size());
@@ -689,6 +727,15 @@ std::u32string Impl::single_word(std::u32string_view text, bool need_noun) {
             split_fields(n->feature, t.f);
             if (need_noun && t.pos() != "名詞") break;
             if (t.f.size() > 7 && t.f[7] != "*") r = braille_reading(t);
+            if (proper) *proper = t.pos1() == "固有名詞";
+            if (raw && !r.empty()) *raw = u32(t.f[7]);
+            // 日本 is read ニホン, as in whole words.
+            if (text.find(U"日本") != std::u32string_view::npos) {
+                size_t nippon = r.find(U"ニッポン");
+                if (nippon != std::u32string::npos) r.replace(nippon, 4, U"ニホン");
+                nippon = raw ? raw->find(U"ニッポン") : std::u32string::npos;
+                if (nippon != std::u32string::npos) raw->replace(nippon, 4, U"ニホン");
+            }
             break;
         }
     }
@@ -725,29 +772,103 @@ std::u32string Impl::char_reading(char32_t c) {
 // or two kanji) and each is a noun of the dictionary whose readings make
 // up the compound's: a compound with rendaku (株式会社) does not add up and
 // stays whole.
-std::u32string Impl::split_compound(std::u32string_view surface, const std::u32string& reading) {
+std::u32string Impl::split_compound(std::u32string_view surface, const std::u32string& reading,
+                                    const std::u32string& raw_reading) {
     std::u32string key(surface);
     auto it = compound_cache_.find(key);
     if (it != compound_cache_.end()) return it->second;
     std::u32string result;
+    // The parts are matched on the dictionary's readings, which keep ウ
+    // where braille writes ー; the braille reading has the same length.
+    const std::u32string& raw = raw_reading.size() == reading.size() ? raw_reading : reading;
     // A word read as a shorter word and a one-kanji element (大学院 + 生)
-    // is of that shape, not of two words.
-    std::u32string most = single_word(surface.substr(0, surface.size() - 1), true);
-    if (!most.empty() && reading.size() > most.size() && reading.compare(0, most.size(), most) == 0 &&
+    // is of that shape, not of two words; a short name (京都大) and the
+    // rest of a word (学) are not.
+    bool short_name = false;
+    std::u32string most = single_word(surface.substr(0, surface.size() - 1), true, &short_name);
+    if (!most.empty() && !short_name && reading.size() > most.size() && reading.compare(0, most.size(), most) == 0 &&
         mora_of(std::u32string_view(reading).substr(most.size())) <= 2) {
         compound_cache_[key] = result;
         return result;
     }
-    for (size_t p = 2; p + 2 <= surface.size() && result.empty(); ++p) {
-        std::u32string left = single_word(surface.substr(0, p), true);
-        if (left.empty() || reading.compare(0, left.size(), left) != 0) continue;
-        std::u32string right = single_word(surface.substr(p), true);
-        if (right.empty() || left + right != reading) continue;
-        auto full = [](std::u32string_view part, const std::u32string& r) {
-            int m = mora_of(r);
-            return m >= 3 || (part.size() == 2 && m == 2);
-        };
-        if (full(surface.substr(0, p), left) && full(surface.substr(p), right)) result = left + U" " + right;
+    auto full = [](std::u32string_view part, const std::u32string& r) {
+        int m = mora_of(r);
+        return m >= 3 || (part.size() == 2 && m == 2);
+    };
+    // Both parts words of the dictionary first; then a first part or a
+    // last part that is not one, taken as the rest of the reading.
+    // The words at each cut, looked up once and only when needed (each
+    // look-up is an analysis).
+    struct Part {
+        bool looked = false;
+        std::u32string word, raw;
+    };
+    std::vector<Part> lefts(surface.size()), rights(surface.size());
+    auto look = [&](std::vector<Part>& parts, size_t p, bool first) -> Part& {
+        Part& part = parts[p];
+        if (!part.looked) {
+            part.looked = true;
+            part.word = single_word(first ? surface.substr(0, p) : surface.substr(p), true, nullptr, &part.raw);
+        }
+        return part;
+    };
+    for (int pass = 0; pass < 3 && result.empty(); ++pass) {
+        for (size_t p = 2; p + 2 <= surface.size() && result.empty(); ++p) {
+            // The first part decides pass 0 and 2, the last part pass 1.
+            std::u32string left, lraw, right, rraw;
+            if (pass != 1) {
+                Part& l = look(lefts, p, true);
+                if (l.word.empty() || l.raw.size() >= raw.size() || raw.compare(0, l.raw.size(), l.raw) != 0) continue;
+                left = l.word;
+                lraw = l.raw;
+            }
+            {
+                Part& r = look(rights, p, false);
+                right = r.word;
+                rraw = r.raw;
+            }
+            size_t cut;
+            if (pass == 0) {
+                if (left.empty() || right.empty() || raw.size() != lraw.size() + rraw.size() ||
+                    raw.compare(0, lraw.size(), lraw) != 0 || raw.compare(lraw.size(), rraw.size(), rraw) != 0)
+                    continue;
+                cut = lraw.size();
+            } else if (pass == 1) {
+                // A first unit the dictionary has only inside longer words
+                // (源氏 of 源氏物語) or reads otherwise alone (羽田 as the
+                // surname ハタ), before a known word.
+                if (right.empty() || rraw.size() >= raw.size() ||
+                    raw.compare(raw.size() - rraw.size(), rraw.size(), rraw) != 0)
+                    continue;
+                cut = raw.size() - rraw.size();
+                left = reading.substr(0, cut);
+            } else {
+                // A last unit that is no word alone (誕生日 is 誕生 + 日 to
+                // the dictionary) after a known first word.  A last unit
+                // that is a word but reads otherwise here (会社 in 株式会社,
+                // ガイシャ) is not: that is rendaku.
+                if (!right.empty() || left.empty() || lraw.size() >= raw.size() ||
+                    raw.compare(0, lraw.size(), lraw) != 0)
+                    continue;
+                cut = lraw.size();
+                right = reading.substr(cut);
+            }
+            // The units of the rest are full ones of three morae or more.
+            if (pass > 0 && (mora_of(std::u32string_view(reading).substr(0, cut)) < 3 ||
+                             mora_of(std::u32string_view(reading).substr(cut)) < 3))
+                continue;
+            if (!full(surface.substr(0, p), left) || !full(surface.substr(p), right)) continue;
+            // Each part may be a compound of its own (関西 国際 空港).
+            if (p >= 4) {
+                std::u32string l = split_compound(surface.substr(0, p), left, raw.substr(0, cut));
+                if (!l.empty()) left = l;
+            }
+            if (surface.size() - p >= 4) {
+                std::u32string r = split_compound(surface.substr(p), right, raw.substr(cut));
+                if (!r.empty()) right = r;
+            }
+            result = left + U" " + right;
+        }
     }
     compound_cache_[key] = result;
     return result;
@@ -870,6 +991,13 @@ void Impl::word_unit(Work& w, const Token& t, std::vector<Unit>& out) {
         size_t jp = t.surface.find(U"日本");
         size_t nippon = r.find(U"ニッポン");
         if (jp != std::u32string_view::npos && nippon != std::u32string::npos) r.replace(nippon, 4, U"ニホン");
+        // The dictionary's own reading, for the compound rules only.
+        auto raw_reading = [&]() {
+            std::u32string raw = u32(t.reading());
+            size_t at = raw.find(U"ニッポン");
+            if (jp != std::u32string_view::npos && at != std::u32string::npos) raw.replace(at, 4, U"ニホン");
+            return raw;
+        };
         if (r.empty()) {
             guess_unit(w, t, t.surface, t.begin, out);
             out.back().cls = u.cls == OTHER ? NOUN : u.cls;
@@ -877,8 +1005,32 @@ void Impl::word_unit(Work& w, const Token& t, std::vector<Unit>& out) {
         }
         if (nounish(u.cls) && t.surface.size() >= 4 && all_of(t.surface, is_kanji) &&
             !std::any_of(t.surface.begin(), t.surface.end(), is_numeral_char)) {
-            std::u32string split = split_compound(t.surface, r);
+            // The dictionary's reading is decoded only for a compound not
+            // seen before.
+            auto seen = compound_cache_.find(std::u32string(t.surface));
+            std::u32string split =
+                seen != compound_cache_.end() ? seen->second : split_compound(t.surface, r, raw_reading());
             if (!split.empty()) r = split;
+        }
+        // A name with の inside (海の日, 勤労感謝の日): の is a particle and
+        // what follows it a word of its own, when the reading ends in ノ and
+        // the reading of that word (so not 天の川, アマノガワ).
+        size_t no = t.pos1() == "固有名詞" ? t.surface.find(U'の') : std::u32string_view::npos;
+        if (no != std::u32string_view::npos && no > 0 && no + 1 < t.surface.size() &&
+            all_of(t.surface.substr(0, no), is_kanji)) {
+            std::u32string raw = raw_reading();
+            std::u32string rraw;
+            std::u32string right = single_word(t.surface.substr(no + 1), true, nullptr, &rraw);
+            if (!right.empty() && raw.size() == r.size() && raw.size() > rraw.size() + 1 &&
+                raw.compare(raw.size() - rraw.size(), rraw.size(), rraw) == 0 && raw[raw.size() - rraw.size() - 1] == U'ノ') {
+                size_t cut = raw.size() - rraw.size() - 1;
+                std::u32string left = r.substr(0, cut);
+                if (no >= 4) {
+                    std::u32string l = split_compound(t.surface.substr(0, no), left, raw.substr(0, cut));
+                    if (!l.empty()) left = l;
+                }
+                r = left + U"ノ " + right;
+            }
         }
         // The compound particles that hold a verb (という, について, として
         // ...): the verb is a word of its own.
@@ -893,9 +1045,11 @@ void Impl::word_unit(Work& w, const Token& t, std::vector<Unit>& out) {
     }
     if (t.entry < 0 && all_of(t.surface, [](char32_t c) { return is_kata(c) || is_hira(c); }) &&
         r.size() == t.surface.size() && r.find(U' ') == std::u32string::npos) {
-        Piece p = kana_piece(r, t.begin);
+        Piece p = kana_piece(std::move(r), t.begin);
         p.per_char = true;
         u.pieces.push_back(std::move(p));
+    } else if (!r.empty() && r.find(U' ') == std::u32string::npos) {
+        u.pieces.push_back(kana_piece(std::move(r), t.begin));
     } else {
         add_reading(u, r, t.begin);
     }
@@ -935,6 +1089,28 @@ void Impl::build_units(Work& w) {
                     continue;
                 }
             }
+        }
+
+        // A token that begins with a small kana (り + ょこう from りょこう):
+        // the analyser cut a sound in two.  Its kana go on with the word
+        // before, as written; with no pronunciation to go by, an う after
+        // an お- or う-row kana is taken as the long vowel.
+        static constexpr std::u32string_view small_kana = U"ゃゅょぁぃぅぇぉャュョァィゥェォ";
+        if (!s.empty() && ((s[0] >= U'ぁ' && s[0] <= U'ょ') || (s[0] >= U'ァ' && s[0] <= U'ョ')) &&
+            small_kana.find(s[0]) != std::u32string_view::npos && !t.space_before && all_of(s, [](char32_t c) { return is_hira(c) || is_kata(c); }) && !out.empty() &&
+            !out.back().pieces.empty() && out.back().pieces.back().kind == Piece::Kana &&
+            !out.back().pieces.back().text.empty()) {
+            Piece& p = out.back().pieces.back();
+            std::u32string k = katakana_of(s);
+            static const std::u32string_view o_u_row = U"オコソトノホモヨロゴゾドボポョォウクスツヌフムユルグズヅブプュゥ";
+            for (size_t j = 0; j < k.size(); ++j) {
+                char32_t before = j > 0 ? k[j - 1] : p.text.back();
+                if (k[j] == U'ウ' && o_u_row.find(before) != std::u32string_view::npos) k[j] = U'ー';
+            }
+            out.back().mora += mora_of(k);
+            out.back().full = out.back().full || out.back().mora >= 3;
+            p.text += k;
+            continue;
         }
 
         // The same particle twice running is no particle but a word said
@@ -1047,10 +1223,13 @@ void Impl::build_units(Work& w) {
                 const std::string& d = groups[0].digits;
                 std::u32string kana = day_reading(d);
                 bool span = counter->surface == U"日間";
-                // Not in 一日目, 一日中: counts of days there.
+                // Not in 一日目, 一日中: counts of days there (ツイタチ is
+                // only the date; 三日目 is ミッカメ).
                 bool suffixed = next + 1 < n && !tk[next + 1].space_before &&
                                 (class_of(tk[next + 1]) == SUFFIX || class_of(tk[next + 1]) == COUNTER);
-                if (suffixed) kana.clear();
+                if (suffixed && d == "1") kana.clear();
+                // Not before a count (1日3回): a rate per day.
+                if (next + 1 < n && !tk[next + 1].space_before && token_is_numeral(tk[next + 1])) kana.clear();
                 // The end of a range (3～5日) is counted like its start.
                 if (!out.empty() && out.back().cls == WAVE) kana.clear();
                 if (!kana.empty() && !(span && d == "1")) {
@@ -1084,8 +1263,9 @@ void Impl::build_units(Work& w) {
                 }
             }
             // 一人 and 二人 are read ヒトリ and フタリ.
+            // Not 一人前 (イチニンマエ).
             if (one_group && !plain_digits && (alternatives[0] == U"一" || alternatives[0] == U"二") && counter &&
-                counter->entry < 0 && counter->surface[0] == U'人') {
+                counter->entry < 0 && counter->surface[0] == U'人' && counter->surface != U"人前") {
                 std::u32string cr = braille_reading(*counter);
                 if (cr.size() >= 2 && cr.compare(0, 2, U"ニン") == 0) {
                     Unit u;
@@ -1340,12 +1520,47 @@ void Impl::build_units(Work& w) {
         bool has_word_char = false;
         for (char32_t c : s)
             if (is_kanji(c) || is_hira(c) || is_kata(c) || is_digit(c) || is_letter(c)) has_word_char = true;
-        if (has_word_char) {
+        // A 々 the analyser gives as a mark of its own goes with the marks.
+        if (has_word_char && !(s.size() == 1 && (s[0] == U'々' || s[0] == U'〻') && t.pos() == "記号")) {
             bool mixed = false;
             for (char32_t c : s)
                 if (!(is_kanji(c) || is_hira(c) || is_kata(c))) mixed = true;
             if (!mixed && s != U"ー") {
                 word_unit(w, t, out);
+                if (s.size() != 1) continue;
+                Unit& u = out.back();
+                const Token* nx = i + 1 < n && !tk[i + 1].space_before ? &tk[i + 1] : nullptr;
+                // 何 is ナン before the sounds of the d, t and n rows (何です,
+                // 何の, 何と); the dictionary has ナニ.
+                if (s[0] == U'何' && nx && u.pieces.size() == 1 && u.pieces[0].text == U"ナニ") {
+                    std::u32string nr = braille_reading(*nx);
+                    if (!nr.empty() && std::u32string_view(U"ダデドトノ").find(nr[0]) != std::u32string_view::npos &&
+                        (nx->pos() == "助動詞" || nx->pos() == "助詞")) {
+                        u.pieces[0].text = U"ナン";
+                        u.pieces[0].per_char = false;
+                    }
+                }
+                // 家 after a surname is the family, ケ (タナカケ); the
+                // dictionary reads the suffix カ, as in 音楽家.
+                if (s[0] == U'家' && u.cls == SUFFIX && out.size() >= 2 && out[out.size() - 2].cls == SURNAME) {
+                    u.pieces.clear();
+                    add_reading(u, U"ケ", t.begin);
+                    fill_size(u, s);
+                }
+                // 中 right after a noun is the suffix チュー (午前中, 工事中);
+                // the dictionary reads it ナカ, the noun "inside".  Within a
+                // day or a year it is ジュー (今日中, 今年中).
+                if (s[0] == U'中' && !t.space_before && out.size() >= 2 && nounish(out[out.size() - 2].cls) &&
+                    out[out.size() - 2].tok && all_of(out[out.size() - 2].tok->surface, is_kanji)) {
+                    std::u32string_view before = out[out.size() - 2].tok->surface;
+                    bool within = before == U"今日" || before == U"今年" || before == U"明日";
+                    if (t.pos1() == "非自立" || (t.pos1() == "接尾" && within)) {
+                        u.cls = SUFFIX;
+                        u.pieces.clear();
+                        add_reading(u, within ? U"ジュー" : U"チュー", t.begin);
+                        fill_size(u, s);
+                    }
+                }
                 continue;
             }
             if (s == U"ー" || all_of(s, [](char32_t c) { return c == U'ー'; })) {
@@ -1365,6 +1580,27 @@ void Impl::build_units(Work& w) {
             if (c == U' ') continue;
             // 〇 away from numerals is the circle.
             if (c == U'〇') c = U'○';
+            // 々 cut off from its word repeats the reading of the kanji
+            // before it, in the same word.
+            if ((c == U'々' || c == U'〻') && k == 0 && !t.space_before && !out.empty() && at > 0 &&
+                is_kanji(w.text.chars[at - 1]) && !out.back().pieces.empty() &&
+                out.back().pieces.back().kind == Piece::Kana) {
+                Unit& p = out.back();
+                std::u32string r = p.tok && p.tok->surface.size() == 1 ? p.pieces.back().text
+                                                                        : char_reading(w.text.chars[at - 1]);
+                if (!r.empty() && all_of(r, is_kata)) {
+                    Piece q = kana_piece(r, at);
+                    p.pieces.push_back(std::move(q));
+                    p.mora += mora_of(r);
+                    Guess g;
+                    if (p.tok) append_utf8(g.word, p.tok->surface.back());
+                    append_utf8(g.word, c);
+                    g.reading = utf8(r + r);
+                    g.offset = w.text.src[at - 1];
+                    w.guesses.push_back(std::move(g));
+                    continue;
+                }
+            }
             if (is_kanji(c) || is_hira(c) || is_kata(c)) {
                 size_t e = k;
                 while (e < s.size() && (is_kanji(s[e]) || is_hira(s[e]) || is_kata(s[e]))) ++e;
@@ -1400,8 +1636,13 @@ void Impl::build_units(Work& w) {
             u.sym = c;
             if (c == U'・') {
                 // Between two katakana words: a plain blank.
-                bool kata_before = !out.empty() && out.back().tok && all_of(out.back().tok->surface, is_kata);
-                bool kata_after = i + 1 < n && k + 1 == s.size() && all_of(tk[i + 1].surface, is_kata);
+                // (inside a token too: ダ・ヴィンチ).
+                bool kata_before = k > 0 ? is_kata(s[k - 1])
+                                         : !out.empty() && out.back().tok && !out.back().tok->surface.empty() &&
+                                               all_of(out.back().tok->surface, is_kata);
+                bool kata_after = k + 1 < s.size() ? is_kata(s[k + 1])
+                                                   : i + 1 < n && !tk[i + 1].surface.empty() && is_kata(tk[i + 1].surface[0]) &&
+                                                         !tk[i + 1].space_before;
                 if (kata_before && kata_after) {
                     u.cls = BLANK;
                     out.push_back(std::move(u));
@@ -1519,6 +1760,13 @@ void Impl::decide_blanks(Work& w, std::vector<int>& blanks) {
                     : 1;
         else if (a.cls == PHRASE || b.cls == PHRASE) n = 1;
         else if (b.space_before) n = 1;
+        // A filler the analyser cut in two (え + えと) is one word.
+        else if (a.tok && b.tok && a.tok->pos() == "フィラー" && b.tok->pos() == "フィラー") n = 0;
+        // One letter after a katakana noun is a unit of two morae or less
+        // and joins it (ビタミンC, タイプA).
+        else if (b.cls == LATIN && nounish(a.cls) && a.tok && all_of(a.tok->surface, is_kata) &&
+                 b.pieces.size() == 1 && b.pieces[0].text.size() == 1)
+            n = 0;
         // A katakana word the analyser cut up (ビュッ フェ) is one word.
         else if (a.tok && b.tok && all_of(a.tok->surface, is_kata) && all_of(b.tok->surface, is_kata) &&
                  (a.tok->unknown || b.tok->unknown || a.tok->surface.back() == U'ッ' ||
@@ -1552,12 +1800,15 @@ void Impl::decide_blanks(Work& w, std::vector<int>& blanks) {
             bool renyo = a.tok && starts_with(a.tok->cform(), "連用") &&
                          (a.cls == VERB || a.cls == VERB_DEP || (a.cls == AUX && a.tok->pos() == "助動詞"));
             // お読み ください, ご覧 いただく: apart after お or ご and the
-            // 連用形 (起きなさい is one word).
-            bool honorific = (bb == "くださる" || bb == "下さる" || bb == "いただく" || bb == "頂く" || bb == "なさる") &&
+            // 連用形 (起きなさい and お休みなさい are one word each).
+            bool honorific = (bb == "くださる" || bb == "下さる" || bb == "いただく" || bb == "頂く") &&
                              prev > 0 && u[prev - 1].cls == PREFIX;
             n = renyo && !honorific ? 0 : 1;
             // すぎる makes one word with any stem (タカスギル, シズカスギル).
             if (bb == "すぎる" || bb == "過ぎる") n = 0;
+            // らっしゃる cut from いらっしゃる is one word with the て before
+            // it (イッテラッシャイ), as other contractions are.
+            if (bb == "らっしゃる" && a.tok && (a.tok->surface == U"て" || a.tok->surface == U"で")) n = 0;
         } else if ((b.cls == VERB || b.cls == ADJ) && (a.cls == VERB || a.cls == VERB_DEP) && a.tok &&
                    starts_with(a.tok->cform(), "連用形"))
             n = 0;
@@ -1569,19 +1820,30 @@ void Impl::decide_blanks(Work& w, std::vector<int>& blanks) {
                   b.tok->surface == U"高原" || b.tok->surface == U"平野" || b.tok->surface == U"盆地" ||
                   b.tok->surface == U"海岸"))
             n = 1;
+        // A suffix of two kanji and three morae or more after a number and
+        // its counter is a full unit (⠼18サイ ミマン, like イジョー).
+        else if (b.cls == SUFFIX && (a.cls == COUNTER || a.cls == NUMBER) && b.full && b.mora >= 3 && b.tok && b.tok->entry < 0 &&
+                 b.tok->surface.size() >= 2 && all_of(b.tok->surface, is_kanji))
+            n = compound();
         else if (b.cls == COUNTER || b.cls == SUFFIX || b.cls == PLACE_SUFFIX) n = 0;
         else if (b.cls == NAME_SUFFIX) n = person(a.cls) ? 1 : 0;
         else if (b.cls == NUMBER) n = 1;
         else if (a.cls == NUMBER && b.cls == LATIN) n = 0;
-        else if ((a.cls == NUMBER || a.cls == COUNTER) && nounish(b.cls)) n = compound();
+        // A noun right after a number is what it counts (⠼5シュルイ,
+        // ⠼21セイキ): one word with it.
+        // Not after 第: an ordinal labels the word after it (ダイ⠼1
+        // インショー).
+        else if (a.cls == NUMBER && nounish(b.cls) && a.pieces.back().kind == Piece::Number &&
+                 !(prev > 0 && u[prev - 1].cls == PREFIX && u[prev - 1].tok && u[prev - 1].tok->surface == U"第"))
+            n = 0;
+        else if (a.cls == COUNTER && nounish(b.cls)) n = compound();
         // An adverbial noun (一番, 毎日) before another noun is a word of
         // its own.
         else if (nounish(a.cls) && nounish(b.cls) && a.tok && a.tok->pos1() == "副詞可能" && a.mora >= 3) n = 1;
         else if (nounish(b.cls) && (nounish(a.cls) || a.cls == SUFFIX || a.cls == PLACE_SUFFIX || a.cls == NAME_SUFFIX || a.cls == LATIN)) {
             if (a.cls == SURNAME && person(b.cls)) n = 1;
             // A title after a name (モリ センセイ, タナカ ブチョー).
-            else if (person(a.cls) && b.cls == NOUN && !all_of(a.tok ? a.tok->surface : std::u32string_view(), is_kata) &&
-                     b.tok && all_of(b.tok->surface, is_kanji))
+            else if (person(a.cls) && b.cls == NOUN && b.tok && all_of(b.tok->surface, is_kanji))
                 n = 1;
             else if (a.cls == GIVEN && b.cls == SURNAME) n = 1;
             else if (a.cls == PLACE_SUFFIX && (b.cls == PLACE || b.cls == PROPER)) n = 1;

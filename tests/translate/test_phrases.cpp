@@ -129,3 +129,37 @@ TEST_F(TranslatorTest, KnownMissesOfEverydayTextAreReported) {
 }
 
 }  // namespace
+
+namespace {
+
+// The blind corpus (blind.tsv): short phrases and words of every section of
+// the rules, written before the translator was run on them.  Read at run
+// time, so that a change to the table needs no new test list.
+TEST_F(TranslatorTest, BlindCorpusGivesTheBrailleOfTheRules) {
+    std::ifstream in(KIV_SOURCE_DIR "/tests/translate/blind.tsv");
+    ASSERT_TRUE(in.good());
+    std::string line;
+    size_t right = 0, total = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> f;
+        size_t i = 0;
+        while (true) {
+            size_t j = line.find('\t', i);
+            f.push_back(line.substr(i, j == std::string::npos ? std::string::npos : j - i));
+            if (j == std::string::npos) break;
+            i = j + 1;
+        }
+        if (f.size() < 3) continue;
+        bool known = f.size() > 3 && f[3] == "known";
+        std::string got = braille(f[1]);
+        ++total;
+        if (got == expected_of(f[2])) ++right;
+        else if (known) std::printf("known miss: %s\n", f[1].c_str());
+        else ADD_FAILURE() << "[" << f[0] << "] " << f[1] << "\n  expected " << expected_of(f[2]) << "\n  got      " << got
+                           << "\n  reading: " << tr().reading_of(f[1]);
+    }
+    std::printf("blind corpus: %zu of %zu exactly right\n", right, total);
+}
+
+}  // namespace
