@@ -45,6 +45,18 @@ bool read_whole(const std::string& name, std::string& bytes) {
     return std::fclose(f) == 0 && ok;
 }
 
+// Reads the word list, if there is one, as translator entries; its faults
+// are reported with their line numbers.
+bool read_word_list(EditorState& st, const std::string& program_dir, std::string& name, std::string& entries) {
+    name = word_list_name(program_dir);
+    std::string list;
+    if (!read_whole(name, list)) return false;
+    std::vector<std::string> faults;
+    entries = translate::word_list_entries(list, faults);
+    for (const std::string& fault : faults) report_error(st, name.c_str(), utf8_to_cp932(fault).c_str());
+    return true;
+}
+
 struct DocumentRequest {
     std::string output, input;
     int layout = 3218;
@@ -68,14 +80,9 @@ int write_document(EditorState& st, const DocumentRequest& request, const std::s
         report_error(st, nullptr, ("点訳できません: " + utf8_to_cp932(error)).c_str());
         return 1;
     }
-    std::string list_name = word_list_name(program_dir);
-    std::string list;
-    if (read_whole(list_name, list)) {
-        std::vector<std::string> faults;
-        std::string entries = translate::word_list_entries(list, faults);
-        if (!translator->add_entries(entries, list_name, &error)) faults.push_back(error);
-        for (const std::string& fault : faults) report_error(st, list_name.c_str(), utf8_to_cp932(fault).c_str());
-    }
+    std::string list_name, entries;
+    if (read_word_list(st, program_dir, list_name, entries) && !translator->add_entries(entries, list_name, &error))
+        report_error(st, list_name.c_str(), utf8_to_cp932(error).c_str());
     if (!looks_like_utf8(text)) text = cp932_to_utf8(text);
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
 
@@ -149,7 +156,10 @@ int translate_main(int argc, char** argv, const std::string& program_dir) {
             report_error(st, nullptr, "--layout と --force は -o と使います (使い方は kiv --help)");
             return 2;
         }
-        return translate::translate_command(static_cast<int>(rest.size()), rest.data());
+        std::string list_name, entries;
+        std::vector<std::pair<std::string, std::string>> extra;
+        if (read_word_list(st, program_dir, list_name, entries)) extra.emplace_back(list_name, entries);
+        return translate::translate_command(static_cast<int>(rest.size()), rest.data(), extra);
     }
     if (rest.size() != 1 || rest[0][0] == '-') {
         report_error(st, nullptr, "-o には読み込むファイルを一つ指定します (使い方は kiv --help)");

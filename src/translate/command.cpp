@@ -88,7 +88,7 @@ private:
 
 }  // namespace
 
-int translate_command(int argc, char** argv) {
+int translate_command(int argc, char** argv, const std::vector<std::pair<std::string, std::string>>& extra) {
     bool unicode = false;
     std::vector<std::string> files;
     bool options_done = false;
@@ -113,6 +113,10 @@ int translate_command(int argc, char** argv) {
     if (!tr) {
         say("kiv: " + error);
         return 1;
+    }
+    for (const auto& [name, text] : extra) {
+        std::string fault;
+        if (!tr->add_entries(text, name, &fault)) say("kiv: " + fault);
     }
     Output out;
     int status = 0;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace translate {
@@ -76,6 +77,10 @@ void trim_trailing_blanks(Line& line);
 
 // `kiv --translate [--unicode] [FILE ...]`: argv holds the arguments after
 // --translate.  Returns the exit status.
-int translate_command(int argc, char** argv);
+// `extra` holds further tables in the exceptions table's format (a name for
+// messages, and the table's text), added after the tables of the options:
+// a transcriber's word list.
+int translate_command(int argc, char** argv,
+                      const std::vector<std::pair<std::string, std::string>>& extra = {});
 
 }  // namespace translate

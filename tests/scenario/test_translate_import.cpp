@@ -103,6 +103,9 @@ TEST(TranslateImport, TheWordListWinsOverTheDictionaryAndReportsBadLines) {
     EXPECT_EQ(b.substr(0, 10), "Q0\"\\T@W *0") << "the list: テンジトショ カン";
     EXPECT_EQ(a.substr(10), b.substr(10));
     EXPECT_TRUE(has(r.err, "kiv: " + p.file("words.txt") + ": 3: ")) << r.err;
+    // The command line reads the same list.
+    r = p.run({"--translate", "s.txt"}, "");
+    EXPECT_EQ(r.out.substr(0, 10), "Q0\"\\T@W *0");
 }
 
 TEST(TranslateDocument, WritesAHeaderForTheLayoutAndRefusesToReplaceWithoutForce) {
