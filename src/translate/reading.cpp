@@ -82,15 +82,31 @@ std::u32string braille_reading(const Token& t) {
     // Only ハ, ヘ and ウ can differ from the pronunciation in a way that
     // braille writes.
     if (r.find_first_of(U"ハヘウ") == std::u32string::npos) return r;
-    std::u32string p = decode(t.pron());
-    if (p.size() != r.size()) return r;
+    // The pronunciation is read in place when it is, as usual, kana of
+    // three bytes each like the reading (no copy on every token).
+    std::string_view p8 = t.pron();
+    std::u32string p;
+    bool in_place = r8.size() == 3 * r.size() && p8.size() == r8.size();
+    for (size_t i = 0; in_place && i < p8.size(); i += 3)
+        in_place = (static_cast<unsigned char>(p8[i]) & 0xF0) == 0xE0;
+    if (!in_place) {
+        p = decode(p8);
+        if (p.size() != r.size()) return r;
+    }
+    auto pron_at = [&](size_t i) -> char32_t {
+        if (!in_place) return p[i];
+        const unsigned char* b = reinterpret_cast<const unsigned char*>(p8.data()) + 3 * i;
+        return static_cast<char32_t>(((b[0] & 0x0F) << 12) | ((b[1] & 0x3F) << 6) | (b[2] & 0x3F));
+    };
     const bool verb = t.pos() == "動詞";
     for (size_t i = 0; i < r.size(); ++i) {
-        if (r[i] == U'ハ' && p[i] == U'ワ') {
+        if (r[i] != U'ハ' && r[i] != U'ヘ' && r[i] != U'ウ') continue;
+        char32_t pc = pron_at(i);
+        if (r[i] == U'ハ' && pc == U'ワ') {
             r[i] = U'ワ';
-        } else if (r[i] == U'ヘ' && p[i] == U'エ') {
+        } else if (r[i] == U'ヘ' && pc == U'エ') {
             r[i] = U'エ';
-        } else if (r[i] == U'ウ' && p[i] == U'ー' && i > 0 && o_or_u_row(r[i - 1]) &&
+        } else if (r[i] == U'ウ' && pc == U'ー' && i > 0 && o_or_u_row(r[i - 1]) &&
                    !(verb && i + 1 == r.size())) {
             r[i] = U'ー';
         }
