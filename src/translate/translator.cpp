@@ -889,18 +889,43 @@ std::u32string Impl::split_katakana(std::u32string_view surface) {
     auto it = compound_cache_.find(key);
     if (it != compound_cache_.end()) return it->second;
     std::u32string result;
-    static constexpr std::u32string_view no_start = U"ーッンャュョァィゥェォヮ";
-    for (size_t p = 3; p + 3 <= surface.size() && result.empty(); ++p) {
-        std::u32string_view left = surface.substr(0, p), right = surface.substr(p);
-        if (no_start.find(right[0]) != std::u32string_view::npos) continue;
-        if (mora_of(left) < 3 || mora_of(right) < 3) continue;
-        // Both common nouns: a first part that is a name to the
-        // dictionary (アルファ of アルファベット) is no meaning unit here.
-        bool proper = false;
-        if (single_word(left, true, &proper).empty() || proper) continue;
-        if (single_word(right, true, &proper).empty() || proper) continue;
-        result = std::u32string(left) + U" " + std::u32string(right);
+#ifdef KIV_HAVE_MECAB
+    // One analysis of the whole word: the lattice holds every word of the
+    // dictionary that begins at each place, so the parts are looked up
+    // there rather than analysed one by one.
+    std::string s = utf8(surface);
+    mecab_lattice_set_sentence2(lookup_lattice_, s.data(), s.size());
+    if (mecab_parse_lattice(tagger_, lookup_lattice_)) {
+        // A noun of the dictionary from byte `from` to byte `to`.
+        auto noun = [&](size_t from, size_t to) {
+            for (const mecab_node_t* n = mecab_lattice_get_begin_nodes(lookup_lattice_, from); n; n = n->bnext)
+                if (n->stat == MECAB_NOR_NODE && n->rlength == n->length && from + n->length == to &&
+                    std::string_view(n->feature).compare(0, 7, "名詞,") == 0)
+                    return true;
+            return false;
+        };
+        static constexpr std::u32string_view no_start = U"ーッンャュョァィゥェォヮ";
+        std::vector<size_t> cuts;
+        for (size_t p = 3; p + 3 <= surface.size(); ++p) {
+            if (no_start.find(surface[p]) != std::u32string_view::npos) continue;
+            if (mora_of(surface.substr(0, p)) < 3 || mora_of(surface.substr(p)) < 3) continue;
+            // Katakana (and ー) are three bytes each.
+            if (noun(0, 3 * p) && noun(3 * p, s.size())) cuts.push_back(p);
+        }
+        // Both common nouns, each taken alone (each look-up is an
+        // analysis, so the lattice above is not used after the first): a
+        // first part that is a name to the dictionary (アルファ of
+        // アルファベット) is no meaning unit here.
+        for (size_t p : cuts) {
+            std::u32string_view left = surface.substr(0, p), right = surface.substr(p);
+            bool proper = false;
+            if (single_word(left, true, &proper).empty() || proper) continue;
+            if (single_word(right, true, &proper).empty() || proper) continue;
+            result = std::u32string(left) + U" " + std::u32string(right);
+            break;
+        }
     }
+#endif
     compound_cache_[key] = result;
     return result;
 }
