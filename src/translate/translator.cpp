@@ -1161,7 +1161,7 @@ void Impl::build_units(Work& w) {
         // an auxiliary or a dependent verb first in a word, or a filler
         // before a noun, え + いが): the pieces are one word, read as
         // written, an う after an お- or う-row kana taken as the long vowel.
-        if (t.entry < 0 && s.size() <= 2 && all_of(s, is_hira) && i + 1 < n &&
+        if (!s.empty() && s.size() <= 2 && is_hira(s[0]) && i + 1 < n && t.entry < 0 && all_of(s, is_hira) &&
             (i == 0 || t.space_before || !all_of(tk[i - 1].surface, [](char32_t c) { return is_hira(c) || is_kanji(c) || is_kata(c); })) &&
             (t.pos() == "助詞" || t.pos() == "助動詞" || t.pos() == "フィラー" ||
              ((t.pos() == "動詞" || t.pos() == "形容詞") && (t.pos1() == "接尾" || t.pos1() == "非自立")))) {
@@ -1867,7 +1867,8 @@ void Impl::decide_blanks(Work& w, std::vector<int>& blanks) {
             n = 0;
         // そう taken for the adverb right after an inflected word
         // (食べ + やす + そう) is the stem そう of the look of it.
-        else if (a.tok && b.tok && b.tok->surface == U"そう" && b.tok->pos() == "副詞" &&
+        else if (b.tok && b.tok->surface.size() == 2 && b.tok->surface[0] == U'そ' && b.tok->surface[1] == U'う' &&
+                 a.tok && b.tok->pos() == "副詞" &&
                  (a.tok->pos() == "助動詞" || a.tok->pos() == "動詞" || a.tok->pos() == "形容詞") &&
                  all_of(a.tok->surface, [](char32_t c) { return is_hira(c) || is_kanji(c); }))
             n = 0;
