@@ -311,7 +311,7 @@ private:
     std::u32string char_reading(char32_t c);
     std::u32string single_word(std::u32string_view text, bool need_noun, bool* proper = nullptr,
                                std::u32string* raw = nullptr);
-    std::u32string split_katakana(std::u32string_view surface);
+    std::u32string split_katakana(std::u32string_view surface, uint32_t cuts);
     std::u32string split_compound(std::u32string_view surface, const std::u32string& reading,
                                   const std::u32string& raw);
     void decide_blanks(Work& w, std::vector<int>& blanks);
@@ -695,6 +695,23 @@ void Impl::parse_chunk(Work& w, size_t begin, size_t end) {
         t.unknown = n->stat == MECAB_UNK_NODE;
         split_fields(n->feature, t.f);
         if (t.f.size() < 8 || t.f[7] == "*") t.unknown = true;
+        // A long katakana noun: the places where it could be cut into two
+        // nouns of the dictionary, read off the lattice (which holds every
+        // word that begins where another ends), for the compound rule.
+        if (n->stat == MECAB_NOR_NODE && t.surface.size() >= 6 && t.surface.size() < 32 &&
+            n->length == 3 * t.surface.size() && t.pos() == "名詞" && (t.pos1() == "一般" || t.pos1() == "固有名詞") &&
+            all_of(t.surface, is_kata)) {
+            const size_t start = static_cast<size_t>(n->surface - base);
+            auto noun = [&](size_t from, size_t to) {
+                for (const mecab_node_t* m = mecab_lattice_get_begin_nodes(lattice_, from); m; m = m->bnext)
+                    if (m->stat == MECAB_NOR_NODE && m->rlength == m->length && from + m->length == to &&
+                        std::string_view(m->feature).compare(0, 7, "名詞,") == 0)
+                        return true;
+                return false;
+            };
+            for (size_t p = 3; p + 3 <= t.surface.size(); ++p)
+                if (noun(start, start + 3 * p) && noun(start + 3 * p, start + n->length)) t.noun_cuts |= 1u << p;
+        }
         w.tokens.push_back(std::move(t));
     }
 #else
@@ -881,51 +898,29 @@ std::u32string Impl::split_compound(std::u32string_view surface, const std::u32s
 
 // A katakana compound the dictionary holds whole as a common or proper noun
 // (トイレットペーパー, ガソリンスタンド) is split between its meaning units
-// when both are nouns of the dictionary of three morae or more.  A loanword
-// held as a verbal noun (ダウンロード, サ変接続) is one word of the source
-// language and is not split; the caller only asks for the others.
-std::u32string Impl::split_katakana(std::u32string_view surface) {
+// when both are common nouns of the dictionary of three morae or more.  A
+// loanword held as a verbal noun (ダウンロード, サ変接続) is one word of the
+// source language and is not split; the caller only asks for the others.
+// `cuts` are the places where both parts are nouns of the dictionary.
+std::u32string Impl::split_katakana(std::u32string_view surface, uint32_t cuts) {
     std::u32string key(surface);
     auto it = compound_cache_.find(key);
     if (it != compound_cache_.end()) return it->second;
     std::u32string result;
-#ifdef KIV_HAVE_MECAB
-    // One analysis of the whole word: the lattice holds every word of the
-    // dictionary that begins at each place, so the parts are looked up
-    // there rather than analysed one by one.
-    std::string s = utf8(surface);
-    mecab_lattice_set_sentence2(lookup_lattice_, s.data(), s.size());
-    if (mecab_parse_lattice(tagger_, lookup_lattice_)) {
-        // A noun of the dictionary from byte `from` to byte `to`.
-        auto noun = [&](size_t from, size_t to) {
-            for (const mecab_node_t* n = mecab_lattice_get_begin_nodes(lookup_lattice_, from); n; n = n->bnext)
-                if (n->stat == MECAB_NOR_NODE && n->rlength == n->length && from + n->length == to &&
-                    std::string_view(n->feature).compare(0, 7, "名詞,") == 0)
-                    return true;
-            return false;
-        };
-        static constexpr std::u32string_view no_start = U"ーッンャュョァィゥェォヮ";
-        std::vector<size_t> cuts;
-        for (size_t p = 3; p + 3 <= surface.size(); ++p) {
-            if (no_start.find(surface[p]) != std::u32string_view::npos) continue;
-            if (mora_of(surface.substr(0, p)) < 3 || mora_of(surface.substr(p)) < 3) continue;
-            // Katakana (and ー) are three bytes each.
-            if (noun(0, 3 * p) && noun(3 * p, s.size())) cuts.push_back(p);
-        }
-        // Both common nouns, each taken alone (each look-up is an
-        // analysis, so the lattice above is not used after the first): a
-        // first part that is a name to the dictionary (アルファ of
-        // アルファベット) is no meaning unit here.
-        for (size_t p : cuts) {
-            std::u32string_view left = surface.substr(0, p), right = surface.substr(p);
-            bool proper = false;
-            if (single_word(left, true, &proper).empty() || proper) continue;
-            if (single_word(right, true, &proper).empty() || proper) continue;
-            result = std::u32string(left) + U" " + std::u32string(right);
-            break;
-        }
+    static constexpr std::u32string_view no_start = U"ーッンャュョァィゥェォヮ";
+    for (size_t p = 3; p + 3 <= surface.size() && p < 32; ++p) {
+        if (!(cuts & (1u << p))) continue;
+        std::u32string_view left = surface.substr(0, p), right = surface.substr(p);
+        if (no_start.find(right[0]) != std::u32string_view::npos) continue;
+        if (mora_of(left) < 3 || mora_of(right) < 3) continue;
+        // Both common nouns, each taken alone: a first part that is a name
+        // to the dictionary (アルファ of アルファベット) is no meaning unit.
+        bool proper = false;
+        if (single_word(left, true, &proper).empty() || proper) continue;
+        if (single_word(right, true, &proper).empty() || proper) continue;
+        result = std::u32string(left) + U" " + std::u32string(right);
+        break;
     }
-#endif
     compound_cache_[key] = result;
     return result;
 }
@@ -1068,9 +1063,8 @@ void Impl::word_unit(Work& w, const Token& t, std::vector<Unit>& out) {
                 seen != compound_cache_.end() ? seen->second : split_compound(t.surface, r, raw_reading());
             if (!split.empty()) r = split;
         }
-        if (nounish(u.cls) && t.surface.size() >= 6 && (t.pos1() == "一般" || t.pos1() == "固有名詞") &&
-            all_of(t.surface, is_kata)) {
-            std::u32string split = split_katakana(t.surface);
+        if (t.noun_cuts && nounish(u.cls)) {
+            std::u32string split = split_katakana(t.surface, t.noun_cuts);
             if (!split.empty()) r = split;
         }
         // A name with の inside (海の日, 勤労感謝の日): の is a particle and
