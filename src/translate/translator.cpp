@@ -1156,7 +1156,8 @@ void Impl::build_units(Work& w) {
         // before a noun, え + いが): the pieces are one word, read as
         // written, an う after an お- or う-row kana taken as the long vowel.
         if (!s.empty() && s.size() <= 2 && is_hira(s[0]) && i + 1 < n && t.entry < 0 && all_of(s, is_hira) &&
-            (i == 0 || t.space_before || !all_of(tk[i - 1].surface, [](char32_t c) { return is_hira(c) || is_kanji(c) || is_kata(c); })) &&
+            (i == 0 || t.space_before || tk[i - 1].surface.empty() ||
+             !(is_hira(tk[i - 1].surface.back()) || is_kanji(tk[i - 1].surface.back()) || is_kata(tk[i - 1].surface.back()))) &&
             (t.pos() == "助詞" || t.pos() == "助動詞" || t.pos() == "フィラー" ||
              ((t.pos() == "動詞" || t.pos() == "形容詞") && (t.pos1() == "接尾" || t.pos1() == "非自立")))) {
             auto piece_of_word = [&](const Token& x) {
