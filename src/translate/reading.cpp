@@ -76,6 +76,14 @@ std::u32string braille_reading(const Token& t) {
             if (k == U"ハ") return U"ワ";
             if (k == U"ヘ") return U"エ";
         }
+        // A word in hiragana the dictionary does not know (ぎゅうにゅう):
+        // with no pronunciation to go by, an う after an お- or う-row kana
+        // is the long vowel.
+        bool hira = t.pos() == "名詞";
+        for (size_t i = 0; hira && i < t.surface.size(); ++i)
+            hira = t.surface[i] >= 0x3041 && t.surface[i] <= 0x3096;
+        for (size_t i = 1; hira && i < k.size(); ++i)
+            if (k[i] == U'ウ' && o_or_u_row(k[i - 1])) k[i] = U'ー';
         return k;
     }
     std::u32string r = decode(r8);
