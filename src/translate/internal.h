@@ -1,6 +1,7 @@
 // The stages of the translator, for its own sources and its tests.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,6 +65,9 @@ struct Token {
     bool space_before = false;
     bool unknown = false;    // not in the dictionary
     int entry = -1;          // the exceptions table's entry that made it
+    uint32_t noun_cuts = 0;  // a long katakana noun: bit p set where its first p
+                             // characters and the rest are both nouns of the
+                             // dictionary (p < 32)
     Fields f;  // the feature fields
     std::string_view field(size_t i) const { return i < f.size() ? f[i] : std::string_view("*"); }
     std::string_view pos() const { return field(0); }

@@ -76,6 +76,14 @@ std::u32string braille_reading(const Token& t) {
             if (k == U"ハ") return U"ワ";
             if (k == U"ヘ") return U"エ";
         }
+        // A word in hiragana the dictionary does not know (ぎゅうにゅう):
+        // with no pronunciation to go by, an う after an お- or う-row kana
+        // is the long vowel.
+        bool hira = t.pos() == "名詞";
+        for (size_t i = 0; hira && i < t.surface.size(); ++i)
+            hira = t.surface[i] >= 0x3041 && t.surface[i] <= 0x3096;
+        for (size_t i = 1; hira && i < k.size(); ++i)
+            if (k[i] == U'ウ' && o_or_u_row(k[i - 1])) k[i] = U'ー';
         return k;
     }
     std::u32string r = decode(r8);
@@ -99,6 +107,12 @@ std::u32string braille_reading(const Token& t) {
         return static_cast<char32_t>(((b[0] & 0x0F) << 12) | ((b[1] & 0x3F) << 6) | (b[2] & 0x3F));
     };
     const bool verb = t.pos() == "動詞";
+    // A noun written in hiragana (ぼうし) often has a pronunciation field
+    // that only repeats the reading: with no ー to go by, an う after an
+    // お- or う-row kana is the long vowel, as for any kana word.
+    bool no_pron = t.pos() == "名詞" && p8 == r8;
+    for (size_t i = 0; no_pron && i < t.surface.size(); ++i)
+        no_pron = t.surface[i] >= 0x3041 && t.surface[i] <= 0x3096;
     for (size_t i = 0; i < r.size(); ++i) {
         if (r[i] != U'ハ' && r[i] != U'ヘ' && r[i] != U'ウ') continue;
         char32_t pc = pron_at(i);
@@ -106,7 +120,7 @@ std::u32string braille_reading(const Token& t) {
             r[i] = U'ワ';
         } else if (r[i] == U'ヘ' && pc == U'エ') {
             r[i] = U'エ';
-        } else if (r[i] == U'ウ' && pc == U'ー' && i > 0 && o_or_u_row(r[i - 1]) &&
+        } else if (r[i] == U'ウ' && (pc == U'ー' || no_pron) && i > 0 && o_or_u_row(r[i - 1]) &&
                    !(verb && i + 1 == r.size())) {
             r[i] = U'ー';
         }

@@ -29,6 +29,10 @@ bool is_hira(char32_t c) { return (c >= 0x3041 && c <= 0x3096) || c == U'ゝ' ||
 bool is_kata(char32_t c) {
     return (c >= 0x30A1 && c <= 0x30FA) || c == U'ー' || c == U'ヽ' || c == U'ヾ';
 }
+bool o_u_vowel(char32_t c) {
+    static constexpr std::u32string_view set = U"オコソトノホモヨロゴゾドボポョォウクスツヌフムユルグズヅブプュゥ";
+    return set.find(c) != std::u32string_view::npos;
+}
 bool is_kanji(char32_t c) {
     return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0xF900 && c <= 0xFAFF) ||
            (c >= 0x20000 && c <= 0x2FFFF) || c == U'々' || c == U'〆' || c == U'ヶ';
@@ -307,6 +311,7 @@ private:
     std::u32string char_reading(char32_t c);
     std::u32string single_word(std::u32string_view text, bool need_noun, bool* proper = nullptr,
                                std::u32string* raw = nullptr);
+    std::u32string split_katakana(std::u32string_view surface, uint32_t cuts);
     std::u32string split_compound(std::u32string_view surface, const std::u32string& reading,
                                   const std::u32string& raw);
     void decide_blanks(Work& w, std::vector<int>& blanks);
@@ -690,6 +695,23 @@ void Impl::parse_chunk(Work& w, size_t begin, size_t end) {
         t.unknown = n->stat == MECAB_UNK_NODE;
         split_fields(n->feature, t.f);
         if (t.f.size() < 8 || t.f[7] == "*") t.unknown = true;
+        // A long katakana noun: the places where it could be cut into two
+        // nouns of the dictionary, read off the lattice (which holds every
+        // word that begins where another ends), for the compound rule.
+        if (n->stat == MECAB_NOR_NODE && t.surface.size() >= 6 && t.surface.size() < 32 &&
+            n->length == 3 * t.surface.size() && t.pos() == "名詞" && (t.pos1() == "一般" || t.pos1() == "固有名詞") &&
+            all_of(t.surface, is_kata)) {
+            const size_t start = static_cast<size_t>(n->surface - base);
+            auto noun = [&](size_t from, size_t to) {
+                for (const mecab_node_t* m = mecab_lattice_get_begin_nodes(lattice_, from); m; m = m->bnext)
+                    if (m->stat == MECAB_NOR_NODE && m->rlength == m->length && from + m->length == to &&
+                        std::string_view(m->feature).compare(0, 7, "名詞,") == 0)
+                        return true;
+                return false;
+            };
+            for (size_t p = 3; p + 3 <= t.surface.size(); ++p)
+                if (noun(start, start + 3 * p) && noun(start + 3 * p, start + n->length)) t.noun_cuts |= 1u << p;
+        }
         w.tokens.push_back(std::move(t));
     }
 #else
@@ -874,6 +896,35 @@ std::u32string Impl::split_compound(std::u32string_view surface, const std::u32s
     return result;
 }
 
+// A katakana compound the dictionary holds whole as a common or proper noun
+// (トイレットペーパー, ガソリンスタンド) is split between its meaning units
+// when both are common nouns of the dictionary of three morae or more.  A
+// loanword held as a verbal noun (ダウンロード, サ変接続) is one word of the
+// source language and is not split; the caller only asks for the others.
+// `cuts` are the places where both parts are nouns of the dictionary.
+std::u32string Impl::split_katakana(std::u32string_view surface, uint32_t cuts) {
+    std::u32string key(surface);
+    auto it = compound_cache_.find(key);
+    if (it != compound_cache_.end()) return it->second;
+    std::u32string result;
+    static constexpr std::u32string_view no_start = U"ーッンャュョァィゥェォヮ";
+    for (size_t p = 3; p + 3 <= surface.size() && p < 32; ++p) {
+        if (!(cuts & (1u << p))) continue;
+        std::u32string_view left = surface.substr(0, p), right = surface.substr(p);
+        if (no_start.find(right[0]) != std::u32string_view::npos) continue;
+        if (mora_of(left) < 3 || mora_of(right) < 3) continue;
+        // Both common nouns, each taken alone: a first part that is a name
+        // to the dictionary (アルファ of アルファベット) is no meaning unit.
+        bool proper = false;
+        if (single_word(left, true, &proper).empty() || proper) continue;
+        if (single_word(right, true, &proper).empty() || proper) continue;
+        result = std::u32string(left) + U" " + std::u32string(right);
+        break;
+    }
+    compound_cache_[key] = result;
+    return result;
+}
+
 // A word the dictionary does not know: read character by character.
 void Impl::guess_unit(Work& w, const Token& t, std::u32string_view s, size_t begin, std::vector<Unit>& out) {
     Unit u;
@@ -1012,6 +1063,10 @@ void Impl::word_unit(Work& w, const Token& t, std::vector<Unit>& out) {
                 seen != compound_cache_.end() ? seen->second : split_compound(t.surface, r, raw_reading());
             if (!split.empty()) r = split;
         }
+        if (t.noun_cuts && nounish(u.cls)) {
+            std::u32string split = split_katakana(t.surface, t.noun_cuts);
+            if (!split.empty()) r = split;
+        }
         // A name with の inside (海の日, 勤労感謝の日): の is a particle and
         // what follows it a word of its own, when the reading ends in ノ and
         // the reading of that word (so not 天の川, アマノガワ).
@@ -1095,6 +1150,39 @@ void Impl::build_units(Work& w) {
         // the analyser cut a sound in two.  Its kana go on with the word
         // before, as written; with no pronunciation to go by, an う after
         // an お- or う-row kana is taken as the long vowel.
+        // A word written in hiragana that the analyser cut into pieces
+        // it cannot begin with (がっ + こう, べ + ん + きょう: a particle,
+        // an auxiliary or a dependent verb first in a word, or a filler
+        // before a noun, え + いが): the pieces are one word, read as
+        // written, an う after an お- or う-row kana taken as the long vowel.
+        if (!s.empty() && s.size() <= 2 && is_hira(s[0]) && i + 1 < n && t.entry < 0 && all_of(s, is_hira) &&
+            (i == 0 || t.space_before || tk[i - 1].surface.empty() ||
+             !(is_hira(tk[i - 1].surface.back()) || is_kanji(tk[i - 1].surface.back()) || is_kata(tk[i - 1].surface.back()))) &&
+            (t.pos() == "助詞" || t.pos() == "助動詞" || t.pos() == "フィラー" ||
+             ((t.pos() == "動詞" || t.pos() == "形容詞") && (t.pos1() == "接尾" || t.pos1() == "非自立")))) {
+            auto piece_of_word = [&](const Token& x) {
+                return x.entry < 0 && !x.space_before && all_of(x.surface, is_hira) &&
+                       ((x.pos() == "名詞" && x.pos1() != "非自立") || x.pos() == "副詞" || (x.pos() == "助詞" && x.surface == U"ん"));
+            };
+            size_t j = i;
+            while (j + 1 < n && piece_of_word(tk[j + 1])) ++j;
+            if (j > i && tk[j].pos() != "助詞") {
+                std::u32string k;
+                for (size_t m = i; m <= j; ++m) k += katakana_of(tk[m].surface);
+                for (size_t m = 1; m < k.size(); ++m)
+                    if (k[m] == U'ウ' && o_u_vowel(k[m - 1])) k[m] = U'ー';
+                Unit u;
+                u.cls = NOUN;
+                u.tok = &tk[j];
+                u.begin = t.begin;
+                u.space_before = t.space_before;
+                add_reading(u, k, t.begin);
+                fill_size(u, k);
+                out.push_back(std::move(u));
+                i = j;
+                continue;
+            }
+        }
         static constexpr std::u32string_view small_kana = U"ゃゅょぁぃぅぇぉャュョァィゥェォ";
         if (!s.empty() && ((s[0] >= U'ぁ' && s[0] <= U'ょ') || (s[0] >= U'ァ' && s[0] <= U'ョ')) &&
             small_kana.find(s[0]) != std::u32string_view::npos && !t.space_before && all_of(s, [](char32_t c) { return is_hira(c) || is_kata(c); }) && !out.empty() &&
@@ -1772,6 +1860,13 @@ void Impl::decide_blanks(Work& w, std::vector<int>& blanks) {
                  (a.tok->unknown || b.tok->unknown || a.tok->surface.back() == U'ッ' ||
                   (a.cls == OTHER && b.cls == OTHER)))
             n = 0;
+        // そう taken for the adverb right after an inflected word
+        // (食べ + やす + そう) is the stem そう of the look of it.
+        else if (b.tok && b.tok->surface.size() == 2 && b.tok->surface[0] == U'そ' && b.tok->surface[1] == U'う' &&
+                 a.tok && b.tok->pos() == "副詞" &&
+                 (a.tok->pos() == "助動詞" || a.tok->pos() == "動詞" || a.tok->pos() == "形容詞") &&
+                 all_of(a.tok->surface, [](char32_t c) { return is_hira(c) || is_kanji(c); }))
+            n = 0;
         // A word said twice (まあ まあ from the analyser) is one word.
         else if (a.cls == OTHER && b.cls == OTHER && a.tok && b.tok && a.tok->surface == b.tok->surface) n = 0;
         else if (a.cls == PREFIX) n = (b.cls == NUMBER && a.tok && a.tok->surface == U"約") ? 1 : 0;
@@ -1793,7 +1888,11 @@ void Impl::decide_blanks(Work& w, std::vector<int>& blanks) {
                  // たくない, らしくない: after an auxiliary that inflects
                  // like an adjective.
                  (a.cls == AUX && (a.tok->base() == "たい" || a.tok->base() == "らしい")) ||
-                 (a.tok->pos1() == "ナイ形容詞語幹" && a.tok->surface != U"違い")))
+                 (a.tok->pos1() == "ナイ形容詞語幹" && a.tok->surface != U"違い" &&
+                  // A stem in kana with no particle at its end (だらし,
+                  // そっけ) is part of an adjective that holds ない;
+                  // しょうが ない holds the particle が.
+                  !(all_of(a.tok->surface, is_hira) && a.tok->surface.back() != U'が'))))
                 n = 1;
         } else if (b.cls == FORMAL) n = 1;
         else if (b.cls == VERB_DEP || b.cls == ADJ_DEP) {
