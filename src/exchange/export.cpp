@@ -110,9 +110,7 @@ void export_file(EditorState& st, const Command& command) {
         st.exchange = st.streams.open(st.exchange_name, append ? "a" : "w");
     } else if (st.exchange_name[0] != '\0' &&
                begin_replacement(replacement, resolve_path(st.exchange_name))) {
-        st.exchange = replacement.in_place ? st.streams.open_over(replacement.written.c_str())
-                                           : st.streams.open(replacement.written.c_str(), "w");
-        if (!st.exchange) abandon_replacement(replacement);
+        st.exchange = open_replacement(st.streams, replacement);
     }
     if (!st.exchange) {
         if (st.exchange_name[0] != '\0') report_error(st, st.exchange_name, "作れません", replacement.error);
@@ -171,7 +169,7 @@ void export_file(EditorState& st, const Command& command) {
             continue;
         }
         // A read holds a newline only as its last character.
-        st.line_ended = length > 0 && st.input_line[length - 1] == '\n';
+        st.line_ended = ends_line;
         if (st.line_ended) st.input_line[length - 1] = '\0';
         // The render line fits the display line: both have the same size.
         size_t kana_length = text_sequence(st);
@@ -192,18 +190,18 @@ void export_file(EditorState& st, const Command& command) {
         }
     }
 
-    st.exchange->end_here();
-    bool failed = st.exchange->failed();
-    if (!direct && !failed && !commit_replacement(replacement, st.exchange->fd())) failed = true;
-    if (!st.streams.close(st.exchange)) failed = true;
+    // A target that could not be written whole is not left half-written:
+    // a replaced file stays as it was, an appended one is cut back to what
+    // it held.
+    bool failed;
+    if (direct) {
+        failed = !st.exchange->end_here();
+        if (!st.streams.close(st.exchange)) failed = true;
+    } else {
+        failed = !finish_replacement(st.streams, st.exchange, replacement);
+    }
     if (failed) {
-        // A target that could not be written whole is not left half-written:
-        // a replaced file stays as it was, an appended one is cut back to
-        // what it held.
-        if (!direct) {
-            abandon_replacement(replacement);
-        } else if (append && existed && S_ISREG(before.st_mode) &&
-                   ::truncate(st.exchange_name, before.st_size) != 0) {
+        if (append && existed && S_ISREG(before.st_mode) && ::truncate(st.exchange_name, before.st_size) != 0) {
             report_error(st, st.exchange_name, "元の長さに戻せませんでした", errno);
         }
         say(st, "ファイルに書き込めませんでした.\n");

@@ -20,21 +20,16 @@
 namespace {
 
 // Writes the header and the body into the replacement's file and puts it
-// in place.
+// in place; a failure abandons the replacement.
 bool write_new_document(EditorState& st, Replacement& r) {
     TextStream* saved = st.document;
-    st.document = r.in_place ? st.streams.open_over(r.written.c_str()) : st.streams.open(r.written.c_str(), "w");
-    if (!st.document) {
-        r.error = errno;
-        st.document = saved;
-        return false;
+    st.document = open_replacement(st.streams, r);
+    bool ok = st.document != nullptr;
+    if (ok) {
+        write_header(st);
+        bool copied = copy_stream(st, st.work, st.document);
+        ok = finish_replacement(st.streams, st.document, r, copied);
     }
-    write_header(st);
-    bool ok = copy_stream(st, st.work, st.document);
-    ok = st.document->end_here() && ok;
-    if (!ok) r.error = EIO;
-    ok = ok && commit_replacement(r, st.document->fd());
-    ok = st.streams.close(st.document) && ok;
     st.document = saved;
     return ok;
 }
@@ -54,10 +49,7 @@ void save_document(EditorState& st) {
         report_error(st, st.document_name, "保存できませんでした", r.error);
     } else {
         ok = write_new_document(st, r);
-        if (!ok) {
-            abandon_replacement(r);
-            report_error(st, st.document_name, "保存できませんでした", r.error);
-        }
+        if (!ok) report_error(st, st.document_name, "保存できませんでした", r.error);
     }
     if (!ok) {
         // The document and the work file stay as they were; the work file

@@ -44,19 +44,15 @@ bool rewrite_table(EditorState& st, TextStream*& scratch) {
     flush_all(st);
     scratch->rewind();
     Replacement r;
-    bool ok = !scratch->failed() && begin_replacement(r, resolve_path(st.abbreviation_table_name));
     TextStream* fresh = nullptr;
-    if (ok) {
-        fresh = r.in_place ? st.streams.open_over(r.written.c_str()) : st.streams.open(r.written.c_str(), "w");
-        ok = fresh != nullptr;
-    }
+    if (!scratch->failed() && begin_replacement(r, resolve_path(st.abbreviation_table_name)))
+        fresh = open_replacement(st.streams, r);
+    bool ok = fresh != nullptr;
     if (ok) {
         char line[TABLE_LINE_SIZE];
         while (scratch->gets(line, TABLE_LINE_SIZE)) fresh->puts(line);
-        ok = !scratch->read_failed() && fresh->end_here() && commit_replacement(r, fresh->fd());
-        ok = st.streams.close(fresh) && ok;
+        ok = finish_replacement(st.streams, fresh, r, !scratch->read_failed());
     }
-    if (!ok) abandon_replacement(r);
     st.streams.close(scratch);
     st.streams.close(st.abbreviation_table);
     st.abbreviation_table = st.streams.open(st.abbreviation_table_name, "r+");

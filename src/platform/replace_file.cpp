@@ -166,6 +166,30 @@ void abandon_replacement(Replacement& r) {
     r.backup.clear();
 }
 
+TextStream* open_replacement(StreamSet& streams, Replacement& r) {
+    // Over the temporary file or, in place, over the target: the stream
+    // cuts what is left of the old bytes when it is ended.
+    TextStream* out = streams.open_over(r.written.c_str());
+    if (!out) {
+        r.error = errno;
+        abandon_replacement(r);
+    }
+    return out;
+}
+
+bool finish_replacement(StreamSet& streams, TextStream*& out, Replacement& r, bool whole) {
+    bool ok = out->end_here() && whole;
+    if (!ok) r.error = out->error() ? out->error() : EIO;
+    ok = ok && commit_replacement(r, out->fd());
+    // Once the content is synced and in place, a failing close loses nothing.
+    bool closed = streams.close(out);
+    if (!ok) {
+        if (!closed && r.error == 0) r.error = EIO;
+        abandon_replacement(r);
+    }
+    return ok;
+}
+
 std::string resolve_path(const char* name) {
     char resolved[PATH_MAX];
     if (::realpath(name, resolved)) return resolved;

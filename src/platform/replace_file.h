@@ -11,6 +11,8 @@
 
 #include <string>
 
+#include "platform/text_stream.h"
+
 struct Replacement {
     std::string target;   // the file whose content is replaced
     std::string written;  // where the new content goes: a temporary file, or the target itself
@@ -33,6 +35,16 @@ struct Replacement {
 // Gives the replacement up: the temporary file is removed, or, in place,
 // the old content is put back.  The target is then as it was.
 void abandon_replacement(Replacement& r);
+
+// The same steps for a text stream: opens the stream that the new content
+// is written to (nullptr, with r.error set and the replacement abandoned,
+// when it cannot be opened) ...
+TextStream* open_replacement(StreamSet& streams, Replacement& r);
+// ... and, once the content is written (`whole` false when what went into
+// it is known not to be whole), ends it, puts it in place and closes the
+// stream.  On any failure the replacement is abandoned and false returned,
+// with r.error set.
+[[nodiscard]] bool finish_replacement(StreamSet& streams, TextStream*& out, Replacement& r, bool whole = true);
 
 // A temporary name in the directory of `path`: a short fixed prefix and a
 // random tail, so it never passes the directory's name limit.  The file is
