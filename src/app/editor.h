@@ -8,6 +8,12 @@
 // Builds every file name from the program directory (ending in '/').
 // Returns false when a name does not fit.
 bool build_file_names(EditorState& st, const char* program_dir);
+// The directory that holds the editor's files, ending in '/': KIV_HOME
+// when it is set (it must exist), else the program directory (ending in
+// '/') when it can be written, else the per-user state directory.  With
+// `make`, that directory is made on first use (mode 0700) and a home that
+// cannot be had is reported; empty when there is none.
+std::string editor_home(EditorState& st, const std::string& program_dir, bool make);
 // Settles the document name from the document argument: nullptr for the
 // default document, "." for the one named by the history file.
 void settle_document_name(EditorState& st, const char* argument);

@@ -254,45 +254,6 @@ bool make_directories(const std::string& dir) {
     return ::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-// The directory that holds the editor's files, ending in '/': KIV_HOME
-// when it is set (it must exist), else the program directory when it can
-// be written, else the per-user state directory, made on first use.
-// Empty, with the reason reported, when there is none.
-std::string home_directory(EditorState& st, const std::string& program_dir) {
-    const char* home = std::getenv("KIV_HOME");
-    if (home && *home) {
-        std::string dir = home;
-        struct stat sb;
-        if (::stat(dir.c_str(), &sb) != 0 || !S_ISDIR(sb.st_mode)) {
-            report_error(st, home, "KIV_HOME のディレクトリを使えません", errno ? errno : ENOTDIR);
-            return std::string();
-        }
-        if (dir.back() != '/') dir += '/';
-        return dir;
-    }
-    if (::access(program_dir.c_str(), W_OK) == 0) return program_dir;
-    std::string base;
-    const char* state = std::getenv("XDG_STATE_HOME");
-    const char* user_home = std::getenv("HOME");
-    if (state && state[0] == '/') {
-        base = state;
-    } else if (user_home && user_home[0] == '/') {
-        base = user_home;
-        while (base.size() > 1 && base.back() == '/') base.pop_back();
-        base += "/.local/state";
-    } else {
-        report_error(st, nullptr, "HOME が設定されていないため作業ファイルの置き場所がありません");
-        return std::string();
-    }
-    while (base.size() > 1 && base.back() == '/') base.pop_back();
-    std::string dir = base + "/kiv";
-    if (!make_directories(dir)) {
-        report_error(st, dir.c_str(), "作れません", errno);
-        return std::string();
-    }
-    return dir + "/";
-}
-
 // A data table missing from the home directory is read from the program
 // directory.
 void fall_back_to_program_dir(char* name, const std::string& program_dir, const char* table) {
@@ -344,6 +305,42 @@ void say_in_locale(EditorState& st, const char* text) {
 
 }  // namespace
 
+std::string editor_home(EditorState& st, const std::string& program_dir, bool make) {
+    const char* home = std::getenv("KIV_HOME");
+    if (home && *home) {
+        std::string dir = home;
+        struct stat sb;
+        if (::stat(dir.c_str(), &sb) != 0 || !S_ISDIR(sb.st_mode)) {
+            if (make) report_error(st, home, "KIV_HOME のディレクトリを使えません", errno ? errno : ENOTDIR);
+            return std::string();
+        }
+        if (dir.back() != '/') dir += '/';
+        return dir;
+    }
+    if (::access(program_dir.c_str(), W_OK) == 0) return program_dir;
+    auto trimmed = [](std::string dir) {
+        while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+        return dir;
+    };
+    const char* state = std::getenv("XDG_STATE_HOME");
+    const char* user_home = std::getenv("HOME");
+    std::string base;
+    if (state && state[0] == '/') {
+        base = trimmed(state);
+    } else if (user_home && user_home[0] == '/') {
+        base = trimmed(user_home) + "/.local/state";
+    } else {
+        if (make) report_error(st, nullptr, "HOME が設定されていないため作業ファイルの置き場所がありません");
+        return std::string();
+    }
+    std::string dir = base + "/kiv";
+    if (make && !make_directories(dir)) {
+        report_error(st, dir.c_str(), "作れません", errno);
+        return std::string();
+    }
+    return dir + "/";
+}
+
 int run_editor(EditorState& st, int argc, char** argv) {
     // A write past a file-size limit fails like one on a full disk, and is
     // handled as such, instead of killing the editor.
@@ -370,7 +367,7 @@ int run_editor_in(EditorState& st, const std::string& program_dir, int argc, cha
         say_in_locale(st, (std::string("kiv ") + KIV_VERSION + "\n").c_str());
         return 0;
     }
-    std::string dir = home_directory(st, program_dir);
+    std::string dir = editor_home(st, program_dir, true);
     if (dir.empty()) return 1;
     if (!build_file_names(st, dir.c_str())) {
         report_error(st, dir.c_str(), "ディレクトリ名が長すぎます");

@@ -8,32 +8,17 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "app/editor.h"
+#include "exchange/exchange.h"
 #include "platform/replace_file.h"
-#include "platform/text_encoding.h"
 #include "state/editor_state.h"
 #include "translate/line_layout.h"
 #include "translate/translate.h"
 
 namespace {
-
-// Where the transcriber's word list is looked for: the editor's home as
-// start-up finds it, without making anything.
-std::string word_list_name(const std::string& program_dir) {
-    const char* home = std::getenv("KIV_HOME");
-    if (home && *home) return std::string(home) + "/words.txt";
-    std::string beside = program_dir + "words.txt";
-    struct stat sb;
-    if (::stat(beside.c_str(), &sb) == 0) return beside;
-    const char* state = std::getenv("XDG_STATE_HOME");
-    const char* user = std::getenv("HOME");
-    if (state && state[0] == '/') return std::string(state) + "/kiv/words.txt";
-    if (user && user[0] == '/') return std::string(user) + "/.local/state/kiv/words.txt";
-    return beside;
-}
 
 bool read_whole(const std::string& name, std::string& bytes) {
     FILE* f = std::fopen(name.c_str(), "rb");
@@ -45,25 +30,13 @@ bool read_whole(const std::string& name, std::string& bytes) {
     return std::fclose(f) == 0 && ok;
 }
 
-// Reads the word list, if there is one, as translator entries; its faults
-// are reported with their line numbers.
-bool read_word_list(EditorState& st, const std::string& program_dir, std::string& name, std::string& entries) {
-    name = word_list_name(program_dir);
-    std::string list;
-    if (!read_whole(name, list)) return false;
-    std::vector<std::string> faults;
-    entries = translate::word_list_entries(list, faults);
-    for (const std::string& fault : faults) report_error(st, name.c_str(), utf8_to_cp932(fault).c_str());
-    return true;
-}
-
 struct DocumentRequest {
     std::string output, input;
     int layout = 3218;
     bool force = false;
 };
 
-int write_document(EditorState& st, const DocumentRequest& request, const std::string& program_dir) {
+int write_document(EditorState& st, const DocumentRequest& request) {
     struct stat sb;
     if (!request.force && ::lstat(request.output.c_str(), &sb) == 0) {
         report_error(st, request.output.c_str(), "既に存在します (上書きは --force)");
@@ -80,9 +53,7 @@ int write_document(EditorState& st, const DocumentRequest& request, const std::s
         report_error(st, nullptr, ("点訳できません: " + utf8_to_cp932(error)).c_str());
         return 1;
     }
-    std::string list_name, entries;
-    if (read_word_list(st, program_dir, list_name, entries) && !translator->add_entries(entries, list_name, &error))
-        report_error(st, list_name.c_str(), utf8_to_cp932(error).c_str());
+    add_word_list(st, *translator);  // bad entries are reported; the good ones apply
     if (!looks_like_utf8(text)) text = cp932_to_utf8(text);
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
 
@@ -121,6 +92,10 @@ int write_document(EditorState& st, const DocumentRequest& request, const std::s
 int translate_main(int argc, char** argv, const std::string& program_dir) {
     EditorState st;
     st.console.encoding = choose_console_encoding();
+    // The word list lies in the editor's home, as the editor finds it;
+    // nothing is made for it.
+    std::string home = editor_home(st, program_dir, false);
+    if (home.empty() || !build_file_names(st, home.c_str())) st.program_dir[0] = '\0';
     // argv[1] is "--translate".  "-o" asks for a document; anything else
     // goes to the line-by-line translation.
     DocumentRequest request;
@@ -158,7 +133,7 @@ int translate_main(int argc, char** argv, const std::string& program_dir) {
         }
         std::string list_name, entries;
         std::vector<std::pair<std::string, std::string>> extra;
-        if (read_word_list(st, program_dir, list_name, entries)) extra.emplace_back(list_name, entries);
+        if (read_word_list(st, list_name, entries)) extra.emplace_back(list_name, entries);
         return translate::translate_command(static_cast<int>(rest.size()), rest.data(), extra);
     }
     if (rest.size() != 1 || rest[0][0] == '-') {
@@ -166,5 +141,5 @@ int translate_main(int argc, char** argv, const std::string& program_dir) {
         return 2;
     }
     request.input = rest[0];
-    return write_document(st, request, program_dir);
+    return write_document(st, request);
 }

@@ -1,6 +1,8 @@
 // File exchange: pasting braille files, text import, export.
 #pragma once
 
+#include <string>
+
 #include "state/command.h"
 #include "state/editor_state.h"
 
@@ -8,6 +10,16 @@ void paste_file(EditorState& st, const Command& command);
 void import_text(EditorState& st);
 // The text import with translation into braille ('k' switch).
 void translate_import(EditorState& st);
+// The transcriber's word list, words.txt in the editor's home, as
+// translator entries: false when there is none.  Bad lines are reported
+// with their numbers and left out.
+bool read_word_list(EditorState& st, std::string& name, std::string& entries);
+namespace translate {
+class Translator;
+}
+// Adds the word list, when there is one, to the translator; false (and
+// reported) when some entry was refused.
+bool add_word_list(EditorState& st, translate::Translator& translator);
 // One cell of the dot-number text at the front of the text, as the text
 // import reads it: no home keys and no command signs; its braille
 // character, a space or a line break is left in cell_output (0 for none).

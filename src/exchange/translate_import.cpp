@@ -24,23 +24,33 @@ struct Guessed {
     std::string word, reading;  // UTF-8
 };
 
-// Reads the transcriber's word list from the editor's home into the
-// translator; its faults are reported with their line numbers.
-void add_word_list(EditorState& st, translate::Translator& translator) {
-    std::string name = std::string(st.program_dir) + "words.txt";
+}  // namespace
+
+bool read_word_list(EditorState& st, std::string& name, std::string& entries) {
+    if (st.program_dir[0] == '\0') return false;
+    name = std::string(st.program_dir) + "words.txt";
     TextStream* list = st.streams.open(name.c_str(), "r");
-    if (!list) return;
+    if (!list) return false;
     std::string text;
     char piece[4096];
     size_t length = 0;
     while (list->gets(piece, sizeof piece, &length)) text.append(piece, length);
     st.streams.close(list);
     std::vector<std::string> faults;
-    std::string entries = translate::word_list_entries(text, faults);
-    std::string error;
-    if (!translator.add_entries(entries, name, &error)) faults.push_back(error);
+    entries = translate::word_list_entries(text, faults);
     for (const std::string& fault : faults) report_error(st, name.c_str(), utf8_to_cp932(fault).c_str());
+    return true;
 }
+
+bool add_word_list(EditorState& st, translate::Translator& translator) {
+    std::string name, entries, error;
+    if (!read_word_list(st, name, entries)) return true;
+    if (translator.add_entries(entries, name, &error)) return true;
+    report_error(st, name.c_str(), utf8_to_cp932(error).c_str());
+    return false;
+}
+
+namespace {
 
 // Reads one line of the text, whatever its length, without its line end.
 bool read_text_line(TextStream* source, std::string& line) {
@@ -70,7 +80,7 @@ void translate_import(EditorState& st) {
         say(st, "%s", READ_FAILED);
         return;
     }
-    add_word_list(st, *translator);
+    add_word_list(st, *translator);  // a list with bad entries still gives the good ones
     TextStream* source = st.streams.open(st.exchange_name, "r");
     bool utf8 = false;
     if (!source || !file_is_utf8(source->fd(), utf8)) {
