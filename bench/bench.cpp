@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "support/whole_file.h"
+#include "support/exec_program.h"
 
 namespace {
 
@@ -48,13 +49,7 @@ struct Program {
             dup2(in, 0);
             dup2(out, 1);
             if (chdir(dir.c_str()) != 0) _exit(127);
-            std::vector<std::string> all = {dir + "kiv"};
-            all.insert(all.end(), args.begin(), args.end());
-            std::vector<char*> argv;
-            for (auto& a : all) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
+            exec_program(dir + "kiv", args);
         }
         wait_for(pid, input_path);
     }
@@ -73,13 +68,7 @@ struct Program {
             close(pipe_fds[0]);
             close(pipe_fds[1]);
             if (chdir(dir.c_str()) != 0) _exit(127);
-            std::vector<std::string> all = {dir + "kiv"};
-            all.insert(all.end(), args.begin(), args.end());
-            std::vector<char*> argv;
-            for (auto& a : all) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
+            exec_program(dir + "kiv", args);
         }
         close(pipe_fds[0]);
         size_t done = 0;

@@ -18,6 +18,7 @@
 #include "state/document.h"
 #include "app/command_table.h"
 #include "app/editor.h"
+#include "support/exec_program.h"
 
 TempDir::TempDir() {
     const char* base = std::getenv("TMPDIR");
@@ -119,13 +120,7 @@ void exec_kiv(const std::string& dir, const std::vector<std::string>& args, cons
     if (chdir(dir.c_str()) != 0) _exit(127);
     // The editor must itself keep a file-size limit from killing it.
     ::signal(SIGXFSZ, SIG_DFL);
-    std::vector<std::string> all = {dir + "kiv"};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
+    exec_program(dir + "kiv", args);
 }
 
 RunResult ProgramDir::run(const std::vector<std::string>& args, const std::string& input,

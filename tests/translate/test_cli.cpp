@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/whole_file.h"
+#include "support/exec_program.h"
 
 namespace {
 
@@ -41,13 +42,8 @@ protected:
             int out = open(path("stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             int err = open(path("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
-            std::vector<std::string> all = {KIV_BUILD_DIR "/kiv", "--translate"};
-            all.insert(all.end(), args.begin(), args.end());
-            std::vector<char*> argv;
-            for (auto& a : all) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
+            args.insert(args.begin(), "--translate");
+            exec_program(KIV_BUILD_DIR "/kiv", args);
         }
         Result r;
         int st = 0;
