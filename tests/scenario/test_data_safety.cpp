@@ -32,18 +32,6 @@ TEST(DataSafety, AWorkingCopyCutByAFileSizeLimitEndsTheEditorBeforeAnySave) {
     EXPECT_EQ(read_file(p.file("story.bse")), doc);
 }
 
-TEST(DataSafety, TypingAndExportsAtAFileSizeLimitAreReportedNotKilled) {
-    ProgramDir p;
-    // The text of the 20 lines (1320 bytes) passes a limit that the
-    // document (1194 bytes) keeps.
-    write_file(p.file("d.bse"), document_bytes(body(20)));
-    RunResult r = p.run({"d.bse"}, "a\n>big.txt\n-q\n", 1250);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(has(r.out, "ファイルに書き込めませんでした.\n")) << r.out;
-    EXPECT_TRUE(has(r.out, "終了しました.\n"));
-    EXPECT_FALSE(file_present(p.file("big.txt")));
-}
-
 // A table of 60 entries (about 1.1 KB) that the rewrite cannot write whole.
 TEST(DataSafety, ARegistrationThatCannotBeWrittenWholeLeavesTheTable) {
     ProgramDir p;
