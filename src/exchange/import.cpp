@@ -20,7 +20,6 @@
 #include "platform/text_encoding.h"
 #include "render/recount.h"
 #include "state/document.h"
-#include "state/editor_files.h"
 #include "state/tables.h"
 
 size_t decode_import_cell(EditorState& st, char* text) {
@@ -221,15 +220,9 @@ TextStream* open_import_source(EditorState& st) {
 }  // namespace
 
 void import_text(EditorState& st) {
+    // The source is read while the scratch file is created anew: the paste
+    // command has made sure that it is none of the editor's own files.
     st.voicing_pending = 0;
-    // The source is read while the scratch file is created anew: neither
-    // may be one of the editor's own files.
-    const char* unusable = unusable_file_reason(st, st.exchange_name);
-    if (unusable[0] != '\0') {
-        report_error(st, st.exchange_name, unusable);
-        say(st, "読み込めませんでした.\n");
-        return;
-    }
     st.import_source = open_import_source(st);
     if (!st.import_source) {
         say(st, "読み込めませんでした.\n");

@@ -115,26 +115,22 @@ void paste_file(EditorState& st, const Command& command) {
     bool unicode = std::strchr(switches, 'u') != nullptr;
 
     if (import || translated || unicode) {
-        // A name that does not fit is refused, never cut into another name.
+        // A name that does not fit is refused, never cut into another name;
+        // the source is never one of the editor's own files nor anything
+        // but a regular file.
         const char* unusable = "";
-        if (!copy_text(st.exchange_name, FILE_NAME_SIZE, name) || name[0] == '\0') {
+        bool named = copy_text(st.exchange_name, FILE_NAME_SIZE, name) && name[0] != '\0';
+        if (named) unusable = unusable_file_reason(st, st.exchange_name);
+        if (!named || unusable[0] != '\0') {
+            if (unusable[0] != '\0') report_error(st, st.exchange_name, unusable);
             st.voicing_pending = 0;
             say(st, "%s", name[0] == '\0' && unicode ? "FileName?\n" : READ_FAILED);
             return;
         }
+        flush_all(st);
         if (import) {
             import_text(st);
-            return;
-        }
-        unusable = unusable_file_reason(st, st.exchange_name);
-        if (unusable[0] != '\0') {
-            report_error(st, st.exchange_name, unusable);
-            st.voicing_pending = 0;
-            say(st, "%s", READ_FAILED);
-            return;
-        }
-        flush_all(st);
-        if (translated) {
+        } else if (translated) {
             translate_import(st);
         } else {
             paste_unicode(st, skip);
