@@ -152,11 +152,7 @@ std::string help_text(const CommandTable& table) {
 
 After run_command(EditorState& st) {
     // Browse mode takes every line until it ends.
-    if (st.browse_on == 1) {
-        After after = run_browse(st, Command());
-        if (after == After::no_line_end) return after;
-        return After::line_end;
-    }
+    if (st.browse_on == 1) return run_browse(st, Command());
     const CommandRow* row = find_command_code(st.commands, st.command_code);
     if (!row) return After::line_end;
     return row->run(st, parse_command(st.command_code, st.input_line));

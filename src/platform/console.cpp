@@ -20,7 +20,6 @@ bool names_utf8(const char* charset) {
 
 }  // namespace
 
-bool utf8_requested() { return names_utf8(std::getenv("KIV_ENCODING")); }
 
 namespace {
 
@@ -120,20 +119,20 @@ bool locale_is_utf8() {
     return utf8;
 }
 
+// KIV_ENCODING when it is set; else the locale's codeset, on a terminal
+// only unless `off_terminal_too`.
+ConsoleEncoding chosen_encoding(bool off_terminal_too) {
+    const char* setting = std::getenv("KIV_ENCODING");
+    if (setting && *setting) return names_utf8(setting) ? ConsoleEncoding::utf8 : ConsoleEncoding::cp932;
+    if (!off_terminal_too && !isatty(STDOUT_FILENO)) return ConsoleEncoding::cp932;
+    return locale_is_utf8() ? ConsoleEncoding::utf8 : ConsoleEncoding::cp932;
+}
+
 }  // namespace
 
-ConsoleEncoding choose_console_encoding() {
-    const char* setting = std::getenv("KIV_ENCODING");
-    if (setting && *setting) return utf8_requested() ? ConsoleEncoding::utf8 : ConsoleEncoding::cp932;
-    if (!isatty(STDOUT_FILENO)) return ConsoleEncoding::cp932;
-    return locale_is_utf8() ? ConsoleEncoding::utf8 : ConsoleEncoding::cp932;
-}
+ConsoleEncoding choose_console_encoding() { return chosen_encoding(false); }
 
-ConsoleEncoding choose_help_encoding() {
-    const char* setting = std::getenv("KIV_ENCODING");
-    if (setting && *setting) return utf8_requested() ? ConsoleEncoding::utf8 : ConsoleEncoding::cp932;
-    return locale_is_utf8() ? ConsoleEncoding::utf8 : ConsoleEncoding::cp932;
-}
+ConsoleEncoding choose_help_encoding() { return chosen_encoding(true); }
 
 namespace {
 

@@ -23,9 +23,6 @@ struct Console {
     bool interrupted = false;
 };
 
-// True when KIV_ENCODING asks for UTF-8: exported text files are then
-// written in UTF-8 too.
-bool utf8_requested();
 // Chooses the console encoding from KIV_ENCODING ("cp932", "utf-8"), or,
 // when it is unset or empty, UTF-8 exactly when standard output is a
 // terminal and the locale's codeset is UTF-8.
