@@ -1,10 +1,9 @@
 // Word wrap (-j): mends the line that automatic wrap broke last by moving
 // the part after its last space to the start of the following line.
 //
-// The work file is rewritten through the scratch file.  The work file is
-// only given up for the rewrite once it is known that it can be written
-// again; should the rebuild still fail, the old work file is taken up
-// again, so that no text is lost either way.
+// The work file is rewritten through the scratch file, which takes the
+// work file's place whole; should that fail, the old work file stays, so
+// that no text is lost either way.
 #include <cstring>
 
 #include "edit/edit.h"
@@ -12,14 +11,6 @@
 #include "state/document.h"
 
 namespace {
-
-// True when the work file can be opened for writing without changing it.
-bool work_file_writable(EditorState& st) {
-    TextStream* probe = st.streams.open(st.work_name, "r+");
-    if (!probe) return false;
-    st.streams.close(probe);
-    return true;
-}
 
 void report_failure(EditorState& st) { say(st, "ワードラップできませんでした.\n"); }
 
@@ -62,12 +53,10 @@ void wrap_word(EditorState& st) {
     scratch->printf("%s \n%s", st.input_line, space + 1);
     bool copied = copy_stream(st, st.work, scratch);
 
-    if (!copied || !work_file_writable(st)) {
+    if (!copied) {
         st.streams.close(scratch);
         report_failure(st);
         return;
     }
-    // A rebuild that fails before the work file is replaced leaves the old
-    // work file open and whole; the editor always keeps a work file.
     if (!rebuild_work_file(st, scratch)) report_failure(st);
 }
