@@ -144,6 +144,21 @@ Piece kana_piece(std::u32string text, size_t src) {
     return p;
 }
 
+Piece number_piece(std::u32string digits, size_t src) {
+    Piece p = kana_piece(std::move(digits), src);
+    p.kind = Piece::Number;
+    return p;
+}
+
+// A unit of the class that begins where the token does.
+Unit unit_of(Cls cls, const Token& t) {
+    Unit u;
+    u.cls = cls;
+    u.begin = t.begin;
+    u.space_before = t.space_before;
+    return u;
+}
+
 // ---- numbers
 
 struct Group {
@@ -1321,10 +1336,7 @@ void Impl::build_units(Work& w) {
                 // The end of a range (3～5日) is counted like its start.
                 if (!out.empty() && out.back().cls == WAVE) kana.clear();
                 if (!kana.empty() && !(span && d == "1")) {
-                    Unit u;
-                    u.cls = NOUN;
-                    u.begin = t.begin;
-                    u.space_before = t.space_before;
+                    Unit u = unit_of(NOUN, t);
                     add_reading(u, kana + (span ? U"カン" : U""), t.begin);
                     u.mora = mora_of(u.pieces.front().text);
                     u.full = true;  // a word of its own in compounds
@@ -1333,15 +1345,8 @@ void Impl::build_units(Work& w) {
                     continue;
                 }
                 if (d == "14" || d == "24") {
-                    Unit u;
-                    u.cls = NUMBER;
-                    u.begin = t.begin;
-                    u.space_before = t.space_before;
-                    Piece p;
-                    p.kind = Piece::Number;
-                    p.text = u32(d);
-                    p.src = t.begin;
-                    u.pieces.push_back(std::move(p));
+                    Unit u = unit_of(NUMBER, t);
+                    u.pieces.push_back(number_piece(u32(d), t.begin));
                     u.pieces.push_back(kana_piece(span ? U"カカン" : U"カ", counter->begin));
                     u.mora = 3;
                     u.full = true;
@@ -1356,10 +1361,7 @@ void Impl::build_units(Work& w) {
                 counter->entry < 0 && counter->surface[0] == U'人' && counter->surface != U"人前") {
                 std::u32string cr = braille_reading(*counter);
                 if (cr.size() >= 2 && cr.compare(0, 2, U"ニン") == 0) {
-                    Unit u;
-                    u.cls = NOUN;
-                    u.begin = t.begin;
-                    u.space_before = t.space_before;
+                    Unit u = unit_of(NOUN, t);
                     add_reading(u, (alternatives[0] == U"一" ? U"ヒトリ" : U"フタリ") + cr.substr(2), t.begin);
                     u.mora = mora_of(u.pieces.front().text);
                     u.full = true;
@@ -1370,15 +1372,8 @@ void Impl::build_units(Work& w) {
             }
             // The number itself, group by group.
             auto number_unit = [&](std::u32string digits) {
-                Unit u;
-                u.cls = NUMBER;
-                u.begin = t.begin;
-                u.space_before = t.space_before;
-                Piece p;
-                p.kind = Piece::Number;
-                p.text = std::move(digits);
-                p.src = t.begin;
-                u.pieces.push_back(std::move(p));
+                Unit u = unit_of(NUMBER, t);
+                u.pieces.push_back(number_piece(std::move(digits), t.begin));
                 u.mora = 3;
                 u.full = true;
                 return u;
@@ -1463,15 +1458,8 @@ void Impl::build_units(Work& w) {
                 minutes = minutes || tk[i + 1].base() == "かかる";
             }
             if (minutes) {
-                Unit u;
-                u.cls = NUMBER;
-                u.begin = t.begin;
-                u.space_before = t.space_before;
-                Piece p;
-                p.kind = Piece::Number;
-                p.text = U"10";
-                p.src = t.begin;
-                u.pieces.push_back(std::move(p));
+                Unit u = unit_of(NUMBER, t);
+                u.pieces.push_back(number_piece(U"10", t.begin));
                 u.pieces.push_back(kana_piece(U"プン", t.begin + 1));
                 u.mora = 3;
                 u.full = true;
@@ -1482,10 +1470,7 @@ void Impl::build_units(Work& w) {
 
         // Names of months (四月, 十二月) are numbers with the counter ガツ.
         if (s.size() >= 2 && s.back() == U'月' && all_of(s.substr(0, s.size() - 1), is_numeral_char)) {
-            Unit u;
-            u.cls = NUMBER;
-            u.begin = t.begin;
-            u.space_before = t.space_before;
+            Unit u = unit_of(NUMBER, t);
             Piece p;
             p.kind = Piece::Number;
             for (const Group& g : numeral_groups(s.substr(0, s.size() - 1))) p.text += u32(g.digits);
