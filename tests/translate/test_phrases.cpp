@@ -17,9 +17,12 @@ struct Phrase {
     bool known = false;
 };
 
-std::vector<Phrase> all_phrases() {
-    std::vector<Phrase> v;
-    std::ifstream in(KIV_SOURCE_DIR "/tests/translate/phrases.tsv");
+// The rows of a table of cases in tests/translate/: tab-separated fields,
+// '#' comments and empty lines left out.
+std::vector<std::vector<std::string>> table_rows(const std::string& file) {
+    std::vector<std::vector<std::string>> rows;
+    std::ifstream in(KIV_SOURCE_DIR "/tests/translate/" + file);
+    EXPECT_TRUE(in.good()) << file;
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#') continue;
@@ -31,12 +34,21 @@ std::vector<Phrase> all_phrases() {
             if (j == std::string::npos) break;
             i = j + 1;
         }
-        if (f.size() < 3) continue;
-        Phrase p{f[0], f[1], f[2], f.size() > 3 && f[3] == "known"};
-        v.push_back(p);
+        rows.push_back(f);
+    }
+    return rows;
+}
+
+// Phrases: group, text, braille, and "known" for a reported miss.
+std::vector<Phrase> read_phrases(const std::string& file) {
+    std::vector<Phrase> v;
+    for (const auto& f : table_rows(file)) {
+        if (f.size() >= 3) v.push_back({f[0], f[1], f[2], f.size() > 3 && f[3] == "known"});
     }
     return v;
 }
+
+std::vector<Phrase> all_phrases() { return read_phrases("phrases.tsv"); }
 
 std::vector<Phrase> group(const char* name, bool known) {
     std::vector<Phrase> v;
@@ -97,15 +109,9 @@ struct Sentence {
 
 std::vector<Sentence> sentences(bool known) {
     std::vector<Sentence> v;
-    std::ifstream in(KIV_SOURCE_DIR "/tests/translate/readings.tsv");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        size_t a = line.find('\t');
-        if (a == std::string::npos) continue;
-        size_t b = line.find('\t', a + 1);
-        Sentence s{line.substr(0, a), line.substr(a + 1, b == std::string::npos ? b : b - a - 1),
-                   b != std::string::npos && line.substr(b + 1) == "known"};
+    for (const auto& f : table_rows("readings.tsv")) {
+        if (f.size() < 2) continue;
+        Sentence s{f[0], f[1], f.size() > 2 && f[2] == "known"};
         if (s.known == known) v.push_back(s);
     }
     return v;
@@ -136,28 +142,14 @@ namespace {
 // the rules, written before the translator was run on them.  Read at run
 // time, so that a change to the table needs no new test list.
 TEST_F(TranslatorTest, BlindCorpusGivesTheBrailleOfTheRules) {
-    std::ifstream in(KIV_SOURCE_DIR "/tests/translate/blind.tsv");
-    ASSERT_TRUE(in.good());
-    std::string line;
     size_t right = 0, total = 0;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::vector<std::string> f;
-        size_t i = 0;
-        while (true) {
-            size_t j = line.find('\t', i);
-            f.push_back(line.substr(i, j == std::string::npos ? std::string::npos : j - i));
-            if (j == std::string::npos) break;
-            i = j + 1;
-        }
-        if (f.size() < 3) continue;
-        bool known = f.size() > 3 && f[3] == "known";
-        std::string got = braille(f[1]);
+    for (const Phrase& p : read_phrases("blind.tsv")) {
+        std::string got = braille(p.text);
         ++total;
-        if (got == expected_of(f[2])) ++right;
-        else if (known) std::printf("known miss: %s\n", f[1].c_str());
-        else ADD_FAILURE() << "[" << f[0] << "] " << f[1] << "\n  expected " << expected_of(f[2]) << "\n  got      " << got
-                           << "\n  reading: " << tr().reading_of(f[1]);
+        if (got == expected_of(p.braille)) ++right;
+        else if (p.known) std::printf("known miss: %s\n", p.text.c_str());
+        else ADD_FAILURE() << "[" << p.group << "] " << p.text << "\n  expected " << expected_of(p.braille)
+                           << "\n  got      " << got << "\n  reading: " << tr().reading_of(p.text);
     }
     std::printf("blind corpus: %zu of %zu exactly right\n", right, total);
 }
