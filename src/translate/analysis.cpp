@@ -108,15 +108,49 @@ bool Analyser::open(const std::string& dicdir, std::string* error) {
 #endif
 }
 
+void Analyser::read_feature(const char* feature, Token& t) {
+    CachedFeature& slot = feature_cache_[(reinterpret_cast<uintptr_t>(feature) >> 3) % feature_cache_.size()];
+    std::string_view* texts[4] = {&t.reading, &t.pron, &t.base, &t.lemma};
+    if (slot.feature != feature) {
+        Token r;
+        std::string_view f(feature);
+        layout_->read(f, r);
+        slot.feature = feature;
+        slot.cls = r.cls;
+        slot.form = r.form;
+        slot.origin = r.origin;
+        slot.no_reading = r.unknown;
+        const std::string_view* from[4] = {&r.reading, &r.pron, &r.base, &r.lemma};
+        for (int k = 0; k < 4; ++k) {
+            bool fits = f.size() < 0xFFFF;
+            slot.at[k] = fits && !from[k]->empty() ? static_cast<uint16_t>(from[k]->data() - feature) : 0;
+            slot.len[k] = fits ? static_cast<uint16_t>(from[k]->size()) : 0;
+        }
+        if (f.size() >= 0xFFFF) slot.feature = nullptr;  // too long to keep: read each time
+        if (!slot.feature) {
+            t.cls = r.cls, t.form = r.form, t.origin = r.origin;
+            for (int k = 0; k < 4; ++k) *texts[k] = *from[k];
+            if (r.unknown) t.unknown = true;
+            return;
+        }
+    }
+    t.cls = slot.cls;
+    t.form = slot.form;
+    t.origin = slot.origin;
+    for (int k = 0; k < 4; ++k) *texts[k] = std::string_view(feature + slot.at[k], slot.len[k]);
+    if (slot.no_reading) t.unknown = true;
+}
+
 void Analyser::run(std::string_view utf8_text, const Exceptions& exceptions, Analysis& a) {
     decode_utf8(utf8_text, a.raw);
     normalize(a.raw, a.text);
     // The analyser's input and, for each of its bytes, the character it
     // belongs to: written through pointers into room for four bytes a
-    // character, then cut to size.
+    // character (buffers that only grow, so that they are not cleared for
+    // every line).
     const size_t n = a.text.chars.size();
-    a.input.resize(n * 4);
-    a.char_of.resize(n * 4 + 1);
+    if (a.input.size() < n * 4) a.input.resize(n * 4);
+    if (a.char_of.size() < n * 4 + 1) a.char_of.resize(n * 4 + 1);
     char* out = a.input.data();
     size_t* of = a.char_of.data();
     size_t len = 0;
@@ -126,8 +160,7 @@ void Analyser::run(std::string_view utf8_text, const Exceptions& exceptions, Ana
         len += k;
     }
     of[len] = n;
-    a.input.resize(len);
-    a.char_of.resize(len + 1);
+    a.input_size = len;
 
     a.tokens.clear();
     const std::u32string& s = a.text.chars;
@@ -157,7 +190,7 @@ namespace {
 
 // The first byte of a character in the MeCab input (char_of rises).
 size_t first_byte(const Analysis& a, size_t ch) {
-    size_t lo = 0, hi = a.char_of.size() - 1;
+    size_t lo = 0, hi = a.input_size;
     while (lo < hi) {
         size_t mid = (lo + hi) / 2;
         if (a.char_of[mid] < ch) lo = mid + 1;
@@ -232,7 +265,7 @@ void Analyser::analyse_piece(Analysis& a, size_t begin, size_t end, const Except
         }
         t.surface = std::u32string_view(a.text.chars).substr(ch, ch_end - ch);
         t.unknown = n->stat == MECAB_UNK_NODE;
-        layout_->read(n->feature, t);
+        read_feature(n->feature, t);
         if (n->stat == MECAB_NOR_NODE && t.surface.size() >= 6 && t.surface.size() < 32 &&
             n->length == 3 * t.surface.size() && t.pos() == Pos::Noun &&
             (t.kind() == Kind::Common || t.kind() == Kind::Proper) && all_of(t.surface, is_kata))

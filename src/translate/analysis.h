@@ -19,8 +19,9 @@ namespace translate {
 struct Analysis {
     Text raw;                     // the line as decoded
     Text text;                    // normalised
-    std::string input;            // the normalised text, UTF-8
-    std::vector<size_t> char_of;  // byte of input -> character
+    std::string input;            // the normalised text, UTF-8, in its first input_size bytes
+    size_t input_size = 0;
+    std::vector<size_t> char_of;  // byte of input -> character (input_size + 1 of them)
     std::vector<Token> tokens;    // surfaces are views of text.chars
     std::vector<Span> spans;      // the exceptions' surfaces in a piece of it
 };
@@ -47,6 +48,19 @@ public:
 
 private:
     void analyse_piece(Analysis& a, size_t begin, size_t end, const Exceptions& exceptions);
+    // The adapter's reading of a feature, kept by the feature's address
+    // (a dictionary's features stay where they are while it is open), as
+    // most tokens of a text are words seen before.
+    void read_feature(const char* feature, Token& t);
+    struct CachedFeature {
+        const char* feature = nullptr;
+        WordClass cls;
+        Form form = Form::Other;
+        Origin origin = Origin::Unknown;
+        bool no_reading = false;
+        uint16_t at[4] = {}, len[4] = {};  // reading, pron, base, lemma in the feature
+    };
+    std::vector<CachedFeature> feature_cache_ = std::vector<CachedFeature>(4096);
     struct MeCab;
     std::unique_ptr<MeCab> mecab_;
     std::unique_ptr<DictionaryLayout> layout_;

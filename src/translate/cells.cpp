@@ -126,7 +126,7 @@ const CellTable& cell_table() {
 }  // namespace
 
 void kana_cells(std::u32string_view kana, std::vector<uint8_t>& out, std::vector<size_t>* idx) {
-    const CellTable& m = cell_table();
+    static const CellTable& m = cell_table();
     size_t i = 0;
     while (i < kana.size()) {
         char32_t a = to_katakana(kana[i]);
@@ -154,7 +154,8 @@ void kana_cells(std::u32string_view kana, std::vector<uint8_t>& out, std::vector
 // the letters a to j.
 uint8_t letter_cell(char c) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return cell_table().ascii_cell[static_cast<unsigned char>(c) & 127];
+    static const CellTable& m = cell_table();
+    return m.ascii_cell[static_cast<unsigned char>(c) & 127];
 }
 
 uint8_t digit_cell(char d) { return letter_cell(d == '0' ? 'J' : static_cast<char>('A' + (d - '1'))); }
@@ -283,7 +284,7 @@ Line cells_of(const std::vector<Unit>& units, const std::vector<int>& blanks, co
 }
 
 std::string to_braille_ascii(const std::vector<uint8_t>& cells) {
-    const CellTable& m = cell_table();
+    static const CellTable& m = cell_table();
     std::string s;
     s.reserve(cells.size());
     for (uint8_t c : cells) s.push_back(m.ascii[c & 63]);

@@ -88,7 +88,7 @@ bool particle_said_twice(UnitContext& c) {
     const std::vector<Token>& tk = c.tk();
     const Token& t = c.t();
     std::u32string_view s = t.surface;
-    if ((s != U"は" && s != U"へ") || t.pos() != Pos::Particle) return false;
+    if (s.size() != 1 || (s[0] != U'は' && s[0] != U'へ') || t.pos() != Pos::Particle) return false;
     bool twice = (c.i > 0 && tk[c.i - 1].surface == s && !t.space_before) ||
                  (c.i + 1 < c.n() && tk[c.i + 1].surface == s && !tk[c.i + 1].space_before);
     if (!twice) return false;
@@ -104,7 +104,7 @@ bool particle_said_twice(UnitContext& c) {
 bool lone_u_lengthens(UnitContext& c) {
     const Token& t = c.t();
     Piece* p = c.last_kana();
-    if (t.surface != U"う" || !p || t.space_before || p->text.empty() || !in_set(kORowKana, p->text.back()))
+    if (t.surface.size() != 1 || t.surface[0] != U'う' || !p || t.space_before || p->text.empty() || !in_set(kORowKana, p->text.back()))
         return false;
     Unit u;
     u.cls = AUX;

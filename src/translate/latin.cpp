@@ -72,7 +72,8 @@ LatinRun latin_run(const UnitContext& c, size_t j, bool quoted) {
 // mark.
 bool latin_letters(UnitContext& c) {
     const Token& t = c.t();
-    bool quoted = (t.surface == U"\"" || t.surface == U"“") && c.i + 1 < c.n() && latin_token(c.tk()[c.i + 1]);
+    bool quoted = t.surface.size() == 1 && (t.surface[0] == U'"' || t.surface[0] == U'“') && c.i + 1 < c.n() &&
+                  latin_token(c.tk()[c.i + 1]);
     if (!latin_token(t) && !quoted) return false;
     LatinRun run = latin_run(c, quoted ? c.i + 1 : c.i, quoted);
     if (quoted && !run.closed) return false;

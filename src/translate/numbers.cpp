@@ -247,7 +247,7 @@ bool indefinite_number(UnitContext& c) {
     const std::vector<Token>& tk = c.tk();
     const Token& t = c.t();
     const size_t i = c.i, n = c.n();
-    bool vague_start = (t.surface == U"数" || t.surface == U"何") && i + 1 < n && kanji_numeral(tk[i + 1]) &&
+    bool vague_start = t.surface.size() == 1 && (t.surface[0] == U'数' || t.surface[0] == U'何') && i + 1 < n && kanji_numeral(tk[i + 1]) &&
                        !tk[i + 1].space_before;
     bool vague_end = false;
     if (kanji_numeral(t)) {
@@ -311,7 +311,7 @@ bool number(UnitContext& c) {
 // 十分かかる) and after an hour (3時十分).
 bool ten_minutes(UnitContext& c) {
     const Token& t = c.t();
-    if (t.surface != U"十分" || t.entry >= 0) return false;
+    if (t.surface.size() != 2 || t.surface != U"十分" || t.entry >= 0) return false;
     static const WordList& time_words = word_list("ten-minutes-before");
     static const WordList& time_verbs = word_list("ten-minutes-before-verb");
     bool minutes = !c.out.empty() && c.out.back().cls == COUNTER && c.out.back().tok && c.out.back().tok->surface == U"時";

@@ -130,11 +130,11 @@ bool weekday_in_list(UnitContext& c) {
     static const WordList& weekdays = word_list("weekdays");
     const Token& t = c.t();
     if (t.surface.size() != 1) return false;
-    const std::vector<std::u32string>* day = weekdays.find(t.surface);
-    if (!day) return false;
     const Token* before = c.i > 0 ? c.at(c.i - 1) : nullptr;
     const Token* after = c.at(c.i + 1);
     if (!((before && before->surface == U"・") || (after && after->surface == U"・"))) return false;
+    const std::vector<std::u32string>* day = weekdays.find(t.surface);
+    if (!day) return false;
     Unit u = unit_of(NOUN, t);
     u.tok = &t;
     add_reading(u, (*day)[1], t.begin);

@@ -187,7 +187,9 @@ void guess_unit(UnitContext& c, const Token& t, std::u32string_view s, size_t be
 
 void build_units(UnitContext& c) {
     c.out.clear();
+    c.count = c.a.tokens.size();
     for (c.i = 0; c.i < c.n(); ++c.i) {
+        c.cur = &c.a.tokens[c.i];
         size_t first = c.out.size();
         for (const UnitRule& rule : kUnitRules) {
             if (!rule.apply(c)) continue;

@@ -100,10 +100,12 @@ struct UnitContext {
     std::vector<Unit>& out;
     std::vector<Guess>& guesses;
     size_t i = 0;  // the token at hand; a rule that takes more moves it to the last one
+    const Token* cur = nullptr;  // tokens[i] when the rules are asked
+    size_t count = 0;            // of tokens
 
     std::vector<Token>& tk() { return a.tokens; }
-    size_t n() const { return a.tokens.size(); }
-    const Token& t() const { return a.tokens[i]; }
+    size_t n() const { return count; }
+    const Token& t() const { return *cur; }
     const Token* at(size_t k) const { return k < a.tokens.size() ? &a.tokens[k] : nullptr; }
     // The token after token k when it touches it (no blank between).
     const Token* touching_after(size_t k) const {
