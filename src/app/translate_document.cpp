@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/editor.h"
+#include "app/translate_lines.h"
 #include "exchange/exchange.h"
 #include "platform/replace_file.h"
 #include "state/editor_state.h"
@@ -134,7 +135,8 @@ int translate_main(int argc, char** argv, const std::string& program_dir) {
         std::string list_name, entries;
         std::vector<std::pair<std::string, std::string>> extra;
         if (read_word_list(st, list_name, entries)) extra.emplace_back(list_name, entries);
-        return translate::translate_command(static_cast<int>(rest.size()), rest.data(), extra);
+        return translate_lines(std::vector<std::string>(rest.begin(), rest.end()),
+                               program_dir + "translate_exceptions.txt", extra);
     }
     if (rest.size() != 1 || rest[0][0] == '-') {
         report_error(st, nullptr, "-o には読み込むファイルを一つ指定します (使い方は kiv --help)");

@@ -11,7 +11,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace translate {
@@ -81,12 +80,7 @@ std::string to_unicode_braille(const std::vector<uint8_t>& cells);
 // Drops the blanks at the end of a line of cells (and their sources).
 void trim_trailing_blanks(Line& line);
 
-// `kiv --translate [--unicode] [FILE ...]`: argv holds the arguments after
-// --translate.  Returns the exit status.
-// `extra` holds further tables in the exceptions table's format (a name for
-// messages, and the table's text), added after the tables of the options:
-// a transcriber's word list.
-int translate_command(int argc, char** argv,
-                      const std::vector<std::pair<std::string, std::string>>& extra = {});
+// True when the bytes are valid UTF-8 as the translator reads it.
+bool valid_utf8(std::string_view bytes);
 
 }  // namespace translate

@@ -81,6 +81,19 @@ TEST_F(Cli, GuessedWordsAreListedWithTheirLineNumbers) {
     EXPECT_EQ(r.err, "2\t(invalid UTF-8)\t(no reading)\n");
 }
 
+TEST_F(Cli, ExplainFollowsEachLineWithTheRulesThatMadeIt) {
+    Result r = kiv({"--unicode", "--explain"}, "母へ\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "⠥⠥⠋\n"
+              "dictionary IPAdic\n"
+              "word ハハエ\n"
+              "  token 母  noun/common  reading ハハ  pron ハハ  base 母\n"
+              "  token へ  particle  reading ヘ  pron エ  base へ\n"
+              "  unit ハハ  noun  made by dictionary-word\n"
+              "  unit エ  particle  made by dictionary-word, joined by particle-attaches\n");
+}
+
 TEST_F(Cli, AnUnreadableFileIsNamedAndFailsTheRun) {
     write_file(path("good.txt"), "猫\n");
     Result r = kiv({path("missing.txt"), path("good.txt")});
@@ -99,7 +112,7 @@ TEST_F(Cli, WithoutMecabTranslatingFailsWithAMessage) {
 TEST_F(Cli, AnUnknownOptionIsAUsageError) {
     Result r = kiv({"--braille"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "kiv: unknown option --braille\nusage: kiv --translate [--unicode] [FILE ...]\n");
+    EXPECT_EQ(r.err, "kiv: unknown option --braille\nusage: kiv --translate [--unicode] [--explain] [FILE ...]\n");
 }
 
 }  // namespace
