@@ -282,6 +282,7 @@ void Analyser::analyse_piece(Analysis& a, size_t begin, size_t end, const Except
 
 bool Analyser::lookup(std::u32string_view text, Token& t) {
 #ifdef KIV_HAVE_MECAB
+    if (!mecab_->tagger) return false;  // not opened: no word is known
     lookup_input_ = utf8(text);
     const std::string& s = lookup_input_;
     mecab_lattice_set_sentence2(mecab_->lookup, s.data(), s.size());
