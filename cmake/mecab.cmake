@@ -18,15 +18,9 @@ endif()
 # The translator, in UTF-8: its literals are not converted to CP932.
 file(GLOB KIV_TRANSLATE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/translate/*.cpp)
 # The word lists of the rules and the cell table, compiled in as text.
+include(${CMAKE_SOURCE_DIR}/cmake/translate_data.cmake)
 set(KIV_TRANSLATE_DATA ${CMAKE_BINARY_DIR}/translate_data.cpp)
-add_custom_command(
-  OUTPUT ${KIV_TRANSLATE_DATA}
-  COMMAND ${CMAKE_COMMAND} -DOUT=${KIV_TRANSLATE_DATA}
-          "-DFILES=kWordListsText=${CMAKE_SOURCE_DIR}/data/translate_words.txt,kCellTableText=${CMAKE_SOURCE_DIR}/data/celmap.txt,kTwoCellKanaText=${CMAKE_SOURCE_DIR}/data/zen2zen.txt"
-          -P ${CMAKE_SOURCE_DIR}/cmake/embed.cmake
-  DEPENDS ${CMAKE_SOURCE_DIR}/cmake/embed.cmake ${CMAKE_SOURCE_DIR}/data/translate_words.txt
-          ${CMAKE_SOURCE_DIR}/data/celmap.txt ${CMAKE_SOURCE_DIR}/data/zen2zen.txt
-  COMMENT "Writing translate_data.cpp")
+kiv_translate_data(${KIV_TRANSLATE_DATA} ${CMAKE_SOURCE_DIR})
 add_library(kiv_translate STATIC ${KIV_TRANSLATE_SOURCES} ${KIV_TRANSLATE_DATA})
 target_include_directories(kiv_translate PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_compile_options(kiv_translate PRIVATE -finput-charset=UTF-8)

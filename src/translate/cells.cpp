@@ -28,15 +28,10 @@ struct Cells {
 // Each line of a data file that is no comment.
 template <class F>
 void each_line(std::string_view text, F f) {
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
-        pos = end + 1;
+    for_each_line(text, [&](std::string_view line) {
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (!line.empty() && line[0] != '#') f(line);
-    }
+    });
 }
 
 struct CellTable {

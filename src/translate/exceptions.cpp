@@ -31,38 +31,19 @@ const NamedClass kEntryClasses[] = {
     {"particle", {Pos::Particle, Kind::Other, Detail::None, NamePart::None}},
 };
 
-// The fields of a line between blanks.
-std::vector<std::string_view> fields_of(std::string_view line) {
-    std::vector<std::string_view> fields;
-    size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-        size_t j = i;
-        while (j < line.size() && line[j] != ' ' && line[j] != '\t') ++j;
-        if (j > i) fields.push_back(line.substr(i, j - i));
-        i = j;
-    }
-    return fields;
-}
-
 }  // namespace
 
 bool Exceptions::add(std::string_view text, const std::string& name, std::string* error) {
     bool ok = true;
     size_t line_no = 0;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
-        pos = end + 1;
+    for_each_line(text, [&](std::string_view line) {
         ++line_no;
         std::string why;
         if (!add_line(line, &why)) {
             if (ok) *error = name + ":" + std::to_string(line_no) + ": " + why;
             ok = false;
         }
-    }
+    });
     // Longest surfaces first, so that the longest match wins.
     for (auto& [c, v] : by_first_)
         std::stable_sort(v.begin(), v.end(),

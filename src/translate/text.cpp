@@ -74,6 +74,19 @@ bool valid_utf8(std::string_view bytes) {
     return true;
 }
 
+std::vector<std::string_view> fields_of(std::string_view line) {
+    std::vector<std::string_view> fields;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        size_t j = i;
+        while (j < line.size() && line[j] != ' ' && line[j] != '\t') ++j;
+        if (j > i) fields.push_back(line.substr(i, j - i));
+        i = j;
+    }
+    return fields;
+}
+
 std::u32string u32(std::string_view s) { return decode_utf8(s).chars; }
 
 char32_t to_katakana(char32_t c) {

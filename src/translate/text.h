@@ -50,6 +50,21 @@ std::string utf8(std::u32string_view s);
 Text normalize(const Text& in);
 void normalize(const Text& in, Text& out);
 
+// Calls f(line) for each line of a text (without its LF).
+template <class F>
+void for_each_line(std::string_view text, F f) {
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        f(text.substr(pos, end - pos));
+        pos = end + 1;
+    }
+}
+
+// The fields of a line between blanks and tabs.
+std::vector<std::string_view> fields_of(std::string_view line);
+
 // Kana (either script) in katakana, the iteration marks ゝ ゞ spelled out.
 char32_t to_katakana(char32_t c);
 std::u32string katakana_of(std::u32string_view s);

@@ -15,33 +15,20 @@ extern const char kWordListsText[];
 class WordLists {
 public:
     WordLists() {
-        std::string_view text(kWordListsText);
         WordList* cur = nullptr;
-        size_t pos = 0;
-        while (pos < text.size()) {
-            size_t end = text.find('\n', pos);
-            if (end == std::string_view::npos) end = text.size();
-            std::string_view line = text.substr(pos, end - pos);
-            pos = end + 1;
-            line = line.substr(0, line.find('#'));
-            std::vector<std::string_view> fields;
-            for (size_t i = 0; i < line.size();) {
-                size_t j = line.find_first_of(" \t", i);
-                if (j == std::string_view::npos) j = line.size();
-                if (j > i) fields.push_back(line.substr(i, j - i));
-                i = j + 1;
-            }
-            if (fields.empty()) continue;
+        for_each_line(kWordListsText, [&](std::string_view line) {
+            std::vector<std::string_view> fields = fields_of(line.substr(0, line.find('#')));
+            if (fields.empty()) return;
             if (fields[0].front() == '[' && fields[0].back() == ']') {
                 cur = &lists_[std::string(fields[0].substr(1, fields[0].size() - 2))];
-                continue;
+                return;
             }
-            if (!cur) continue;
+            if (!cur) return;
             std::vector<std::u32string> entry;
             for (std::string_view f : fields) entry.push_back(f == "-" ? std::u32string() : u32(f));
             cur->entries_.push_back(std::move(entry));
             cur->keys_utf8_.emplace_back(fields[0]);
-        }
+        });
     }
     const WordList& get(std::string_view name) const {
         auto it = lists_.find(std::string(name));
