@@ -217,7 +217,8 @@ const char USAGE[] =
     "  作業ファイル kiv000.kvw, 一時ファイル kiv001.tmp kiv003.tmp, kiv32.log,\n"
     "  短縮ワード num2num.dat, 既定の文書 kiv.bse は次の順に決まる場所に置きます.\n"
     "  1. 環境変数 KIV_HOME のディレクトリ (存在しなければ起動しません).\n"
-    "  2. プログラムのディレクトリ (書き込めるとき).\n"
+    "  2. プログラムのディレクトリ: 作ったままの kiv (横に kiv-build-tree がある) で,\n"
+    "     書き込めるとき. インストールした kiv はこのディレクトリに書きません.\n"
     "  3. ${XDG_STATE_HOME:-$HOME/.local/state}/kiv (無ければ作ります).\n"
     "  点字表 celmap.dat, zen2zen.dat, zen2num.dat はホームにあればそこから,\n"
     "  無ければプログラムのディレクトリから読みます.\n"
@@ -234,7 +235,8 @@ const char USAGE[] =
     "                読みを推定した語は標準エラーへ.\n"
     "  kiv --translate -o 出力.bse [--layout 3218] [--force] ファイル\n"
     "                行の桁数に割り付けた点字文書を書きます. 既存のファイルは --force で上書き.\n"
-    "  words.txt     ホームに置く自分の単語帳 (UTF-8): 1行に「書き表し<タブ>読み」,\n"
+    "  words.txt     自分の単語帳 (UTF-8): ${XDG_CONFIG_HOME:-$HOME/.config}/kiv/words.txt,\n"
+    "                それが無ければホームの words.txt. 1行に「書き表し<タブ>読み」,\n"
     "                読みは分かち書きの空白入り (例: 点字図書館<タブ>テンジ トショカン),\n"
     "                # 以降は注釈. 辞書と同梱の例外表より優先し, 長い書き表しから当てます.\n"
     "\n"
@@ -305,6 +307,19 @@ void say_in_locale(EditorState& st, const char* text) {
 
 }  // namespace
 
+const char BUILD_TREE_MARK[] = "kiv-build-tree";
+
+bool settle_console(EditorState& st) {
+    st.console.encoding = choose_console_encoding();
+    st.console.error_encoding = choose_error_encoding();
+    if (const char* setting = unknown_encoding_setting()) {
+        std::string what = std::string("KIV_ENCODING=") + setting;
+        report_error(st, what.c_str(), "知らない文字コードです (cp932 か utf-8 を指定します)");
+        return false;
+    }
+    return true;
+}
+
 std::string editor_home(EditorState& st, const std::string& program_dir, bool make) {
     const char* home = std::getenv("KIV_HOME");
     if (home && *home) {
@@ -317,7 +332,10 @@ std::string editor_home(EditorState& st, const std::string& program_dir, bool ma
         if (dir.back() != '/') dir += '/';
         return dir;
     }
-    if (::access(program_dir.c_str(), W_OK) == 0) return program_dir;
+    struct stat mark;
+    if (::stat((program_dir + BUILD_TREE_MARK).c_str(), &mark) == 0 && S_ISREG(mark.st_mode) &&
+        ::access(program_dir.c_str(), W_OK) == 0)
+        return program_dir;
     auto trimmed = [](std::string dir) {
         while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
         return dir;
@@ -346,7 +364,7 @@ int run_editor(EditorState& st, int argc, char** argv) {
     // handled as such, instead of killing the editor.
     if (std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR) return 1;
     if (!install_signal_handlers()) return 1;
-    st.console.encoding = choose_console_encoding();
+    if (!settle_console(st)) return 2;
     return run_editor_in(st, program_directory(), argc, argv);
 }
 

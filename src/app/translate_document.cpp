@@ -14,6 +14,7 @@
 #include "app/editor.h"
 #include "exchange/exchange.h"
 #include "platform/replace_file.h"
+#include "platform/text_encoding.h"
 #include "state/editor_state.h"
 #include "translate/line_layout.h"
 #include "translate/translate.h"
@@ -54,7 +55,13 @@ int write_document(EditorState& st, const DocumentRequest& request) {
         return 1;
     }
     add_word_list(st, *translator);  // bad entries are reported; the good ones apply
-    if (!looks_like_utf8(text)) text = cp932_to_utf8(text);
+    TextVerdict verdict = check_text(text);
+    if (verdict.kind == TextKind::refused) {
+        report_error(st, request.input.c_str(), verdict.reason.c_str());
+        return 1;
+    }
+    if (verdict.broken > 0) report_error(st, request.input.c_str(), broken_text_report(verdict).c_str());
+    text = drop_broken_utf8(verdict.kind == TextKind::utf8 ? text : cp932_to_utf8(text));
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
 
     const int columns = request.layout / 100, lines_per_page = request.layout % 100;
@@ -71,7 +78,7 @@ int write_document(EditorState& st, const DocumentRequest& request) {
         }
         for (const translate::Guess& g : cells.guesses) {
             std::string guess = std::to_string(number) + "\t" + g.word + "\t" + g.reading + "\n";
-            console_write_error(st.console, guess);
+            console_write_error(st.console, error_text_from_utf8(st.console, guess));
         }
     }
     long pages = (lines + lines_per_page - 1) / lines_per_page;
@@ -91,7 +98,7 @@ int write_document(EditorState& st, const DocumentRequest& request) {
 
 int translate_main(int argc, char** argv, const std::string& program_dir) {
     EditorState st;
-    st.console.encoding = choose_console_encoding();
+    if (!settle_console(st)) return 2;
     // The word list lies in the editor's home, as the editor finds it;
     // nothing is made for it.
     std::string home = editor_home(st, program_dir, false);

@@ -176,20 +176,30 @@ void convert_text(EditorState& st) {
     write_out(st.work, cells);
 }
 
-// Opens the text to import.  A text in UTF-8 (a byte order mark, or valid
-// UTF-8 holding non-ASCII characters) is converted to CP932 piece by piece
-// as it is read; any other text is read as CP932.  Neither is ever held in
+// Opens the text to import.  A text in UTF-8 is converted to CP932 piece
+// by piece as it is read; a CP932 text is read as it is; anything else is
+// refused, and so are the reasons reported.  Neither is ever held in
 // memory whole.
 TextStream* open_import_source(EditorState& st) {
     TextStream* source = st.streams.open(st.exchange_name, "r");
-    if (!source) return nullptr;
+    if (!source) {
+        report_error(st, st.exchange_name, "開けません", errno);
+        return nullptr;
+    }
     int fd = source->fd();
-    bool utf8 = false;
-    if (!file_is_utf8(fd, utf8)) {
+    TextVerdict verdict;
+    if (!check_text_file(fd, verdict)) {
+        report_error(st, st.exchange_name, "読み込めません", errno);
         st.streams.close(source);
         return nullptr;
     }
-    if (!utf8) {
+    if (verdict.kind == TextKind::refused) {
+        report_error(st, st.exchange_name, verdict.reason.c_str());
+        st.streams.close(source);
+        return nullptr;
+    }
+    if (verdict.broken > 0) report_error(st, st.exchange_name, broken_text_report(verdict).c_str());
+    if (verdict.kind == TextKind::cp932) {
         source->rewind();
         return source;
     }

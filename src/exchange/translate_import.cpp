@@ -2,7 +2,10 @@
 // mixed, UTF-8 or CP932) translated into braille, laid out in lines of the
 // document's width and appended to the work file (the '<' command with the
 // 'k' switch).
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -26,9 +29,28 @@ struct Guessed {
 
 }  // namespace
 
+std::string word_list_name(const EditorState& st) {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const char* user_home = std::getenv("HOME");
+    std::string dir;
+    if (config && config[0] == '/') {
+        dir = config;
+    } else if (user_home && user_home[0] == '/') {
+        dir = std::string(user_home) + "/.config";
+    }
+    if (!dir.empty()) {
+        if (dir.back() != '/') dir += '/';
+        std::string name = dir + "kiv/words.txt";
+        struct stat sb;
+        if (::stat(name.c_str(), &sb) == 0) return name;
+    }
+    if (st.program_dir[0] == '\0') return std::string();
+    return std::string(st.program_dir) + "words.txt";
+}
+
 bool read_word_list(EditorState& st, std::string& name, std::string& entries) {
-    if (st.program_dir[0] == '\0') return false;
-    name = std::string(st.program_dir) + "words.txt";
+    name = word_list_name(st);
+    if (name.empty()) return false;
     TextStream* list = st.streams.open(name.c_str(), "r");
     if (!list) return false;
     std::string text;
@@ -82,13 +104,21 @@ void translate_import(EditorState& st) {
     }
     add_word_list(st, *translator);  // a list with bad entries still gives the good ones
     TextStream* source = st.streams.open(st.exchange_name, "r");
-    bool utf8 = false;
-    if (!source || !file_is_utf8(source->fd(), utf8)) {
+    TextVerdict verdict;
+    if (!source || !check_text_file(source->fd(), verdict)) {
         report_error(st, st.exchange_name, "開けません", errno);
         st.streams.close(source);
         say(st, "%s", READ_FAILED);
         return;
     }
+    if (verdict.kind == TextKind::refused) {
+        report_error(st, st.exchange_name, verdict.reason.c_str());
+        st.streams.close(source);
+        say(st, "%s", READ_FAILED);
+        return;
+    }
+    if (verdict.broken > 0) report_error(st, st.exchange_name, broken_text_report(verdict).c_str());
+    bool utf8 = verdict.kind == TextKind::utf8;
     source->rewind();
 
     long before = work_size(st);
@@ -96,17 +126,18 @@ void translate_import(EditorState& st) {
     if (st.column > 0) st.work->putc('\n');
     std::vector<Guessed> guessed;
     std::string line;
-    long number = 0;
+    long number = 0, braille_lines = 0;
     while (read_text_line(source, line)) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::string text = utf8 ? line : cp932_to_utf8(line);
+        std::string text = drop_broken_utf8(utf8 ? line : cp932_to_utf8(line));
         if (number == 1 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
         translate::Line cells = translator->translate_line(text);
         for (const auto& cut : translate::lay_out(cells, st.columns)) {
             std::string braille = translate::to_braille_ascii(cut);
             braille += '\n';
             st.work->puts(braille.data(), braille.size());
+            ++braille_lines;
         }
         for (const translate::Guess& g : cells.guesses) guessed.push_back({number, g.word, g.reading});
     }
@@ -123,7 +154,7 @@ void translate_import(EditorState& st) {
         recount(st);
         return;
     }
-    say(st, "ok\n");
+    say(st, "%ld行読み込みました (点字 %ld行).\n", number, braille_lines);
     for (size_t i = 0; i < guessed.size() && i < MOST_GUESSES_SHOWN; ++i) {
         const Guessed& g = guessed[i];
         std::string reading = g.reading.empty() ? "(読みなし)" : utf8_to_cp932(g.reading);

@@ -12,7 +12,7 @@ namespace {
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-const std::string NO_ENTRY = " (No such file or directory)\n";
+const std::string NO_ENTRY = " (そのようなファイルやディレクトリはありません)\n";
 
 TEST(CommandLine, Options) {
     struct Case {
@@ -72,7 +72,7 @@ TEST(CommandLine, EveryFailureSaysWhyOnStandardError) {
         {{"."}, {}, "", "kiv: " + p.file("kiv32.log") + ": 前回の文書がわかりません" + NO_ENTRY},
         {{"bad.bse"}, {}, "Header=14\n", "kiv: bad.bse: 点字文書の見出し行ではありません\n"},
         {{"d.bse"}, {{"KIV_HOME", p.file("home")}}, "",
-         "kiv: " + p.file("home/kiv000.kvw") + ": 作業ファイルを作れません (Is a directory)\n"},
+         "kiv: " + p.file("home/kiv000.kvw") + ": 作業ファイルを作れません (ディレクトリです)\n"},
     };
     for (const Case& c : cases) {
         RunResult r = p.run(c.args, "a\n", -1, c.env);

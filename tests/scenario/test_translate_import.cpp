@@ -35,7 +35,7 @@ TEST(TranslateImport, TextInCp932OrUtf8IsLaidOutBetweenWords) {
     write_file(p.file("u.txt"), cp932_to_utf8(SENTENCE + "\r\n\r\n" + SENTENCE + "\r\n"));
     for (const char* name : {"s.txt", "u.txt"}) {
         RunResult r = p.run({"d.bse"}, std::string("a\n1\n<") + name + ";k\n-s\n-q\n");
-        EXPECT_TRUE(has(r.out, "ok\n")) << r.out;
+        EXPECT_TRUE(has(r.out, "3行読み込みました (点字 5行).\n")) << r.out;
         EXPECT_EQ(read_file(p.file("d.bse")),
                   document_bytes({"A", LINE_1, LINE_2, "", LINE_1, LINE_2}, false, 1))
             << name << ": the text begins on a line of its own";
@@ -67,13 +67,13 @@ TEST(TranslateImport, NarrowLinesHoldNoBlankAtEitherEndAndKeepTheWords) {
     EXPECT_EQ(words_of(joined), words_of(LINE_1 + " " + LINE_2));
 }
 
-TEST(TranslateImport, GuessedReadingsAreListedAfterOk) {
+TEST(TranslateImport, GuessedReadingsAreListedAfterTheCountOfLines) {
     ProgramDir p;
     std::string text = "彁\n";
     for (int i = 0; i < 22; ++i) text += "彁\n";
     write_file(p.file("g.txt"), text);
     RunResult r = p.run({"d.bse"}, "a\n<g.txt;k\n");
-    std::string expected = "ok\n";
+    std::string expected = "23行読み込みました (点字 23行).\n";
     for (int line = 1; line <= 20; ++line) expected += "読み推定: " + std::to_string(line) + "行 彁 (読みなし)\n";
     expected += "読み推定: ほか3語\n";
     EXPECT_TRUE(has(r.out, expected)) << r.out;
@@ -85,9 +85,9 @@ TEST(TranslateImport, EmptyAndUnreadableTexts) {
     write_file(p.file("d.bse"), document_bytes({"AB"}));
     write_file(p.file("empty.txt"), "");
     RunResult r = p.run({"d.bse"}, "a\n<empty.txt;k\n<missing.txt;k\n-s\n");
-    EXPECT_TRUE(has(r.out, "ok\n"));
+    EXPECT_TRUE(has(r.out, "0行読み込みました (点字 0行).\n"));
     EXPECT_TRUE(has(r.out, "読み込めませんでした.\n"));
-    EXPECT_EQ(r.err, "kiv: missing.txt: 開けません (No such file or directory)\n");
+    EXPECT_EQ(r.err, "kiv: missing.txt: 開けません (そのようなファイルやディレクトリはありません)\n");
     EXPECT_EQ(read_file(p.file("d.bse")), document_bytes({"AB"}));
 }
 

@@ -103,13 +103,17 @@ std::string TestEditor::take_output() {
     return s;
 }
 
-ProgramDir::ProgramDir(bool with_data) {
+ProgramDir::ProgramDir(bool with_data, bool installed) {
     write_file(dir_.file("kiv"), read_file(build_dir() + "kiv"));
     ::chmod(dir_.file("kiv").c_str(), 0755);
     if (with_data) copy_data_files(dir_.path());
+    if (!installed) write_file(dir_.file("kiv-build-tree"), read_file(build_dir() + "kiv-build-tree"));
 }
 
 void exec_kiv(const std::string& dir, const std::vector<std::string>& args, const Environment& env) {
+    // The locale and the encoding are what the test says, not the
+    // caller's: the C locale, a CP932 console, unless the test sets them.
+    for (const char* name : {"LANG", "LC_ALL", "LC_CTYPE", "KIV_ENCODING"}) unsetenv(name);
     for (const auto& [name, value] : env) {
         if (value.empty()) {
             unsetenv(name.c_str());

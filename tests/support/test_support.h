@@ -84,7 +84,9 @@ using Environment = std::vector<std::pair<std::string, std::string>>;
 // A program directory holding a copy of the built kiv and its data files.
 class ProgramDir {
 public:
-    explicit ProgramDir(bool with_data = true);
+    // `installed`: laid out as an installed kiv, without the mark of the
+    // build tree.
+    explicit ProgramDir(bool with_data = true, bool installed = false);
     const std::string& path() const { return dir_.path(); }
     std::string file(const std::string& name) const { return dir_.file(name); }
     // Runs kiv with the arguments, feeding `input` on standard input; the
