@@ -115,6 +115,23 @@ namespace {
 
 int open_locked_document(EditorState& st);
 
+// After a file that is no braille document: how to make one of a text.
+// The braille document is named as the text with ".bse" for its
+// extension; a name that already ends so gets no advice.
+void report_translation_hint(EditorState& st) {
+    std::string text = st.document_name;
+    size_t slash = text.rfind('/');
+    size_t dot = text.rfind('.');
+    std::string stem = dot != std::string::npos && dot > (slash == std::string::npos ? 0 : slash + 1)
+                           ? text.substr(0, dot)
+                           : text;
+    if (text.size() >= 4 && text.compare(text.size() - 4, 4, ".bse") == 0) return;
+    // The names are the file system's bytes, and are written as they are.
+    std::string command = "kiv --translate -o " + stem + ".bse " + text;
+    console_write_error(st.console,
+                        "kiv: " + error_text(st.console, "テキストを点訳して点字文書にするには: ") + command + "\n");
+}
+
 }  // namespace
 
 int open_document(EditorState& st) {
@@ -181,6 +198,7 @@ int open_locked_document(EditorState& st) {
     }
     if (check_header(st) != 0) {
         report_error(st, st.document_name, "点字文書の見出し行ではありません");
+        report_translation_hint(st);
         return 1;
     }
     recount(st);

@@ -148,6 +148,7 @@ void paste_file(EditorState& st, const Command& command) {
     bool ok = false;
     const char* unusable = fits ? unusable_file_reason(st, st.exchange_name) : "";
     if (unusable[0] != '\0') report_error(st, st.exchange_name, unusable);
+    if (!fits) report_error(st, nullptr, "貼り付けるファイルの名前が長すぎます");
     if (fits && st.exchange_name[0] != '\0' && unusable[0] == '\0') {
         st.exchange = st.streams.open(st.exchange_name, "r");
         if (st.exchange) {
@@ -155,6 +156,9 @@ void paste_file(EditorState& st, const Command& command) {
             st.exchange->gets(st.display_line, HEADER_READ_LIMIT);
             ok = st.exchange->tell() == HEADER_LENGTH;
             st.display_line[0] = '\0';
+            if (!ok) report_error(st, st.exchange_name, "点字文書ではありません (見出し行がありません)");
+        } else {
+            report_error(st, st.exchange_name, "開けません", errno);
         }
     }
     if (!ok) {

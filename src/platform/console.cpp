@@ -68,6 +68,12 @@ std::string drop_broken_utf8(const std::string& text) {
     return out;
 }
 
+const char* unknown_encoding_setting() {
+    const char* setting = std::getenv("KIV_ENCODING");
+    if (!setting || !*setting || names_utf8(setting) || strcasecmp(setting, "cp932") == 0) return nullptr;
+    return setting;
+}
+
 namespace {
 
 // The codeset of the locale that the environment names.
@@ -82,7 +88,10 @@ bool locale_is_utf8() {
 // only unless `off_terminal_too`.
 ConsoleEncoding chosen_encoding(bool off_terminal_too) {
     const char* setting = std::getenv("KIV_ENCODING");
-    if (setting && *setting) return names_utf8(setting) ? ConsoleEncoding::utf8 : ConsoleEncoding::cp932;
+    // A setting that names no known encoding is refused at start-up; its
+    // refusal follows the locale.
+    if (setting && *setting && !unknown_encoding_setting())
+        return names_utf8(setting) ? ConsoleEncoding::utf8 : ConsoleEncoding::cp932;
     if (!off_terminal_too && !isatty(STDOUT_FILENO)) return ConsoleEncoding::cp932;
     return locale_is_utf8() ? ConsoleEncoding::utf8 : ConsoleEncoding::cp932;
 }
@@ -95,11 +104,6 @@ ConsoleEncoding choose_help_encoding() { return chosen_encoding(true); }
 
 ConsoleEncoding choose_error_encoding() { return chosen_encoding(true); }
 
-const char* unknown_encoding_setting() {
-    const char* setting = std::getenv("KIV_ENCODING");
-    if (!setting || !*setting || names_utf8(setting) || strcasecmp(setting, "cp932") == 0) return nullptr;
-    return setting;
-}
 
 namespace {
 

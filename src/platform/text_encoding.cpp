@@ -111,7 +111,8 @@ void TextCheck::euc_byte(unsigned char c) {
 void TextCheck::feed(const char* p, size_t n) {
     for (size_t i = 0; i < n; ++i) {
         unsigned char c = static_cast<unsigned char>(p[i]);
-        if (control_ < 0 && is_control(c)) {
+        if (c == 0 && nul_line_ == 0) nul_line_ = line_;
+        if (control_ < 0 && c != 0 && is_control(c)) {
             control_ = c;
             control_line_ = line_;
         }
@@ -125,8 +126,8 @@ void TextCheck::feed(const char* p, size_t n) {
 TextVerdict TextCheck::verdict() const {
     TextVerdict v;
     char where[96];
-    if (control_ == 0) {
-        std::snprintf(where, sizeof where, "NUL を含むのでテキストではありません (%ld行目)", control_line_);
+    if (nul_line_ > 0) {
+        std::snprintf(where, sizeof where, "NUL を含むのでテキストではありません (%ld行目)", nul_line_);
         v.kind = TextKind::refused;
         v.reason = where;
         return v;
@@ -152,7 +153,10 @@ TextVerdict TextCheck::verdict() const {
     };
     if (u8_characters_ > 0 && u8.broken * GOOD_FOR_EACH_BROKEN <= u8_characters_) return take(TextKind::utf8, u8);
     if (u8.broken == 0) return take(TextKind::cp932, sj);  // ASCII only
-    bool euc = euc_broken_ == 0 && euc_left_ == 0 && sj_kana_ > sj_double_;
+    // EUC-JP read as CP932 is mostly half-width katakana, with some
+    // characters of a lead byte from 0xE0 on; half-width katakana alone
+    // are taken for CP932.
+    bool euc = euc_broken_ == 0 && euc_left_ == 0 && sj_kana_ > sj_double_ && sj_double_ > 0;
     if (!euc && (sj.broken * GOOD_FOR_EACH_BROKEN <= sj_characters || sj.broken < LEAST_BROKEN_REFUSED))
         return take(TextKind::cp932, sj);
     v.kind = TextKind::refused;

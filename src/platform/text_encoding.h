@@ -43,8 +43,9 @@ private:
     void euc_byte(unsigned char c);
 
     long line_ = 1;
+    long nul_line_ = 0;  // the line of the first NUL, or 0
     long control_line_ = 0;
-    int control_ = -1;  // the first control byte, or -1
+    int control_ = -1;  // the first other control byte, or -1
     // UTF-8: the bytes still expected in the sequence, its value so far and
     // the least value of its length.
     int u8_left_ = 0;

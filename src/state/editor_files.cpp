@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/lock_holder.h"
 #include "platform/replace_file.h"
+#include "state/session_marker.h"
 
 bool is_editor_file(const EditorState& st, const char* name) {
     if (name[0] == '\0') return false;
@@ -70,6 +72,26 @@ std::string lock_name_of(const std::string& document) {
     return (dir == "/" ? dir : dir + "/") + ".#" + base;
 }
 
+// Tells who has the editor's home: the process and the document it has
+// open, and how to run a second editor beside it.  The names are written as
+// the file system has them.
+void report_home_in_use(EditorState& st) {
+    std::string home = directory_of(st.work_name);
+    pid_t holder = flock_holder(home.c_str());
+    SessionMarker marker;
+    bool named = read_session_marker(st, marker) == 1;
+    std::string line = "kiv: " + home + ": " + error_text(st.console, "他のkiv");
+    if (holder > 0) line += error_text(st.console, " (プロセス " + std::to_string(holder) + ")");
+    if (named) {
+        line += error_text(st.console, "が ") + marker.path + error_text(st.console, " を編集中です");
+    } else {
+        line += error_text(st.console, "がこのホームを使用中です");
+    }
+    console_write_error(st.console, line + "\n");
+    report_error(st, nullptr,
+                 "同時にもう一つ使うには, 別のディレクトリをホームにします: KIV_HOME=ディレクトリ kiv 文書名");
+}
+
 }  // namespace
 
 bool lock_work_file(EditorState& st) {
@@ -77,7 +99,7 @@ bool lock_work_file(EditorState& st) {
     int fd = lock_file(directory_of(st.work_name), O_RDONLY | O_DIRECTORY);
     if (fd < 0) {
         if (errno == EWOULDBLOCK) {
-            report_error(st, st.work_name, "作業ファイルは他のkivが使用中です");
+            report_home_in_use(st);
         } else {
             report_error(st, directory_of(st.work_name).c_str(), "作業ファイルの置き場所を開けません", errno);
         }
