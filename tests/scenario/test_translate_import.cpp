@@ -2,6 +2,7 @@
 // translation (<file;k), whole documents from the command line (-o), and the
 // transcriber's own word list.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "platform/console.h"
 #include "support/test_support.h"
@@ -89,6 +90,48 @@ TEST(TranslateImport, EmptyAndUnreadableTexts) {
     EXPECT_TRUE(has(r.out, "読み込めませんでした.\n"));
     EXPECT_EQ(r.err, "kiv: missing.txt: 開けません (そのようなファイルやディレクトリはありません)\n");
     EXPECT_EQ(read_file(p.file("d.bse")), document_bytes({"AB"}));
+}
+
+TEST(TranslateImport, AUtf8TextWithABrokenCharacterIsReadAsUtf8) {
+    // The last line ends in a character cut short, as a text cut at a byte.
+    ProgramDir p;
+    std::string text = cp932_to_utf8(SENTENCE + "\n" + SENTENCE);
+    std::string cut = cp932_to_utf8("母");
+    write_file(p.file("whole.txt"), text);
+    write_file(p.file("bad.txt"), text + cut.substr(0, 2));
+    for (const char* command : {";k", ";z"}) {
+        SCOPED_TRACE(command);
+        RunResult whole = p.run({"w.bse"}, std::string("a\n<whole.txt") + command + "\n-s\n");
+        RunResult bad = p.run({"b.bse"}, std::string("a\n<bad.txt") + command + "\n-s\n");
+        EXPECT_EQ(read_file(p.file("b.bse")), read_file(p.file("w.bse"))) << "the same braille";
+        EXPECT_EQ(bad.err, "kiv: bad.txt: UTF-8 として正しくないバイト列 1か所を除きました (2行目)\n");
+        EXPECT_FALSE(has(bad.out, "読み推定")) << bad.out;
+        ::unlink(p.file("w.bse").c_str());
+        ::unlink(p.file("b.bse").c_str());
+    }
+}
+
+TEST(TranslateImport, WhatIsNoTextIsRefusedAndNothingAppended) {
+    ProgramDir p;
+    write_file(p.file("d.bse"), document_bytes({"AB"}));
+    std::string binary = "\x7F" "ELF";
+    for (int i = 0; i < 4096; ++i) binary += static_cast<char>(i * 131 % 256);
+    write_file(p.file("prog"), binary);
+    // 日本語のかな in EUC-JP.
+    write_file(p.file("euc.txt"), "\xC6\xFC\xCB\xDC\xB8\xEC\xA4\xCE\xA4\xAB\xA4\xCA\n");
+    for (const char* command : {";k", ";z"}) {
+        SCOPED_TRACE(command);
+        RunResult r = p.run({"d.bse"}, std::string("a\n<prog") + command + "\n<euc.txt" + command + "\n-s\n");
+        EXPECT_TRUE(has(r.out, "読み込めませんでした.\n\n読み込めませんでした.\n")) << r.out;
+        EXPECT_EQ(r.err,
+                  "kiv: prog: NUL を含むのでテキストではありません (1行目)\n"
+                  "kiv: euc.txt: EUC-JP のテキストのようです. UTF-8 か CP932 にしてから読み込んでください\n");
+        EXPECT_EQ(read_file(p.file("d.bse")), document_bytes({"AB"}));
+    }
+    RunResult r = p.run({"--translate", "-o", "prog.bse", "prog"}, "");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "kiv: prog: NUL を含むのでテキストではありません (1行目)\n");
+    EXPECT_FALSE(file_present(p.file("prog.bse")));
 }
 
 TEST(TranslateImport, TheWordListWinsOverTheDictionaryAndReportsBadLines) {
