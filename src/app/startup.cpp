@@ -250,7 +250,7 @@ const char USAGE[] =
     "点訳 (漢字かな交じり文から点字へ):\n"
     "  kiv --translate [--unicode] [ファイル ...]\n"
     "                1行ごとに点字 (BSE の文字, --unicode なら Unicode 点字) を標準出力へ.\n"
-    "                読みを推定した語は標準エラーへ.\n"
+    "                読みを推定した語は標準エラーへ (行番号, ファイルが複数なら ファイル:行番号).\n"
     "  kiv --translate -o 出力.bse [--layout 3218] [--force] ファイル\n"
     "                行の桁数に割り付けた点字文書を書きます. 既存のファイルは --force で上書き.\n"
     "  words.txt     自分の単語帳 (UTF-8): ${XDG_CONFIG_HOME:-$HOME/.config}/kiv/words.txt,\n"

@@ -75,12 +75,4 @@ std::string to_unicode_braille(const std::vector<uint8_t>& cells);
 // Drops the blanks at the end of a line of cells (and their sources).
 void trim_trailing_blanks(Line& line);
 
-// `kiv --translate [--unicode] [FILE ...]`: argv holds the arguments after
-// --translate.  Returns the exit status.
-// `extra` holds further tables in the exceptions table's format (a name for
-// messages, and the table's text), added after the tables of the options:
-// a transcriber's word list.
-int translate_command(int argc, char** argv,
-                      const std::vector<std::pair<std::string, std::string>>& extra = {});
-
 }  // namespace translate

@@ -101,6 +101,23 @@ TEST(Diagnostics, StandardErrorFollowsItsOwnPlaceNotStandardOutput) {
     }
 }
 
+TEST(Diagnostics, TheTranslatorsGuessesAndErrorsShareTheEncodingOfStandardError) {
+    // kiv --translate a.txt missing.txt > a.brl, in a UTF-8 terminal and in
+    // a CP932 one.
+    ProgramDir p;
+    write_file(p.file("a.txt"), "彁\n");
+    const std::string err = "a.txt:1\t彁\t(読みなし)\n"
+                            "kiv: missing.txt: 読み込めません (そのようなファイルやディレクトリはありません)\n";
+    TerminalRun r = run_on_terminal(p, {"--translate", "a.txt", "missing.txt"}, "", To::file, To::terminal,
+                                    UTF8_LOCALE);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "=\n");
+    EXPECT_EQ(r.terminal, cp932_to_utf8(err));
+    r = run_on_terminal(p, {"--translate", "a.txt", "missing.txt"}, "", To::file, To::terminal, {});
+    EXPECT_EQ(r.out, "=\n");
+    EXPECT_EQ(r.terminal, err);
+}
+
 TEST(Diagnostics, AnEncodingSettingThatIsNotKnownIsRefused) {
     for (const char* setting : {"latin1", "sjis", "UTF-16"}) {
         ProgramDir p;
@@ -140,21 +157,6 @@ TEST(Diagnostics, ATextOpenedAsADocumentIsToldHowToTranslateIt) {
               "kiv: テキストを点訳して点字文書にするには: kiv --translate -o prose.bse prose.txt\n");
     r = p.run({"odd.bse"}, "a\n");
     EXPECT_EQ(r.err, "kiv: odd.bse: 点字文書の見出し行ではありません\n") << "no advice to write over it";
-}
-
-TEST(Diagnostics, ASecondEditorInTheSameHomeIsToldWhoHasIt) {
-    ProgramDir p;
-    LiveEditor first(p, {"first.bse"});
-    ASSERT_TRUE(first.wait_for("入力してください。\n"));
-    RunResult second = p.run({"second.bse"}, "a\n1\n-s\n");
-    EXPECT_EQ(second.status, 1);
-    std::string home = p.path().substr(0, p.path().size() - 1);
-    EXPECT_TRUE(has(second.err, "kiv: " + home + ": 他のkiv (プロセス ")) << second.err;
-    EXPECT_TRUE(has(second.err, ")が " + p.file("first.bse") + " を編集中です\n")) << second.err;
-    EXPECT_TRUE(has(second.err, "KIV_HOME=")) << second.err;
-    EXPECT_FALSE(file_present(p.file("second.bse")));
-    first.type("a\n-q\n");
-    EXPECT_EQ(first.finish(), 0);
 }
 
 }  // namespace

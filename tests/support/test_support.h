@@ -2,6 +2,8 @@
 // with the editor's character set, so their string literals are CP932 bytes.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -117,6 +119,7 @@ public:
     void signal(int number);
     // Closes standard input and waits: the exit status, or 128 + signal.
     int finish();
+    pid_t pid() const { return pid_; }
     std::string out;  // everything read so far
 
 private:
