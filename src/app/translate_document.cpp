@@ -230,8 +230,8 @@ bool read_request(EditorState& st, int argc, char** argv, Request& request) {
     }
     if (!document) {
         if (request.force || request.layout_given) {
-            report_error(st, request.force ? "--force" : "--layout",
-                         (std::string("は -o 出力.bse と使います") + USAGE_HINT).c_str());
+            std::string what = std::string(request.force ? "--force" : "--layout") + " は -o 出力.bse と一緒に使います";
+            report_error(st, nullptr, (what + USAGE_HINT).c_str());
             return false;
         }
         if (request.inputs.empty()) request.inputs.push_back("-");

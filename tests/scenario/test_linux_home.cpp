@@ -183,7 +183,19 @@ TEST(LinuxHome, InstallPutsTheEditorItsTablesAndTheManualInPlace) {
     EXPECT_STREQ(target, "/opt/kivtest/lib/kiv/kiv");
     EXPECT_EQ(read_file(root + "lib/kiv/celmap.dat"), read_file(build_dir() + "celmap.dat"));
     // Stripped of its debugging information and symbols.
-    EXPECT_LT(read_file(root + "lib/kiv/kiv").size() * 2, read_file(build_dir() + "kiv").size());
+    auto sections = [](const std::string& program) {
+        std::string names, cmd = "readelf -S --wide '" + program + "'";
+        FILE* f = popen(cmd.c_str(), "r");
+        char line[512];
+        while (f && fgets(line, sizeof line, f)) names += line;
+        if (f) pclose(f);
+        return names;
+    };
+    ASSERT_NE(sections(build_dir() + "kiv").find(".symtab"), std::string::npos) << "the built one has symbols";
+    std::string installed = sections(root + "lib/kiv/kiv");
+    EXPECT_NE(installed.find(".text"), std::string::npos);
+    EXPECT_EQ(installed.find(".symtab"), std::string::npos);
+    EXPECT_EQ(installed.find(".debug_"), std::string::npos);
     // The manual points to documents that are installed.
     std::string manual = read_file(root + "share/man/man1/kiv.1");
     EXPECT_EQ(manual.find("docs/translation.md"), std::string::npos);

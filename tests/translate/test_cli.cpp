@@ -124,9 +124,9 @@ TEST_F(Cli, OptionsThatCannotBeCarriedOutAsAskedAreRefused) {
          "kiv: " + path("prose.txt") + ": 読み込むファイルです. 別の名前に書きます\n"},
         {{"-o", path("./prose.txt"), path("prose.txt")},
          "kiv: " + path("./prose.txt") + ": 読み込むファイルです. 別の名前に書きます\n"},
-        {{"--layout", "3218", path("prose.txt")}, "kiv: --layout: は -o 出力.bse と使います" + usage},
-        {{"--layout", "1010", path("prose.txt")}, "kiv: --layout: は -o 出力.bse と使います" + usage},
-        {{"--force", path("prose.txt")}, "kiv: --force: は -o 出力.bse と使います" + usage},
+        {{"--layout", "3218", path("prose.txt")}, "kiv: --layout は -o 出力.bse と一緒に使います" + usage},
+        {{"--layout", "1010", path("prose.txt")}, "kiv: --layout は -o 出力.bse と一緒に使います" + usage},
+        {{"--force", path("prose.txt")}, "kiv: --force は -o 出力.bse と一緒に使います" + usage},
         {{"--unicode", "-o", path("out.bse"), path("prose.txt")},
          "kiv: --unicode と -o は一緒に使えません: 点字文書は BSE の文字で書きます" + usage},
     };
