@@ -15,7 +15,7 @@ CONFIGURE = cmake -S . -DKIV_WITH_MECAB=$(if $(mecab_off),OFF,ON)
 # The packages for the groups named, and the translator's unless it is left out.
 deps = @sh scripts/deps $(1)$(if $(mecab_off),, translator)
 # After the tests of a build without MeCab, the reason they were skipped.
-untested = @$(if $(mecab_off),echo "$(1): the translator was not tested: built without MeCab (MECAB=OFF), its tests are reported as skipped" >&2,:)
+untested = @$(if $(mecab_off),echo "$(1): the translator was not tested: built without MeCab (MECAB=OFF); its tests are reported as skipped" >&2,:)
 
 .PHONY: all build build-asan build-fuzz run test test-plain test-asan install fuzz fuzz-ci bench clean fuzz-translate
 
