@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/console.h"
+#include "support/needs_translator.h"
 #include "support/test_support.h"
 
 namespace {
@@ -178,6 +179,7 @@ TEST(CommandLine, AnInstalledEditorRunByRootKeepsOutOfItsDirectory) {
 }
 
 TEST(CommandLine, TheWordListIsReadFromTheUsersConfiguration) {
+    SKIP_WITHOUT_TRANSLATOR();
     ProgramDir p;
     TempDir home, config;
     write_file(p.file("s.txt"), "点字図書館に行く\n");

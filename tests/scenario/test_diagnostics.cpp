@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/console.h"
+#include "support/needs_translator.h"
 #include "support/test_support.h"
 
 namespace {
@@ -102,6 +103,7 @@ TEST(Diagnostics, StandardErrorFollowsItsOwnPlaceNotStandardOutput) {
 }
 
 TEST(Diagnostics, TheTranslatorsGuessesAndErrorsShareTheEncodingOfStandardError) {
+    SKIP_WITHOUT_TRANSLATOR();
     // kiv --translate a.txt missing.txt > a.brl, in a UTF-8 terminal and in
     // a CP932 one.
     ProgramDir p;

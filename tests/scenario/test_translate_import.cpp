@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "platform/console.h"
+#include "support/needs_translator.h"
 #include "support/test_support.h"
 
 namespace {
@@ -31,6 +32,7 @@ std::vector<std::string> words_of(const std::string& cells) {
 std::string body_of(const std::string& document) { return document.substr(header_line().size()); }
 
 TEST(TranslateImport, TextInCp932OrUtf8IsLaidOutBetweenWords) {
+    SKIP_WITHOUT_TRANSLATOR();
     ProgramDir p;
     write_file(p.file("s.txt"), SENTENCE + "\n\n" + SENTENCE);
     write_file(p.file("u.txt"), cp932_to_utf8(SENTENCE + "\r\n\r\n" + SENTENCE + "\r\n"));
@@ -45,6 +47,7 @@ TEST(TranslateImport, TextInCp932OrUtf8IsLaidOutBetweenWords) {
 }
 
 TEST(TranslateImport, NarrowLinesHoldNoBlankAtEitherEndAndKeepTheWords) {
+    SKIP_WITHOUT_TRANSLATOR();
     ProgramDir p;
     write_file(p.file("d.bse"), header_line(1, 1210));
     write_file(p.file("s.txt"), SENTENCE + "\n");
@@ -69,6 +72,7 @@ TEST(TranslateImport, NarrowLinesHoldNoBlankAtEitherEndAndKeepTheWords) {
 }
 
 TEST(TranslateImport, GuessedReadingsAreListedAfterTheCountOfLines) {
+    SKIP_WITHOUT_TRANSLATOR();
     ProgramDir p;
     std::string text = "彁\n";
     for (int i = 0; i < 22; ++i) text += "彁\n";
@@ -82,6 +86,7 @@ TEST(TranslateImport, GuessedReadingsAreListedAfterTheCountOfLines) {
 }
 
 TEST(TranslateImport, EmptyAndUnreadableTexts) {
+    SKIP_WITHOUT_TRANSLATOR();
     ProgramDir p;
     write_file(p.file("d.bse"), document_bytes({"AB"}));
     write_file(p.file("empty.txt"), "");
@@ -93,6 +98,7 @@ TEST(TranslateImport, EmptyAndUnreadableTexts) {
 }
 
 TEST(TranslateImport, AUtf8TextWithABrokenCharacterIsReadAsUtf8) {
+    SKIP_WITHOUT_TRANSLATOR();
     // The last line ends in a character cut short, as a text cut at a byte.
     ProgramDir p;
     std::string text = cp932_to_utf8(SENTENCE + "\n" + SENTENCE);
@@ -112,6 +118,7 @@ TEST(TranslateImport, AUtf8TextWithABrokenCharacterIsReadAsUtf8) {
 }
 
 TEST(TranslateImport, WhatIsNoTextIsRefusedAndNothingAppended) {
+    SKIP_WITHOUT_TRANSLATOR();
     ProgramDir p;
     write_file(p.file("d.bse"), document_bytes({"AB"}));
     std::string binary = "\x7F" "ELF";
@@ -135,6 +142,7 @@ TEST(TranslateImport, WhatIsNoTextIsRefusedAndNothingAppended) {
 }
 
 TEST(TranslateImport, TheWordListWinsOverTheDictionaryAndReportsBadLines) {
+    SKIP_WITHOUT_TRANSLATOR();
     ProgramDir p;
     write_file(p.file("s.txt"), "点字図書館に行く\n");
     RunResult before = p.run({"a.bse"}, "a\n<s.txt;k\n-s\n");
@@ -152,6 +160,7 @@ TEST(TranslateImport, TheWordListWinsOverTheDictionaryAndReportsBadLines) {
 }
 
 TEST(TranslateDocument, WritesAHeaderForTheLayoutAndRefusesToReplaceWithoutForce) {
+    SKIP_WITHOUT_TRANSLATOR();
     ProgramDir p;
     write_file(p.file("s.txt"), SENTENCE + "\n" + SENTENCE + "\n");
     RunResult r = p.run({"--translate", "-o", "out.bse", "s.txt"}, "");

@@ -13,6 +13,7 @@
 
 #include "support/whole_file.h"
 #include "support/exec_program.h"
+#include "support/needs_translator.h"
 
 namespace {
 
@@ -60,8 +61,8 @@ private:
     std::string dir_;
 };
 
-#ifdef KIV_HAVE_MECAB
 TEST_F(Cli, OneLineOfBrailleAsciiForEachLineOfText) {
+    SKIP_WITHOUT_TRANSLATOR();
     // An empty line stays a line; CR LF and a last line without its end
     // are lines too.
     Result r = kiv({}, "母へ手紙を書いた。\r\n\n1位");
@@ -70,6 +71,7 @@ TEST_F(Cli, OneLineOfBrailleAsciiForEachLineOfText) {
 }
 
 TEST_F(Cli, UnicodeOnRequestAndCp932FilesLikeUtf8Ones) {
+    SKIP_WITHOUT_TRANSLATOR();
     write_file(path("utf8.txt"), "三匹\n");
     write_file(path("sjis.txt"), "\x8E\x4F\x95\x43\n");  // 三匹 in CP932
     Result r = kiv({"--unicode", path("utf8.txt"), path("sjis.txt")});
@@ -78,6 +80,7 @@ TEST_F(Cli, UnicodeOnRequestAndCp932FilesLikeUtf8Ones) {
 }
 
 TEST_F(Cli, GuessedWordsAreListedWithTheirLineNumbers) {
+    SKIP_WITHOUT_TRANSLATOR();
     Result r = kiv({"-"}, "猫\n彁\n");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "P[\n=\n");
@@ -85,6 +88,7 @@ TEST_F(Cli, GuessedWordsAreListedWithTheirLineNumbers) {
 }
 
 TEST_F(Cli, WithSeveralFilesGuessesNameTheFileAndLinesCountFromEachStart) {
+    SKIP_WITHOUT_TRANSLATOR();
     write_file(path("a.txt"), "猫\n彁\n");
     write_file(path("b.txt"), "彁\n");
     Result r = kiv({path("a.txt"), path("b.txt")});
@@ -94,6 +98,7 @@ TEST_F(Cli, WithSeveralFilesGuessesNameTheFileAndLinesCountFromEachStart) {
 }
 
 TEST_F(Cli, AnUnreadableFileIsNamedAndFailsTheRun) {
+    SKIP_WITHOUT_TRANSLATOR();
     write_file(path("good.txt"), "猫\n");
     Result r = kiv({path("missing.txt"), path("good.txt")});
     EXPECT_EQ(r.status, 1);
@@ -102,6 +107,7 @@ TEST_F(Cli, AnUnreadableFileIsNamedAndFailsTheRun) {
 }
 
 TEST_F(Cli, WhatIsNoTextIsRefusedAndBrokenBytesAreReported) {
+    SKIP_WITHOUT_TRANSLATOR();
     std::string binary("\x7f" "ELF\x02\x01\x01\0\0\0", 10);
     for (int i = 0; i < 2000; ++i) binary += static_cast<char>(i * 97 % 256);
     write_file(path("prog"), binary);
@@ -139,7 +145,8 @@ TEST_F(Cli, OptionsThatCannotBeCarriedOutAsAskedAreRefused) {
         EXPECT_FALSE(std::ifstream(path("out.bse")).good());
     }
 }
-#else
+
+#ifndef KIV_HAVE_MECAB
 TEST_F(Cli, WithoutMecabTranslatingFailsWithAMessage) {
     Result r = kiv({}, "猫\n");
     EXPECT_EQ(r.status, 1);
