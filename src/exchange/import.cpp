@@ -228,7 +228,7 @@ void import_text(EditorState& st) {
         say(st, "読み込めませんでした.\n");
         return;
     }
-    st.exchange = st.streams.open_over(st.scratch_name);
+    st.exchange = st.streams.open_over(st.scratch_name, true);
     if (!st.exchange) {
         st.streams.close(st.import_source);
         say(st, "ファイルを作れませんでした.\n");

@@ -27,11 +27,11 @@ void strip_line_end(char* text) {
 // Opens the table for reading and writing; a table that does not exist yet
 // is created empty.  False when it can be neither opened nor created.
 bool open_table(EditorState& st) {
-    st.abbreviation_table = st.streams.open(st.abbreviation_table_name, "r+");
+    st.abbreviation_table = st.streams.open(st.abbreviation_table_name, "r+", true);
     if (st.abbreviation_table) return true;
     struct stat sb;
     if (::stat(st.abbreviation_table_name, &sb) == 0 || errno != ENOENT) return false;
-    st.abbreviation_table = st.streams.open(st.abbreviation_table_name, "w+");
+    st.abbreviation_table = st.streams.open(st.abbreviation_table_name, "w+", true);
     return st.abbreviation_table != nullptr;
 }
 
@@ -55,7 +55,7 @@ bool rewrite_table(EditorState& st, TextStream*& scratch) {
     }
     st.streams.close(scratch);
     st.streams.close(st.abbreviation_table);
-    st.abbreviation_table = st.streams.open(st.abbreviation_table_name, "r+");
+    st.abbreviation_table = st.streams.open(st.abbreviation_table_name, "r+", true);
     return ok;
 }
 
@@ -110,7 +110,7 @@ void register_abbreviation(EditorState& st, const Command& command) {
         return;
     }
 
-    TextStream* scratch = st.streams.open(st.abbreviation_scratch_name, "w+");
+    TextStream* scratch = st.streams.open(st.abbreviation_scratch_name, "w+", true);
     if (!scratch) {
         say(st, "ファイルを作れませんでした.\n");
         return;

@@ -7,6 +7,8 @@
 #include <climits>
 #include <cstdlib>
 
+#include "platform/file_lock.h"
+
 bool write_all(int fd, const char* p, size_t n) {
     while (n > 0) {
         ssize_t done = ::write(fd, p, n);
@@ -134,14 +136,24 @@ bool commit_replacement(Replacement& r, int fd) {
     } else {
         mode_t mask = ::umask(0);
         ::umask(mask);
-        ok = ::fchmod(fd, 0666 & ~mask) == 0;
+        ok = ::fchmod(fd, r.new_mode & ~mask) == 0;
     }
     ok = ok && ::fsync(fd) == 0;
+    int lock = -1;
+    if (ok && r.lock_new) {
+        lock = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        if (lock >= 0 && lock_for_writing(lock) != 0) {
+            ::close(lock);
+            lock = -1;
+        }
+    }
     ok = ok && ::rename(r.written.c_str(), r.target.c_str()) == 0;
     if (!ok) {
         r.error = errno;
+        if (lock >= 0) ::close(lock);
         return false;
     }
+    r.new_lock = lock;
     r.written.clear();
     // The content is in place either way; a failure here only means that
     // the new name may not be on disk yet.
@@ -210,12 +222,13 @@ bool same_file(const char* name, const char* other) {
     return resolve_path(name) == resolve_path(other);
 }
 
-bool replace_file_content(const std::string& path, const std::string& bytes) {
+bool replace_file_content(const std::string& path, const std::string& bytes, mode_t new_mode) {
     Replacement r;
     if (!begin_replacement(r, resolve_path(path.c_str()))) {
         errno = r.error;
         return false;
     }
+    r.new_mode = new_mode;
     int fd = open_retrying(r.written.c_str(), O_WRONLY | (r.in_place ? 0 : O_TRUNC));
     bool ok = fd >= 0 && write_all(fd, bytes.data(), bytes.size()) &&
               ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;

@@ -79,7 +79,7 @@ bool rebuild_work_file(EditorState& st, TextStream*& scratch) {
     // The scratch file takes the work file's place whole, so the work file
     // is never left half-written.  It is opened before the rename: a work
     // file that could not be opened again stays as it was.
-    TextStream* fresh = st.streams.open(st.scratch_name, "r+");
+    TextStream* fresh = st.streams.open(st.scratch_name, "r+", true);
     if (!fresh) return false;
     if (::rename(st.scratch_name, st.work_name) != 0) {
         st.streams.close(fresh);
@@ -104,7 +104,7 @@ bool work_write_failed(EditorState& st) {
 void restore_work_file(EditorState& st, long size) {
     // The new stream is opened before the old one is given up, so that the
     // editor keeps a work file even when the file cannot be opened again.
-    TextStream* fresh = st.streams.open(st.work_name, "r+");
+    TextStream* fresh = st.streams.open(st.work_name, "r+", true);
     if (!fresh) return;
     st.streams.close(st.work);
     st.work = fresh;
@@ -123,7 +123,7 @@ void cut_tail(EditorState& st, int n) {
     if (size <= HEADER_LENGTH) return;
     long target = size - n;
     if (target < HEADER_LENGTH) target = HEADER_LENGTH;
-    TextStream* scratch = st.streams.open(st.scratch_name, "w+");
+    TextStream* scratch = st.streams.open(st.scratch_name, "w+", true);
     if (!scratch) {
         say(st, "作業ファイルを書き換えられませんでした.\n");
         return;

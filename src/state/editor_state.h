@@ -98,6 +98,13 @@ struct Session {
     char voicing_key[5] = {};
 };
 
+// A file as the editor last saw it.
+struct FileState {
+    long long size = -1;
+    long long seconds = 0, nanoseconds = 0;  // modification time
+    uint64_t hash = 0;
+};
+
 // The files: names built at start-up, the open streams, the locks.
 struct Files {
     char program_dir[FILE_NAME_SIZE] = {};
@@ -134,10 +141,17 @@ struct Files {
     // with an exclusive lock, so that a second editor on the same home
     // cannot share the work file.  -1 when not held.
     int work_lock = -1;
-    // The lock file of the open document and its descriptor, locked; -1
-    // when not held.
+    // A descriptor of the open document that holds its write lock; -1 when
+    // not held.
     int document_lock = -1;
-    std::string document_lock_name;
+    // The document as it was when the work file was last made equal to it
+    // (at the opening and after every save); a save finds out from it that
+    // another program changed the document meanwhile.  Size -1: not known.
+    FileState document_seen;
+    // A save was held back because the document had changed: the change it
+    // found.  The next save over that same change goes ahead.
+    bool overwrite_asked = false;
+    FileState overwrite_seen;
 
     // Recovery of work that a cut-off session left (app/recovery.cpp).
     // The session marker beside the work file, built with the file names.
