@@ -98,7 +98,7 @@ void history_io(EditorState& st, char mode) {
         return;
     }
     if (st.document_name[0] == '\0') return;
-    if (!replace_file_content(st.history_name, absolute_name(st.document_name), 0600))
+    if (!replace_own_file(st.history_name, absolute_name(st.document_name)))
         report_error(st, st.history_name, "書き込めませんでした", errno);
 }
 

@@ -136,7 +136,7 @@ bool commit_replacement(Replacement& r, int fd) {
     } else {
         mode_t mask = ::umask(0);
         ::umask(mask);
-        ok = ::fchmod(fd, r.new_mode & ~mask) == 0;
+        ok = ::fchmod(fd, 0666 & ~mask) == 0;
     }
     ok = ok && ::fsync(fd) == 0;
     int lock = -1;
@@ -222,13 +222,12 @@ bool same_file(const char* name, const char* other) {
     return resolve_path(name) == resolve_path(other);
 }
 
-bool replace_file_content(const std::string& path, const std::string& bytes, mode_t new_mode) {
+bool replace_file_content(const std::string& path, const std::string& bytes) {
     Replacement r;
     if (!begin_replacement(r, resolve_path(path.c_str()))) {
         errno = r.error;
         return false;
     }
-    r.new_mode = new_mode;
     int fd = open_retrying(r.written.c_str(), O_WRONLY | (r.in_place ? 0 : O_TRUNC));
     bool ok = fd >= 0 && write_all(fd, bytes.data(), bytes.size()) &&
               ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
@@ -244,4 +243,26 @@ bool replace_file_content(const std::string& path, const std::string& bytes, mod
         errno = error;
     }
     return ok;
+}
+
+bool replace_own_file(const std::string& path, const std::string& bytes) {
+    std::string temp;
+    int fd = make_temp_beside(path, temp);
+    if (fd < 0) return false;
+    bool ok = write_all(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    int saved = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        saved = errno;
+    }
+    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        saved = errno;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        errno = saved;
+        return false;
+    }
+    return sync_directory_of(path);
 }

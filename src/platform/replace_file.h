@@ -20,7 +20,6 @@ struct Replacement {
     struct stat old {};
     bool existed = false;
     bool in_place = false;
-    mode_t new_mode = 0666;  // of a file made anew, before the umask
     // Set to have the new file write-locked (file_lock.h) before it takes
     // the target's name; the descriptor that holds the lock is left in
     // `new_lock` (-1 when it could not be taken or the target is written in
@@ -73,7 +72,9 @@ std::string resolve_path(const char* name);
 // name.
 bool same_file(const char* name, const char* other);
 // Replaces the whole content of a file by `bytes`, written beside it and
-// renamed over it; a file made anew gets `new_mode` (less the umask).
-// False, with errno set, when it could not be done; the file is then as it
-// was.
-[[nodiscard]] bool replace_file_content(const std::string& path, const std::string& bytes, mode_t new_mode = 0666);
+// renamed over it.  False, with errno set, when it could not be done; the
+// file is then as it was.
+[[nodiscard]] bool replace_file_content(const std::string& path, const std::string& bytes);
+// The same for one of the editor's own files: the new file (mode 0600)
+// takes the name itself, never a file that a link there points to.
+[[nodiscard]] bool replace_own_file(const std::string& path, const std::string& bytes);

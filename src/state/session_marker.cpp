@@ -77,30 +77,6 @@ std::string marker_text(const SessionMarker& m) {
     return TITLE + std::string(fields) + m.path + "\n";
 }
 
-// Written beside the old marker and renamed over it.
-bool write_marker(const char* name, const SessionMarker& m) {
-    std::string temp;
-    int fd = make_temp_beside(name, temp);
-    if (fd < 0) return false;
-    std::string text = marker_text(m);
-    bool ok = write_all(fd, text.data(), text.size()) && ::fsync(fd) == 0;
-    int saved = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        saved = errno;
-    }
-    if (ok && ::rename(temp.c_str(), name) != 0) {
-        ok = false;
-        saved = errno;
-    }
-    if (!ok) {
-        ::unlink(temp.c_str());
-        errno = saved;
-        return false;
-    }
-    return sync_directory_of(name);
-}
-
 }  // namespace
 
 int read_session_marker(const EditorState& st, SessionMarker& m) {
@@ -141,7 +117,7 @@ void mark_session(EditorState& st) {
     m.path = resolve_path(st.document_name);
     bool seen = state_of(st.document->fd(), m.document);
     st.document_seen = seen ? m.document : FileState();
-    bool ok = m.path[0] == '/' && state_of(st.work->fd(), m.work) && seen && write_marker(st.marker_name, m);
+    bool ok = m.path[0] == '/' && state_of(st.work->fd(), m.work) && seen && replace_own_file(st.marker_name, marker_text(m));
     if (!ok) report_error(st, st.marker_name, "作業の記録を書けませんでした", errno);
 }
 
