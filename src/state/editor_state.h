@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,10 @@ static_assert(OPEN_QUOTE[1] != OPEN_QUOTE[0] && OPEN_PAREN[1] != OPEN_QUOTE[0] &
 // The tables in memory and their indexes.
 #include "state/tables.h"
 
+namespace translate {
+class Translator;
+}
+
 // The tables and the commands: read once at start-up, read-only after.
 struct Tables {
     CellTable cells;
@@ -49,6 +54,11 @@ struct Tables {
     bool substitutions_loaded = false;             // the substitution table was opened
     std::vector<std::string> import_lines;         // every line, line end removed
     CommandTable commands;
+    // The translator of imports with translation, made at the first one
+    // with the user's word list, whose size and modification time are
+    // kept: a list changed since is read again.
+    std::shared_ptr<translate::Translator> translator;
+    long long word_list_seen[3] = {-1, -1, -1};
 };
 
 // The editing session: the position of the end of the work file, the
