@@ -237,7 +237,8 @@ void import_text(EditorState& st) {
 
     long before = work_size(st);
     convert_text(st);
-    bool source_failed = st.import_source->read_failed();
+    bool source_failed = st.import_source->read_failed() || st.import_source->saw_nul();
+    if (st.import_source->saw_nul()) report_error(st, st.exchange_name, "NUL を含むため読み込めません");
     st.streams.close(st.import_source);
     flush_all(st);
     bool scratch_failed = st.exchange->failed();

@@ -135,8 +135,14 @@ void translate_import(EditorState& st) {
         }
         for (const translate::Guess& g : cells.guesses) guessed.push_back({number, g.word, g.reading});
     }
+    bool holds_nul = take_back_nul_source(st, source, before);
     bool source_failed = source->read_failed();
     st.streams.close(source);
+    if (holds_nul) {
+        say(st, "%s", READ_FAILED);
+        recount(st);
+        return;
+    }
     if (source_failed || work_write_failed(st)) {
         restore_work_file(st, before);
         if (source_failed) {
