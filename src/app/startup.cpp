@@ -97,7 +97,9 @@ void history_io(EditorState& st, char mode) {
         st.streams.close(f);
         return;
     }
-    if (st.document_name[0] == '\0') return;
+    // A name with a line end would be read back as another name: the
+    // history keeps the one before.
+    if (st.document_name[0] == '\0' || std::strchr(st.document_name, '\n')) return;
     if (!replace_own_file(st.history_name, absolute_name(st.document_name)))
         report_error(st, st.history_name, "書き込めませんでした", errno);
 }

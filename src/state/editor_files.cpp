@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "platform/file_lock.h"
@@ -99,4 +100,27 @@ void unlock_document(EditorState& st) {
     if (st.document_lock < 0) return;
     ::close(st.document_lock);
     st.document_lock = -1;
+}
+
+bool can_open_document(EditorState& st, const char* name) {
+    if (std::strlen(name) >= FILE_NAME_SIZE) {
+        report_error(st, nullptr, "文書の名前が長すぎます");
+        return false;
+    }
+    const char* unusable = unusable_file_reason(st, name);
+    if (unusable[0] != '\0') {
+        report_error(st, name, unusable);
+        return false;
+    }
+    int fd = ::open(name, O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return true;
+    }
+    int error = errno;
+    // One that does not exist yet is made in its directory.
+    if (error == ENOENT && ::access(directory_of(name).c_str(), W_OK | X_OK) == 0) return true;
+    if (error == ENOENT) error = errno;
+    report_error(st, name, "開けません", error);
+    return false;
 }

@@ -26,3 +26,6 @@ const char* unusable_file_reason(const EditorState& st, const char* name);
 [[nodiscard]] int lock_document(EditorState& st);
 // Gives the document's lock up.
 void unlock_document(EditorState& st);
+// True when the named document can be opened (or made): checked before
+// the open document is given up for it.  False, reported, when it cannot.
+bool can_open_document(EditorState& st, const char* name);
