@@ -171,7 +171,9 @@ TEST(OtherUsers, ASaveOverADocumentChangedElsewhereWaitsForASecondSave) {
     write_file(p.file("new.bse"), theirs);
     ASSERT_EQ(::rename(p.file("new.bse").c_str(), p.file("d.bse").c_str()), 0);
     e.type("-s\n");
-    ASSERT_TRUE(e.wait_for("保存できませんでした."));
+    ASSERT_TRUE(e.wait_for("保存"));
+    ASSERT_TRUE(e.wait_for("\n"));
+    EXPECT_TRUE(has(e.out, "保存できませんでした.\n")) << e.out;
     EXPECT_EQ(read_file(p.file("d.bse")), theirs);
     e.type("-s\n");
     ASSERT_TRUE(e.wait_for("保存"));
