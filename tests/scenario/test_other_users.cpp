@@ -94,7 +94,7 @@ TEST(OtherUsers, TheEditorsOwnFilesAreNeverFollowedThroughLinks) {
 TEST(OtherUsers, APlantedLockFileLinkCreatesNothing) {
     ProgramDir p;
     TempDir t;
-    std::string shared = make_dir(t, "shared", 0, 0, 01777);
+    std::string shared = make_dir(t, "shared", static_cast<int>(::geteuid()), static_cast<int>(::getegid()), 01777);
     write_file(shared + "notes.bse", document_bytes({"AB"}));
     ASSERT_EQ(::symlink(t.file("made").c_str(), (shared + ".#notes.bse").c_str()), 0);
     RunResult r = p.run({shared + "notes.bse"}, "a\n1\n-s\n-q\n");
