@@ -17,6 +17,7 @@
 #include "exchange/exchange.h"
 #include "platform/replace_file.h"
 #include "platform/text_encoding.h"
+#include "state/editor_files.h"
 #include "state/editor_state.h"
 #include "translate/line_layout.h"
 #include "translate/translate.h"
@@ -106,6 +107,12 @@ struct Request {
 };
 
 int write_document(EditorState& st, const Request& request) {
+    // The work file or the session marker written over would be taken for
+    // the editor's own work at its next start.
+    if (is_editor_file(st, request.output.c_str())) {
+        report_error(st, request.output.c_str(), "kivが使うファイルです");
+        return 1;
+    }
     const std::string& input = request.inputs[0];
     struct stat sb;
     if (!request.force && ::lstat(request.output.c_str(), &sb) == 0) {
