@@ -120,12 +120,12 @@ bool TextStream::gets(char* buf, int limit, size_t* length_out) {
     to_reading();
     // The bytes of the line, up to and including its LF, at most limit-1,
     // taken from the read buffer in pieces: nearly always one.
-    size_t most = static_cast<size_t>(limit) - 1, n = 0;
+    char* to = buf;
+    char* const last = buf + (limit - 1);
     bool nul = false;
-    for (;;) {
-        if (next_ == end_ && !refill()) break;
+    while (next_ != end_ || refill()) {
         const char* from = buffer_ + next_;
-        size_t take = std::min(end_ - next_, most - n);
+        size_t take = std::min(end_ - next_, static_cast<size_t>(last - to));
         const char* lf = static_cast<const char*>(std::memchr(from, '\n', take));
         if (lf) take = static_cast<size_t>(lf - from) + 1;
         // The NUL found last is looked for again only once it is passed.
@@ -133,25 +133,25 @@ bool TextStream::gets(char* buf, int limit, size_t* length_out) {
             if (nul_at_ < next_) nul_at_ = first_nul(next_);
             nul = nul || nul_at_ < next_ + take;
         }
-        std::memcpy(buf + n, from, take);
-        n += take;
+        std::memcpy(to, from, take);
+        to += take;
         next_ += take;
-        if (lf || n == most) break;
+        if (lf || to == last) break;
     }
     // A read that finds the end of file at once leaves the buffer as it was.
-    if (n == 0) return false;
-    buf[n] = '\0';
-    size_t length = n;
+    if (to == buf) return false;
+    *to = '\0';
+    size_t n = static_cast<size_t>(to - buf), length = n;
     if (nul) {
         saw_nul_ = true;
         length = std::strlen(buf);
     }
-    if (n == most && buf[n - 1] == '\r') {
+    if (to == last && to[-1] == '\r') {
         // A buffer filled up to a CR: that CR and the LF behind it are one
         // newline.
         if (peek() == '\n') {
             ++next_;
-            buf[n - 1] = '\n';
+            to[-1] = '\n';
         }
     } else if (length >= 2 && buf[length - 1] == '\n' && buf[length - 2] == '\r') {
         // A line read whole that ends in CR LF ends in LF.
