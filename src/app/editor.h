@@ -32,7 +32,8 @@ int run_editor(EditorState& st, int argc, char** argv);
 int run_editor_in(EditorState& st, const std::string& program_dir, int argc, char** argv);
 
 void first_prompt(EditorState& st);
-void reopen_prompt(EditorState& st);
+// False when the document named cannot be opened: the open one stays.
+bool reopen_prompt(EditorState& st);
 void history_io(EditorState& st, char mode);
 void print_help(EditorState& st);
 // Prints the closing messages and closes every file; the caller ends with 0.

@@ -79,7 +79,7 @@ std::string absolute_name(const char* name) {
 
 void history_io(EditorState& st, char mode) {
     if (mode == 'r') {
-        TextStream* f = st.streams.open(st.history_name, "r");
+        TextStream* f = st.streams.open(st.history_name, "r", true);
         if (!f) return;
         // Read more than a name can hold, so that a longer name is seen as
         // such instead of being cut into another name.
@@ -97,8 +97,10 @@ void history_io(EditorState& st, char mode) {
         st.streams.close(f);
         return;
     }
-    if (st.document_name[0] == '\0') return;
-    if (!replace_file_content(st.history_name, absolute_name(st.document_name)))
+    // A name with a line end would be read back as another name: the
+    // history keeps the one before.
+    if (st.document_name[0] == '\0' || std::strchr(st.document_name, '\n')) return;
+    if (!replace_own_file(st.history_name, absolute_name(st.document_name)))
         report_error(st, st.history_name, "書き込めませんでした", errno);
 }
 
@@ -114,6 +116,35 @@ bool open_tables(EditorState& st) {
 namespace {
 
 int open_locked_document(EditorState& st);
+
+// Opens the document, or creates it when it does not exist.  False, with
+// a message, when it can be neither.
+bool open_or_create_document(EditorState& st) {
+    for (;;) {
+        st.document = st.streams.open(st.document_name, "r+");
+        struct stat sb;
+        if (st.document && (::fstat(st.document->fd(), &sb) != 0 || !S_ISREG(sb.st_mode))) {
+            // Put in the name's place after it was looked at.
+            st.streams.close(st.document);
+            report_error(st, st.document_name, "通常のファイルではありません");
+            return false;
+        }
+        if (st.document) return true;
+        // Only a document that does not exist is created: an existing file
+        // that cannot be read and written is never emptied.
+        int error = errno;
+        if (::stat(st.document_name, &sb) == 0 || errno != ENOENT) {
+            report_error(st, st.document_name, "開けません", error);
+            return false;
+        }
+        st.document = st.streams.open(st.document_name, "w+x");
+        if (st.document) return true;
+        // Made meanwhile by another: that one is opened.
+        if (errno == EEXIST) continue;
+        report_error(st, st.document_name, "開けません", errno);
+        return false;
+    }
+}
 
 }  // namespace
 
@@ -143,27 +174,19 @@ int open_locked_document(EditorState& st) {
         report_error(st, st.document_name, unusable);
         return 1;
     }
-    if (!lock_document(st)) return 1;
-    st.document = st.streams.open(st.document_name, "r+");
-    if (!st.document) {
-        // Only a document that does not exist is created: an existing file
-        // that cannot be read and written is never emptied.
-        int error = errno;
-        struct stat sb;
-        if (::stat(st.document_name, &sb) == 0 || errno != ENOENT) {
-            report_error(st, st.document_name, "開けません", error);
-            return 1;
-        }
-        st.document = st.streams.open(st.document_name, "w+");
-        if (!st.document) {
-            report_error(st, st.document_name, "開けません", errno);
-            return 1;
-        }
+    st.document_seen = FileState();
+    st.overwrite_asked = false;
+    for (int tries = 0;; ++tries) {
+        if (!open_or_create_document(st)) return 1;
+        int locked = lock_document(st);
+        if (locked < 0) return 1;
+        if (locked == 0 || tries == 10) break;
+        st.streams.close(st.document);
     }
     // Unsaved work of a cut-off session on this document is kept as it is.
     int resumed = open_cut_off_work(st);
     if (resumed < 0) return 1;
-    if (!resumed) st.work = st.streams.open(st.work_name, "w+");
+    if (!resumed) st.work = st.streams.open(st.work_name, "w+", true);
     if (!st.work) {
         report_error(st, st.work_name, "作業ファイルを作れません", errno);
         return 1;
@@ -303,6 +326,17 @@ void say_in_locale(EditorState& st, const char* text) {
     flush_all(st);
 }
 
+// A home that another user owns or may write could be made to hold links
+// from the editor's file names to any file of the user's: only a directory
+// of the user's own that no one else may write is used.
+bool private_directory(const std::string& dir) {
+    struct stat sb;
+    return ::stat(dir.c_str(), &sb) == 0 && S_ISDIR(sb.st_mode) && sb.st_uid == ::geteuid() &&
+           (sb.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+const char UNSAFE_HOME[] = "ほかの利用者のものか, ほかの利用者が書き込めるため, ホームディレクトリに使えません";
+
 }  // namespace
 
 std::string editor_home(EditorState& st, const std::string& program_dir, bool make) {
@@ -314,10 +348,14 @@ std::string editor_home(EditorState& st, const std::string& program_dir, bool ma
             if (make) report_error(st, home, "KIV_HOME のディレクトリを使えません", errno ? errno : ENOTDIR);
             return std::string();
         }
+        if (!private_directory(dir)) {
+            if (make) report_error(st, home, UNSAFE_HOME);
+            return std::string();
+        }
         if (dir.back() != '/') dir += '/';
         return dir;
     }
-    if (::access(program_dir.c_str(), W_OK) == 0) return program_dir;
+    if (::access(program_dir.c_str(), W_OK) == 0 && private_directory(program_dir)) return program_dir;
     auto trimmed = [](std::string dir) {
         while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
         return dir;
@@ -336,6 +374,10 @@ std::string editor_home(EditorState& st, const std::string& program_dir, bool ma
     std::string dir = base + "/kiv";
     if (make && !make_directories(dir)) {
         report_error(st, dir.c_str(), "作れません", errno);
+        return std::string();
+    }
+    if (make && !private_directory(dir)) {
+        report_error(st, dir.c_str(), UNSAFE_HOME);
         return std::string();
     }
     return dir + "/";

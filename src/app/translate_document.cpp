@@ -14,6 +14,7 @@
 #include "app/editor.h"
 #include "exchange/exchange.h"
 #include "platform/replace_file.h"
+#include "state/editor_files.h"
 #include "state/editor_state.h"
 #include "translate/line_layout.h"
 #include "translate/translate.h"
@@ -37,6 +38,12 @@ struct DocumentRequest {
 };
 
 int write_document(EditorState& st, const DocumentRequest& request) {
+    // The work file or the session marker written over would be taken for
+    // the editor's own work at its next start.
+    if (is_editor_file(st, request.output.c_str())) {
+        report_error(st, request.output.c_str(), "kivが使うファイルです");
+        return 1;
+    }
     struct stat sb;
     if (!request.force && ::lstat(request.output.c_str(), &sb) == 0) {
         report_error(st, request.output.c_str(), "既に存在します (上書きは --force)");

@@ -28,3 +28,7 @@ size_t decode_import_cell(EditorState& st, char* text);
 void export_file(EditorState& st, const Command& command);
 // The save: the work file becomes the document.
 void save_document(EditorState& st);
+// A source that held a NUL byte cannot be read as lines: what it added to
+// the work file since `before` is taken back and the user told.  False
+// when it held none.
+bool take_back_nul_source(EditorState& st, TextStream* source, long before);

@@ -322,7 +322,7 @@ void import_text(EditorState& st) {
         say(st, "読み込めませんでした.\n");
         return;
     }
-    st.exchange = st.streams.open_over(st.scratch_name);
+    st.exchange = st.streams.open_over(st.scratch_name, true);
     if (!st.exchange) {
         st.streams.close(st.import_source);
         say(st, "ファイルを作れませんでした.\n");
@@ -331,7 +331,8 @@ void import_text(EditorState& st) {
 
     long before = work_size(st);
     convert_text(st);
-    bool source_failed = st.import_source->read_failed();
+    bool source_failed = st.import_source->read_failed() || st.import_source->saw_nul();
+    if (st.import_source->saw_nul()) report_error(st, st.exchange_name, "NUL を含むため読み込めません");
     st.streams.close(st.import_source);
     flush_all(st);
     bool scratch_failed = st.exchange->failed();

@@ -2,6 +2,9 @@
 // mixed, UTF-8 or CP932) translated into braille, laid out in lines of the
 // document's width and appended to the work file (the '<' command with the
 // 'k' switch).
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -71,16 +74,38 @@ bool read_text_line(TextStream* source, std::string& line) {
 
 }  // namespace
 
-void translate_import(EditorState& st) {
-    st.voicing_pending = 0;
+namespace {
+
+// The translator with the user's word list: made once, and again only when
+// the list changed.  nullptr, reported, when it cannot be made.
+translate::Translator* ready_translator(EditorState& st) {
+    struct stat sb;
+    std::string list = std::string(st.program_dir) + "words.txt";
+    long long seen[3] = {-1, -1, -1};
+    if (::stat(list.c_str(), &sb) == 0)
+        seen[0] = sb.st_size, seen[1] = sb.st_mtim.tv_sec, seen[2] = sb.st_mtim.tv_nsec;
+    if (st.translator && std::equal(seen, seen + 3, st.word_list_seen)) return st.translator.get();
     std::string error;
-    std::unique_ptr<translate::Translator> translator = translate::Translator::open(translate::Options(), &error);
+    std::shared_ptr<translate::Translator> translator = translate::Translator::open(translate::Options(), &error);
     if (!translator) {
         report_error(st, nullptr, ("点訳できません: " + utf8_to_cp932(error)).c_str());
+        return nullptr;
+    }
+    add_word_list(st, *translator);  // a list with bad entries still gives the good ones
+    st.translator = translator;
+    std::copy(seen, seen + 3, st.word_list_seen);
+    return st.translator.get();
+}
+
+}  // namespace
+
+void translate_import(EditorState& st) {
+    st.voicing_pending = 0;
+    translate::Translator* translator = ready_translator(st);
+    if (!translator) {
         say(st, "%s", READ_FAILED);
         return;
     }
-    add_word_list(st, *translator);  // a list with bad entries still gives the good ones
     TextStream* source = st.streams.open(st.exchange_name, "r");
     bool utf8 = false;
     if (!source || !file_is_utf8(source->fd(), utf8)) {
@@ -110,8 +135,14 @@ void translate_import(EditorState& st) {
         }
         for (const translate::Guess& g : cells.guesses) guessed.push_back({number, g.word, g.reading});
     }
+    bool holds_nul = take_back_nul_source(st, source, before);
     bool source_failed = source->read_failed();
     st.streams.close(source);
+    if (holds_nul) {
+        say(st, "%s", READ_FAILED);
+        recount(st);
+        return;
+    }
     if (source_failed || work_write_failed(st)) {
         restore_work_file(st, before);
         if (source_failed) {

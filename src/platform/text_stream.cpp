@@ -271,7 +271,7 @@ bool TextStream::end_here() {
     return !failed_;
 }
 
-TextStream* StreamSet::open(const char* name, const char* mode) {
+TextStream* StreamSet::open(const char* name, const char* mode, bool own) {
     struct Mode {
         const char* name;
         int flags;
@@ -281,17 +281,43 @@ TextStream* StreamSet::open(const char* name, const char* mode) {
         {"r+", O_RDWR},
         {"w", O_WRONLY | O_CREAT | O_TRUNC},
         {"w+", O_RDWR | O_CREAT | O_TRUNC},
+        {"w+x", O_RDWR | O_CREAT | O_EXCL},
         {"a", O_WRONLY | O_CREAT | O_APPEND},
         {"a+", O_RDWR | O_CREAT | O_APPEND},
     };
     const Mode* m = std::find_if(std::begin(modes), std::end(modes),
                                  [&](const Mode& known) { return std::strcmp(known.name, mode) == 0; });
     if (m == std::end(modes) || name == nullptr || name[0] == '\0') return nullptr;
+    // Opened without waiting: a pipe with no writer or a device never
+    // holds the editor in open().  Reads and writes wait again after.
+    int flags = m->flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    // The editor's own files are regular files of the user's own, made
+    // private; a symbolic link is never followed to one.
+    if (own) flags = (flags & ~O_TRUNC) | O_NOFOLLOW;
     int fd;
     do {
-        fd = ::open(name, m->flags | O_CLOEXEC, 0666);
+        fd = ::open(name, flags, own ? 0600 : 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return nullptr;
+    struct stat sb;
+    int error = 0;
+    if (::fstat(fd, &sb) != 0) {
+        error = errno;
+    } else if (own && (!S_ISREG(sb.st_mode) || sb.st_uid != ::geteuid())) {
+        error = S_ISREG(sb.st_mode) ? EPERM : EINVAL;
+    } else if (own && (m->flags & (O_WRONLY | O_RDWR)) && (sb.st_mode & 077) != 0 &&
+               ::fchmod(fd, sb.st_mode & 07700) != 0) {
+        error = errno;
+    } else if (own && (m->flags & O_TRUNC) && ::ftruncate(fd, 0) != 0) {
+        error = errno;
+    } else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        ::close(fd);
+        errno = error;
+        return nullptr;
+    }
     bool append = (m->flags & O_APPEND) != 0;
     open_.emplace_back(new TextStream(fd, append));
     TextStream* s = open_.back().get();
@@ -300,12 +326,12 @@ TextStream* StreamSet::open(const char* name, const char* mode) {
     return s;
 }
 
-TextStream* StreamSet::open_over(const char* name) {
+TextStream* StreamSet::open_over(const char* name, bool own) {
     struct stat file, out;
     bool standard_output = ::stat(name, &file) == 0 && ::fstat(STDOUT_FILENO, &out) == 0 &&
                            file.st_dev == out.st_dev && file.st_ino == out.st_ino;
-    TextStream* s = standard_output ? nullptr : open(name, "r+");
-    if (!s) return open(name, "w+");
+    TextStream* s = standard_output ? nullptr : open(name, "r+", own);
+    if (!s) return open(name, "w+", own);
     s->cuts_at_end_ = true;
     return s;
 }

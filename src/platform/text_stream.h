@@ -117,7 +117,8 @@ private:
 };
 
 // The set of open streams.  open() returns nullptr when the file cannot be
-// opened in the given mode ("r", "r+", "w", "w+", "a", "a+").
+// opened in the given mode ("r", "r+", "w", "w+", "a", "a+"; "w+x" makes a
+// file that must not exist yet).
 class StreamSet {
 public:
     StreamSet() = default;
@@ -125,14 +126,17 @@ public:
     StreamSet& operator=(const StreamSet&) = delete;
     ~StreamSet() { close_all(); }
 
-    TextStream* open(const char* name, const char* mode);
+    // `own` is for the editor's own files: a symbolic link is not followed,
+    // a file that is not a regular file of the user's own is refused, one
+    // made is made 0600 and one opened for writing is made private.
+    TextStream* open(const char* name, const char* mode, bool own = false);
     // A file to be written anew, as by "w+", except that an existing file
     // keeps its bytes until they are written over: writing over cached
     // pages is much cheaper than giving them up and taking new ones.  The
     // writer ends the file with end_here() once it has written everything.
     // The file that standard output goes to is emptied first, as by "w+":
     // what is written to standard output meanwhile must stay.
-    TextStream* open_over(const char* name);
+    TextStream* open_over(const char* name, bool own = false);
     // A stream that reads the pieces the source gives, as a file opened "r"
     // would, from the first to the last; it cannot be rewound.
     TextStream* open_filtered(ReadSource source);

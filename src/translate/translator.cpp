@@ -337,6 +337,7 @@ private:
     std::vector<Entry> entries_;
     std::unordered_map<char32_t, std::vector<size_t>> by_first_;  // plain entries
     std::unordered_map<std::u32string, size_t> contextual_;       // by surface
+    std::unordered_map<std::u32string, size_t> by_key_;           // by surface and context
     std::unordered_map<char32_t, int> contextual_first_;          // their first characters
     std::unordered_map<char32_t, std::u32string> char_cache_;
     std::unordered_map<std::u32string, std::u32string> compound_cache_;
@@ -522,13 +523,12 @@ bool Impl::add_entries(std::string_view text, const std::string& name, std::stri
         size_t index;
         // A later entry with the same surface and context replaces the
         // earlier one.
-        auto same = [&](const Entry& o) { return o.surface == e.surface && o.context == e.context; };
-        size_t found = entries_.size();
-        for (size_t k = 0; k < entries_.size(); ++k)
-            if (same(entries_[k])) found = k;
-        if (found < entries_.size()) {
-            entries_[found] = e;
-            index = found;
+        std::u32string key = e.surface;
+        key.push_back(static_cast<char32_t>(e.context));
+        auto [at, added] = by_key_.emplace(key, entries_.size());
+        if (!added) {
+            index = at->second;
+            entries_[index] = e;
         } else {
             entries_.push_back(e);
             index = entries_.size() - 1;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/console.h"
+#include "support/needs_translator.h"
 #include "support/test_support.h"
 
 namespace {
@@ -30,6 +31,7 @@ std::vector<std::string> words_of(const std::string& cells) {
 std::string body_of(const std::string& document) { return document.substr(header_line().size()); }
 
 TEST(TranslateImport, TextInCp932OrUtf8IsLaidOutBetweenWords) {
+    SKIP_WITHOUT_TRANSLATOR();
     ProgramDir p;
     write_file(p.file("s.txt"), SENTENCE + "\n\n" + SENTENCE);
     write_file(p.file("u.txt"), cp932_to_utf8(SENTENCE + "\r\n\r\n" + SENTENCE + "\r\n"));
@@ -44,6 +46,7 @@ TEST(TranslateImport, TextInCp932OrUtf8IsLaidOutBetweenWords) {
 }
 
 TEST(TranslateImport, NarrowLinesHoldNoBlankAtEitherEndAndKeepTheWords) {
+    SKIP_WITHOUT_TRANSLATOR();
     ProgramDir p;
     write_file(p.file("d.bse"), header_line(1, 1210));
     write_file(p.file("s.txt"), SENTENCE + "\n");
@@ -68,6 +71,7 @@ TEST(TranslateImport, NarrowLinesHoldNoBlankAtEitherEndAndKeepTheWords) {
 }
 
 TEST(TranslateImport, GuessedReadingsAreListedAfterOk) {
+    SKIP_WITHOUT_TRANSLATOR();
     ProgramDir p;
     std::string text = "彁\n";
     for (int i = 0; i < 22; ++i) text += "彁\n";
@@ -81,6 +85,7 @@ TEST(TranslateImport, GuessedReadingsAreListedAfterOk) {
 }
 
 TEST(TranslateImport, EmptyAndUnreadableTexts) {
+    SKIP_WITHOUT_TRANSLATOR();
     ProgramDir p;
     write_file(p.file("d.bse"), document_bytes({"AB"}));
     write_file(p.file("empty.txt"), "");
@@ -92,6 +97,7 @@ TEST(TranslateImport, EmptyAndUnreadableTexts) {
 }
 
 TEST(TranslateImport, TheWordListWinsOverTheDictionaryAndReportsBadLines) {
+    SKIP_WITHOUT_TRANSLATOR();
     ProgramDir p;
     write_file(p.file("s.txt"), "点字図書館に行く\n");
     RunResult before = p.run({"a.bse"}, "a\n<s.txt;k\n-s\n");
@@ -109,6 +115,7 @@ TEST(TranslateImport, TheWordListWinsOverTheDictionaryAndReportsBadLines) {
 }
 
 TEST(TranslateDocument, WritesAHeaderForTheLayoutAndRefusesToReplaceWithoutForce) {
+    SKIP_WITHOUT_TRANSLATOR();
     ProgramDir p;
     write_file(p.file("s.txt"), SENTENCE + "\n" + SENTENCE + "\n");
     RunResult r = p.run({"--translate", "-o", "out.bse", "s.txt"}, "");

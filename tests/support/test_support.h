@@ -73,13 +73,21 @@ struct RunResult {
     int status = -1;  // exit status
 };
 
+// A user and group that a run plays (with no other groups); -1: the
+// test's own.
+struct Player {
+    int uid = -1, gid = -1;
+};
+
 // Settings of the environment for a run: a name and its value, or an empty
 // value to remove the name.
 using Environment = std::vector<std::pair<std::string, std::string>>;
 
 // In a child process: sets the environment, enters `dir` (ending in '/')
-// and runs its kiv with the arguments.  Never returns.
-[[noreturn]] void exec_kiv(const std::string& dir, const std::vector<std::string>& args, const Environment& env);
+// and runs its kiv with the arguments, as another user when one is given.
+// Never returns.
+[[noreturn]] void exec_kiv(const std::string& dir, const std::vector<std::string>& args, const Environment& env,
+                           const Player& user = {});
 
 // A program directory holding a copy of the built kiv and its data files.
 class ProgramDir {
@@ -91,7 +99,9 @@ public:
     // working directory is the program directory.  A file-size limit in
     // bytes (RLIMIT_FSIZE) applies to the files kiv writes when given.
     RunResult run(const std::vector<std::string>& args, const std::string& input,
-                  long file_size_limit = -1, const Environment& env = {}) const;
+                  long file_size_limit = -1, const Environment& env = {}, const Player& user = {}) const;
+    // Lets every user run this kiv.
+    void open_to_all() const;
 
 private:
     TempDir dir_;
@@ -102,7 +112,8 @@ private:
 // standard input and its standard output is read as it comes.
 class LiveEditor {
 public:
-    LiveEditor(const ProgramDir& p, const std::vector<std::string>& args, const Environment& env = {});
+    LiveEditor(const ProgramDir& p, const std::vector<std::string>& args, const Environment& env = {},
+               const Player& user = {});
     ~LiveEditor();
     LiveEditor(const LiveEditor&) = delete;
     LiveEditor& operator=(const LiveEditor&) = delete;
@@ -115,6 +126,9 @@ public:
     void signal(int number);
     // Closes standard input and waits: the exit status, or 128 + signal.
     int finish();
+    // The same, but an editor still running after `seconds` is killed
+    // (SIGKILL): a status of 128 + SIGKILL tells that it hung.
+    int finish_within(int seconds);
     std::string out;  // everything read so far
 
 private:

@@ -13,6 +13,7 @@
 
 #include "support/whole_file.h"
 #include "support/exec_program.h"
+#include "support/needs_translator.h"
 
 namespace {
 
@@ -57,8 +58,8 @@ private:
     std::string dir_;
 };
 
-#ifdef KIV_HAVE_MECAB
 TEST_F(Cli, OneLineOfBrailleAsciiForEachLineOfText) {
+    SKIP_WITHOUT_TRANSLATOR();
     // An empty line stays a line; CR LF and a last line without its end
     // are lines too.
     Result r = kiv({}, "母へ手紙を書いた。\r\n\n1位");
@@ -67,6 +68,7 @@ TEST_F(Cli, OneLineOfBrailleAsciiForEachLineOfText) {
 }
 
 TEST_F(Cli, UnicodeOnRequestAndCp932FilesLikeUtf8Ones) {
+    SKIP_WITHOUT_TRANSLATOR();
     write_file(path("utf8.txt"), "三匹\n");
     write_file(path("sjis.txt"), "\x8E\x4F\x95\x43\n");  // 三匹 in CP932
     Result r = kiv({"--unicode", path("utf8.txt"), path("sjis.txt")});
@@ -75,6 +77,7 @@ TEST_F(Cli, UnicodeOnRequestAndCp932FilesLikeUtf8Ones) {
 }
 
 TEST_F(Cli, GuessedWordsAreListedWithTheirLineNumbers) {
+    SKIP_WITHOUT_TRANSLATOR();
     Result r = kiv({"-"}, "猫\n\xff\n");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "P[\n=\n");
@@ -82,13 +85,14 @@ TEST_F(Cli, GuessedWordsAreListedWithTheirLineNumbers) {
 }
 
 TEST_F(Cli, AnUnreadableFileIsNamedAndFailsTheRun) {
+    SKIP_WITHOUT_TRANSLATOR();
     write_file(path("good.txt"), "猫\n");
     Result r = kiv({path("missing.txt"), path("good.txt")});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "kiv: " + path("missing.txt") + ": No such file or directory\n");
     EXPECT_EQ(r.out, "P[\n");  // the other files are still translated
 }
-#else
+#ifndef KIV_HAVE_MECAB
 TEST_F(Cli, WithoutMecabTranslatingFailsWithAMessage) {
     Result r = kiv({}, "猫\n");
     EXPECT_EQ(r.status, 1);
