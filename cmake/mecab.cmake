@@ -1,8 +1,16 @@
-# MeCab, for the translation of text into braille.  Without it kiv still
-# builds; translating then fails with a message.
-find_path(MECAB_INCLUDE_DIR mecab.h)
-find_library(MECAB_LIBRARY mecab)
-if(MECAB_INCLUDE_DIR AND MECAB_LIBRARY)
+# MeCab, for the translation of text into braille.  It is required unless
+# the build is configured without it on purpose (-DKIV_WITH_MECAB=OFF); then
+# kiv --translate and the import with translation report that it is missing,
+# and the translator's tests are skipped.
+option(KIV_WITH_MECAB "Build the translator with MeCab" ON)
+set(KIV_HAVE_MECAB OFF)
+if(KIV_WITH_MECAB)
+  find_path(MECAB_INCLUDE_DIR mecab.h)
+  find_library(MECAB_LIBRARY mecab)
+  if(NOT MECAB_INCLUDE_DIR OR NOT MECAB_LIBRARY)
+    message(FATAL_ERROR "MeCab not found: install it (scripts/deps translator), "
+                        "or configure with -DKIV_WITH_MECAB=OFF to build kiv without the translator")
+  endif()
   set(KIV_HAVE_MECAB ON)
   find_program(MECAB_CONFIG mecab-config)
   if(MECAB_CONFIG)
@@ -11,8 +19,7 @@ if(MECAB_INCLUDE_DIR AND MECAB_LIBRARY)
   endif()
   message(STATUS "MeCab: ${MECAB_LIBRARY} (dictionaries: ${MECAB_DICDIR})")
 else()
-  set(KIV_HAVE_MECAB OFF)
-  message(STATUS "MeCab not found: kiv --translate will report that it is missing")
+  message(STATUS "Built without MeCab (KIV_WITH_MECAB=OFF): the translator is left out and not tested")
 endif()
 
 # The translator, in UTF-8: its literals are not converted to CP932.

@@ -60,12 +60,15 @@ void first_prompt(EditorState& st) {
     recount(st);
 }
 
-void reopen_prompt(EditorState& st) {
+bool reopen_prompt(EditorState& st) {
     // The name behind "-f" is taken before the comparison below, which
     // reads the files through the input line.
     char name[INPUT_LINE_SIZE] = {};
     if (st.input_line[0] != '\0' && st.input_line[1] != '\0')
         copy_text(name, INPUT_LINE_SIZE, st.input_line + 2);
+    // A document that cannot be opened is never taken for the open one,
+    // which would be closed for nothing.
+    if (name[0] != '\0' && !can_open_document(st, name)) return false;
     // What was typed since the last save is lost when the document is
     // closed: say so, as quitting does.
     warn_unsaved(st);
@@ -76,7 +79,7 @@ void reopen_prompt(EditorState& st) {
     flush_all(st);
     if (name[0] != '\0') {
         set_document_name(st, name);
-        return;
+        return true;
     }
     say(st, "Pause\n");
     flush_all(st);
@@ -86,6 +89,7 @@ void reopen_prompt(EditorState& st) {
         // input anywhere else.
         st.command_code = 'q';
     }
+    return true;
 }
 
 int command_loop(EditorState& st) {
@@ -125,7 +129,12 @@ int command_loop(EditorState& st) {
         After after = run_command(st);
         if (after == After::no_line_end) continue;
         if (after == After::reopen) {
-            reopen_prompt(st);
+            if (!reopen_prompt(st)) {
+                say(st, "\n");
+                st.command_code = COMMAND_NONE;
+                st.rejected = 0;
+                continue;
+            }
             if (st.command_code == 'q') {
                 // Document and work file are closed already, so the closing
                 // sequence finds nothing to compare.

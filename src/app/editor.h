@@ -10,7 +10,9 @@
 bool build_file_names(EditorState& st, const char* program_dir);
 // The directory that holds the editor's files, ending in '/': KIV_HOME
 // when it is set (it must exist), else the program directory (ending in
-// '/') when it can be written, else the per-user state directory.  With
+// '/') when it is a build tree (it holds BUILD_TREE_MARK) and can be
+// written, else the per-user state directory.  An installed kiv has no
+// mark, so that even root's files never go into its install directory.  With
 // `make`, that directory is made on first use (mode 0700) and a home that
 // cannot be had is reported; empty when there is none.
 std::string editor_home(EditorState& st, const std::string& program_dir, bool make);
@@ -25,6 +27,12 @@ bool open_tables(EditorState& st);
 int open_document(EditorState& st);
 // Runs the command loop until the editor ends; returns the exit status.
 int command_loop(EditorState& st);
+// The file beside the executable that marks the directory where it was
+// built: only there is the program directory the editor's home.
+extern const char BUILD_TREE_MARK[];
+// Chooses the encodings of standard output and standard error.  False,
+// reported, when KIV_ENCODING names an encoding that kiv does not know.
+bool settle_console(EditorState& st);
 // The whole program.
 int run_editor(EditorState& st, int argc, char** argv);
 // The whole program with the given program directory (ending in '/') and
@@ -32,7 +40,8 @@ int run_editor(EditorState& st, int argc, char** argv);
 int run_editor_in(EditorState& st, const std::string& program_dir, int argc, char** argv);
 
 void first_prompt(EditorState& st);
-void reopen_prompt(EditorState& st);
+// False when the document named cannot be opened: the open one stays.
+bool reopen_prompt(EditorState& st);
 void history_io(EditorState& st, char mode);
 void print_help(EditorState& st);
 // Prints the closing messages and closes every file; the caller ends with 0.

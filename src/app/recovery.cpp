@@ -58,7 +58,7 @@ std::string keep_in(const char* work_name, const std::string& dir, const std::st
     if (to < 0) return "";
     int from;
     do {
-        from = ::open(work_name, O_RDONLY | O_CLOEXEC);
+        from = ::open(work_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     } while (from < 0 && errno == EINTR);
     bool ok = from >= 0;
     char block[1 << 16];
@@ -198,7 +198,8 @@ int open_cut_off_work(EditorState& st) {
     FileState document;
     if (read_session_marker(st, m) == 1 && state_of(st.document->fd(), document) &&
         unchanged(m.document, document) && resolve_path(st.document_name) == m.path) {
-        st.work = st.streams.open(st.work_name, "r+");
+        st.work = st.streams.open(st.work_name, "r+", true);
+        st.document_seen = m.document;
         if (st.work) return 1;
         report_error(st, st.work_name, "前回保存されていない作業を開けませんでした", errno);
         return -1;

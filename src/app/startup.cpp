@@ -79,7 +79,7 @@ std::string absolute_name(const char* name) {
 
 void history_io(EditorState& st, char mode) {
     if (mode == 'r') {
-        TextStream* f = st.streams.open(st.history_name, "r");
+        TextStream* f = st.streams.open(st.history_name, "r", true);
         if (!f) return;
         // Read more than a name can hold, so that a longer name is seen as
         // such instead of being cut into another name.
@@ -97,8 +97,10 @@ void history_io(EditorState& st, char mode) {
         st.streams.close(f);
         return;
     }
-    if (st.document_name[0] == '\0') return;
-    if (!replace_file_content(st.history_name, absolute_name(st.document_name)))
+    // A name with a line end would be read back as another name: the
+    // history keeps the one before.
+    if (st.document_name[0] == '\0' || std::strchr(st.document_name, '\n')) return;
+    if (!replace_own_file(st.history_name, absolute_name(st.document_name)))
         report_error(st, st.history_name, "書き込めませんでした", errno);
 }
 
@@ -114,6 +116,52 @@ bool open_tables(EditorState& st) {
 namespace {
 
 int open_locked_document(EditorState& st);
+
+// After a file that is no braille document: how to make one of a text.
+// The braille document is named as the text with ".bse" for its
+// extension; a name that already ends so gets no advice.
+void report_translation_hint(EditorState& st) {
+    std::string text = st.document_name;
+    size_t slash = text.rfind('/');
+    size_t dot = text.rfind('.');
+    std::string stem = dot != std::string::npos && dot > (slash == std::string::npos ? 0 : slash + 1)
+                           ? text.substr(0, dot)
+                           : text;
+    if (text.size() >= 4 && text.compare(text.size() - 4, 4, ".bse") == 0) return;
+    // The names are the file system's bytes, and are written as they are.
+    std::string command = "kiv --translate -o " + stem + ".bse " + text;
+    console_write_error(st.console,
+                        "kiv: " + error_text(st.console, "テキストを点訳して点字文書にするには: ") + command + "\n");
+}
+
+// Opens the document, or creates it when it does not exist.  False, with
+// a message, when it can be neither.
+bool open_or_create_document(EditorState& st) {
+    for (;;) {
+        st.document = st.streams.open(st.document_name, "r+");
+        struct stat sb;
+        if (st.document && (::fstat(st.document->fd(), &sb) != 0 || !S_ISREG(sb.st_mode))) {
+            // Put in the name's place after it was looked at.
+            st.streams.close(st.document);
+            report_error(st, st.document_name, "通常のファイルではありません");
+            return false;
+        }
+        if (st.document) return true;
+        // Only a document that does not exist is created: an existing file
+        // that cannot be read and written is never emptied.
+        int error = errno;
+        if (::stat(st.document_name, &sb) == 0 || errno != ENOENT) {
+            report_error(st, st.document_name, "開けません", error);
+            return false;
+        }
+        st.document = st.streams.open(st.document_name, "w+x");
+        if (st.document) return true;
+        // Made meanwhile by another: that one is opened.
+        if (errno == EEXIST) continue;
+        report_error(st, st.document_name, "開けません", errno);
+        return false;
+    }
+}
 
 }  // namespace
 
@@ -143,27 +191,19 @@ int open_locked_document(EditorState& st) {
         report_error(st, st.document_name, unusable);
         return 1;
     }
-    if (!lock_document(st)) return 1;
-    st.document = st.streams.open(st.document_name, "r+");
-    if (!st.document) {
-        // Only a document that does not exist is created: an existing file
-        // that cannot be read and written is never emptied.
-        int error = errno;
-        struct stat sb;
-        if (::stat(st.document_name, &sb) == 0 || errno != ENOENT) {
-            report_error(st, st.document_name, "開けません", error);
-            return 1;
-        }
-        st.document = st.streams.open(st.document_name, "w+");
-        if (!st.document) {
-            report_error(st, st.document_name, "開けません", errno);
-            return 1;
-        }
+    st.document_seen = FileState();
+    st.overwrite_asked = false;
+    for (int tries = 0;; ++tries) {
+        if (!open_or_create_document(st)) return 1;
+        int locked = lock_document(st);
+        if (locked < 0) return 1;
+        if (locked == 0 || tries == 10) break;
+        st.streams.close(st.document);
     }
     // Unsaved work of a cut-off session on this document is kept as it is.
     int resumed = open_cut_off_work(st);
     if (resumed < 0) return 1;
-    if (!resumed) st.work = st.streams.open(st.work_name, "w+");
+    if (!resumed) st.work = st.streams.open(st.work_name, "w+", true);
     if (!st.work) {
         report_error(st, st.work_name, "作業ファイルを作れません", errno);
         return 1;
@@ -181,6 +221,7 @@ int open_locked_document(EditorState& st) {
     }
     if (check_header(st) != 0) {
         report_error(st, st.document_name, "点字文書の見出し行ではありません");
+        report_translation_hint(st);
         return 1;
     }
     recount(st);
@@ -217,7 +258,8 @@ const char USAGE[] =
     "  作業ファイル kiv000.kvw, 一時ファイル kiv001.tmp kiv003.tmp, kiv32.log,\n"
     "  短縮ワード num2num.dat, 既定の文書 kiv.bse は次の順に決まる場所に置きます.\n"
     "  1. 環境変数 KIV_HOME のディレクトリ (存在しなければ起動しません).\n"
-    "  2. プログラムのディレクトリ (書き込めるとき).\n"
+    "  2. プログラムのディレクトリ: 作ったままの kiv (横に kiv-build-tree がある) で,\n"
+    "     書き込めるとき. インストールした kiv はこのディレクトリに書きません.\n"
     "  3. ${XDG_STATE_HOME:-$HOME/.local/state}/kiv (無ければ作ります).\n"
     "  点字表 celmap.dat, zen2zen.dat, zen2num.dat はホームにあればそこから,\n"
     "  無ければプログラムのディレクトリから読みます.\n"
@@ -229,12 +271,14 @@ const char USAGE[] =
     "  KIV_HOME      ホームディレクトリ (上記).\n"
     "\n"
     "点訳 (漢字かな交じり文から点字へ):\n"
-    "  kiv --translate [--unicode] [ファイル ...]\n"
+    "  kiv --translate [--unicode] [--explain] [ファイル ...]\n"
     "                1行ごとに点字 (BSE の文字, --unicode なら Unicode 点字) を標準出力へ.\n"
-    "                読みを推定した語は標準エラーへ.\n"
+    "                --explain なら各行のあとに点訳の過程 (語, 解析結果, 規則) も.\n"
+    "                読みを推定した語は標準エラーへ (行番号, ファイルが複数なら ファイル:行番号).\n"
     "  kiv --translate -o 出力.bse [--layout 3218] [--force] ファイル\n"
     "                行の桁数に割り付けた点字文書を書きます. 既存のファイルは --force で上書き.\n"
-    "  words.txt     ホームに置く自分の単語帳 (UTF-8): 1行に「書き表し<タブ>読み」,\n"
+    "  words.txt     自分の単語帳 (UTF-8): ${XDG_CONFIG_HOME:-$HOME/.config}/kiv/words.txt,\n"
+    "                それが無ければホームの words.txt. 1行に「書き表し<タブ>読み」,\n"
     "                読みは分かち書きの空白入り (例: 点字図書館<タブ>テンジ トショカン),\n"
     "                # 以降は注釈. 辞書と同梱の例外表より優先し, 長い書き表しから当てます.\n"
     "\n"
@@ -303,7 +347,31 @@ void say_in_locale(EditorState& st, const char* text) {
     flush_all(st);
 }
 
+// A home that another user owns or may write could be made to hold links
+// from the editor's file names to any file of the user's: only a directory
+// of the user's own that no one else may write is used.
+bool private_directory(const std::string& dir) {
+    struct stat sb;
+    return ::stat(dir.c_str(), &sb) == 0 && S_ISDIR(sb.st_mode) && sb.st_uid == ::geteuid() &&
+           (sb.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+const char UNSAFE_HOME[] = "ほかの利用者のものか, ほかの利用者が書き込めるため, ホームディレクトリに使えません";
+
 }  // namespace
+
+const char BUILD_TREE_MARK[] = "kiv-build-tree";
+
+bool settle_console(EditorState& st) {
+    st.console.encoding = choose_console_encoding();
+    st.console.error_encoding = choose_error_encoding();
+    if (const char* setting = unknown_encoding_setting()) {
+        std::string what = std::string("KIV_ENCODING=") + setting;
+        report_error(st, what.c_str(), "知らない文字コードです (cp932 か utf-8 を指定します)");
+        return false;
+    }
+    return true;
+}
 
 std::string editor_home(EditorState& st, const std::string& program_dir, bool make) {
     const char* home = std::getenv("KIV_HOME");
@@ -314,10 +382,17 @@ std::string editor_home(EditorState& st, const std::string& program_dir, bool ma
             if (make) report_error(st, home, "KIV_HOME のディレクトリを使えません", errno ? errno : ENOTDIR);
             return std::string();
         }
+        if (!private_directory(dir)) {
+            if (make) report_error(st, home, UNSAFE_HOME);
+            return std::string();
+        }
         if (dir.back() != '/') dir += '/';
         return dir;
     }
-    if (::access(program_dir.c_str(), W_OK) == 0) return program_dir;
+    struct stat mark;
+    if (::stat((program_dir + BUILD_TREE_MARK).c_str(), &mark) == 0 && S_ISREG(mark.st_mode) &&
+        ::access(program_dir.c_str(), W_OK) == 0 && private_directory(program_dir))
+        return program_dir;
     auto trimmed = [](std::string dir) {
         while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
         return dir;
@@ -338,6 +413,10 @@ std::string editor_home(EditorState& st, const std::string& program_dir, bool ma
         report_error(st, dir.c_str(), "作れません", errno);
         return std::string();
     }
+    if (make && !private_directory(dir)) {
+        report_error(st, dir.c_str(), UNSAFE_HOME);
+        return std::string();
+    }
     return dir + "/";
 }
 
@@ -346,7 +425,7 @@ int run_editor(EditorState& st, int argc, char** argv) {
     // handled as such, instead of killing the editor.
     if (std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR) return 1;
     if (!install_signal_handlers()) return 1;
-    st.console.encoding = choose_console_encoding();
+    if (!settle_console(st)) return 2;
     return run_editor_in(st, program_directory(), argc, argv);
 }
 

@@ -20,7 +20,7 @@ void wrap_word(EditorState& st) {
     st.wrap_request = 0;
     flush_all(st);
     st.work->rewind();
-    TextStream* scratch = st.streams.open(st.scratch_name, "w+");
+    TextStream* scratch = st.streams.open(st.scratch_name, "w+", true);
     if (!scratch) return;
 
     st.display_line[0] = '\0';

@@ -10,7 +10,11 @@ void paste_file(EditorState& st, const Command& command);
 void import_text(EditorState& st);
 // The text import with translation into braille ('k' switch).
 void translate_import(EditorState& st);
-// The transcriber's word list, words.txt in the editor's home, as
+// The transcriber's word list: ${XDG_CONFIG_HOME:-~/.config}/kiv/words.txt,
+// or, when there is none there, words.txt in the editor's home (where
+// earlier versions read it); empty when neither place can be named.
+std::string word_list_name(const EditorState& st);
+// The transcriber's word list (word_list_name) as
 // translator entries: false when there is none.  Bad lines are reported
 // with their numbers and left out.
 bool read_word_list(EditorState& st, std::string& name, std::string& entries);
@@ -28,3 +32,7 @@ size_t decode_import_cell(EditorState& st, char* text);
 void export_file(EditorState& st, const Command& command);
 // The save: the work file becomes the document.
 void save_document(EditorState& st);
+// A source that held a NUL byte cannot be read as lines: what it added to
+// the work file since `before` is taken back and the user told.  False
+// when it held none.
+bool take_back_nul_source(EditorState& st, TextStream* source, long before);

@@ -17,10 +17,23 @@ namespace {
 
 const char READ_FAILED[] = "読み込めませんでした.\n";
 
+}  // namespace
+
+bool take_back_nul_source(EditorState& st, TextStream* source, long before) {
+    if (!source->saw_nul()) return false;
+    restore_work_file(st, before);
+    report_error(st, st.exchange_name, "NUL を含むため読み込めません");
+    return true;
+}
+
+namespace {
+
 // Ends a paste: a paste that did not fit is taken back whole, else the
 // number of lines is reported; then the new position.
 void finish_paste(EditorState& st, long before, int count) {
-    if (work_write_failed(st)) {
+    if (count < 0) {
+        say(st, "%s", READ_FAILED);
+    } else if (work_write_failed(st)) {
         restore_work_file(st, before);
         report_work_write_failure(st);
     } else if (count != 0) {
@@ -88,6 +101,7 @@ void paste_unicode(EditorState& st, long skip) {
     }
     end_line(false);
     bool read_failed = st.exchange->read_failed();
+    if (take_back_nul_source(st, st.exchange, before)) count = -1;
     st.streams.close(st.exchange);
     if (foreign > 0) {
         std::string what = "点字でない文字" + std::to_string(foreign) + "字を除きました (最初は" +
@@ -148,6 +162,7 @@ void paste_file(EditorState& st, const Command& command) {
     bool ok = false;
     const char* unusable = fits ? unusable_file_reason(st, st.exchange_name) : "";
     if (unusable[0] != '\0') report_error(st, st.exchange_name, unusable);
+    if (!fits) report_error(st, nullptr, "貼り付けるファイルの名前が長すぎます");
     if (fits && st.exchange_name[0] != '\0' && unusable[0] == '\0') {
         st.exchange = st.streams.open(st.exchange_name, "r");
         if (st.exchange) {
@@ -155,6 +170,9 @@ void paste_file(EditorState& st, const Command& command) {
             st.exchange->gets(st.display_line, HEADER_READ_LIMIT);
             ok = st.exchange->tell() == HEADER_LENGTH;
             st.display_line[0] = '\0';
+            if (!ok) report_error(st, st.exchange_name, "点字文書ではありません (見出し行がありません)");
+        } else {
+            report_error(st, st.exchange_name, "開けません", errno);
         }
     }
     if (!ok) {
@@ -177,6 +195,7 @@ void paste_file(EditorState& st, const Command& command) {
         ++count;
     }
     st.input_line[0] = '\0';
+    if (take_back_nul_source(st, st.exchange, before)) count = -1;
     st.streams.close(st.exchange);
     finish_paste(st, before, count);
 }

@@ -7,6 +7,7 @@
 // keeps pointing at it; a document with several hard links is written in
 // place, after a copy of its old content was kept beside it.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <string>
@@ -34,6 +35,19 @@ bool write_new_document(EditorState& st, Replacement& r) {
     return ok;
 }
 
+// True when the document on disk no longer holds what it held when the
+// work file was last made equal to it (another editor or program wrote
+// it), unless the user was told of this very change and saves again.
+bool changed_elsewhere(EditorState& st, const std::string& target) {
+    FileState now;
+    if (st.document_seen.size < 0 || !state_of(target.c_str(), now) || same_content(st.document_seen, now))
+        return false;
+    if (st.overwrite_asked && same_content(st.overwrite_seen, now)) return false;
+    st.overwrite_asked = true;
+    st.overwrite_seen = now;
+    return true;
+}
+
 }  // namespace
 
 void save_document(EditorState& st) {
@@ -45,12 +59,22 @@ void save_document(EditorState& st) {
     if (::stat(target.c_str(), &sb) == 0 && !S_ISREG(sb.st_mode)) {
         // Never replaced: a device, a pipe or a directory is no document.
         report_error(st, st.document_name, "通常のファイルではありません");
+    } else if (changed_elsewhere(st, target)) {
+        report_error(st, st.document_name,
+                     "開いた後か前回の保存の後にほかで書き換えられています. 上書きするにはもう一度 -s");
     } else if (!begin_replacement(r, target)) {
         report_error(st, st.document_name, "保存できませんでした", r.error);
     } else {
+        r.lock_new = st.document_lock >= 0;
         ok = write_new_document(st, r);
         if (!ok) report_error(st, st.document_name, "保存できませんでした", r.error);
     }
+    if (ok && r.new_lock >= 0) {
+        // The lock goes with the document to its new file.
+        ::close(st.document_lock);
+        st.document_lock = r.new_lock;
+    }
+    st.overwrite_asked = ok ? false : st.overwrite_asked;
     if (!ok) {
         // The document and the work file stay as they were; the work file
         // stands at its end again after the recount.
@@ -61,12 +85,13 @@ void save_document(EditorState& st) {
     st.streams.close(st.document);
     st.document = st.streams.open(st.document_name, "r+");
     say(st, "保存");
+    st.document_seen = FileState();
     if (!st.document) return;
     // The saved document becomes the new work file: it is copied into the
     // scratch file, which then takes the work file's place.  Should that
     // fail, the work file stays as it is, equal to the document but for
     // the header line's page count.
-    TextStream* scratch = st.streams.open(st.scratch_name, "w+");
+    TextStream* scratch = st.streams.open(st.scratch_name, "w+", true);
     if (scratch && (!copy_stream(st, st.document, scratch) || !rebuild_work_file(st, scratch))) {
         st.streams.close(scratch);
         recount(st);

@@ -2,7 +2,11 @@
 // mixed, UTF-8 or CP932) translated into braille, laid out in lines of the
 // document's width and appended to the work file (the '<' command with the
 // 'k' switch).
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -26,9 +30,28 @@ struct Guessed {
 
 }  // namespace
 
+std::string word_list_name(const EditorState& st) {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const char* user_home = std::getenv("HOME");
+    std::string dir;
+    if (config && config[0] == '/') {
+        dir = config;
+    } else if (user_home && user_home[0] == '/') {
+        dir = std::string(user_home) + "/.config";
+    }
+    if (!dir.empty()) {
+        if (dir.back() != '/') dir += '/';
+        std::string name = dir + "kiv/words.txt";
+        struct stat sb;
+        if (::stat(name.c_str(), &sb) == 0) return name;
+    }
+    if (st.program_dir[0] == '\0') return std::string();
+    return std::string(st.program_dir) + "words.txt";
+}
+
 bool read_word_list(EditorState& st, std::string& name, std::string& entries) {
-    if (st.program_dir[0] == '\0') return false;
-    name = std::string(st.program_dir) + "words.txt";
+    name = word_list_name(st);
+    if (name.empty()) return false;
     TextStream* list = st.streams.open(name.c_str(), "r");
     if (!list) return false;
     std::string text;
@@ -71,24 +94,54 @@ bool read_text_line(TextStream* source, std::string& line) {
 
 }  // namespace
 
-void translate_import(EditorState& st) {
-    st.voicing_pending = 0;
+namespace {
+
+// The translator with the user's word list: made once, and again only when
+// the list changed.  nullptr, reported, when it cannot be made.
+translate::Translator* ready_translator(EditorState& st) {
+    struct stat sb;
+    std::string list = word_list_name(st);
+    long long seen[3] = {-1, -1, -1};
+    if (!list.empty() && ::stat(list.c_str(), &sb) == 0)
+        seen[0] = sb.st_size, seen[1] = sb.st_mtim.tv_sec, seen[2] = sb.st_mtim.tv_nsec;
+    if (st.translator && std::equal(seen, seen + 3, st.word_list_seen)) return st.translator.get();
     std::string error;
-    std::unique_ptr<translate::Translator> translator = translate::Translator::open(translate::Options(), &error);
+    std::shared_ptr<translate::Translator> translator = translate::Translator::open(translate::Options(), &error);
     if (!translator) {
         report_error(st, nullptr, ("点訳できません: " + utf8_to_cp932(error)).c_str());
+        return nullptr;
+    }
+    add_word_list(st, *translator);  // a list with bad entries still gives the good ones
+    st.translator = translator;
+    std::copy(seen, seen + 3, st.word_list_seen);
+    return st.translator.get();
+}
+
+}  // namespace
+
+void translate_import(EditorState& st) {
+    st.voicing_pending = 0;
+    translate::Translator* translator = ready_translator(st);
+    if (!translator) {
         say(st, "%s", READ_FAILED);
         return;
     }
-    add_word_list(st, *translator);  // a list with bad entries still gives the good ones
     TextStream* source = st.streams.open(st.exchange_name, "r");
-    bool utf8 = false;
-    if (!source || !file_is_utf8(source->fd(), utf8)) {
+    TextVerdict verdict;
+    if (!source || !check_text_file(source->fd(), verdict)) {
         report_error(st, st.exchange_name, "開けません", errno);
         st.streams.close(source);
         say(st, "%s", READ_FAILED);
         return;
     }
+    if (verdict.kind == TextKind::refused) {
+        report_error(st, st.exchange_name, verdict.reason.c_str());
+        st.streams.close(source);
+        say(st, "%s", READ_FAILED);
+        return;
+    }
+    if (verdict.broken > 0) report_error(st, st.exchange_name, broken_text_report(verdict).c_str());
+    bool utf8 = verdict.kind == TextKind::utf8;
     source->rewind();
 
     long before = work_size(st);
@@ -96,22 +149,29 @@ void translate_import(EditorState& st) {
     if (st.column > 0) st.work->putc('\n');
     std::vector<Guessed> guessed;
     std::string line;
-    long number = 0;
+    long number = 0, braille_lines = 0;
     while (read_text_line(source, line)) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::string text = utf8 ? line : cp932_to_utf8(line);
+        std::string text = drop_broken_utf8(utf8 ? line : cp932_to_utf8(line));
         if (number == 1 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
         translate::Line cells = translator->translate_line(text);
         for (const auto& cut : translate::lay_out(cells, st.columns)) {
             std::string braille = translate::to_braille_ascii(cut);
             braille += '\n';
             st.work->puts(braille.data(), braille.size());
+            ++braille_lines;
         }
         for (const translate::Guess& g : cells.guesses) guessed.push_back({number, g.word, g.reading});
     }
+    bool holds_nul = take_back_nul_source(st, source, before);
     bool source_failed = source->read_failed();
     st.streams.close(source);
+    if (holds_nul) {
+        say(st, "%s", READ_FAILED);
+        recount(st);
+        return;
+    }
     if (source_failed || work_write_failed(st)) {
         restore_work_file(st, before);
         if (source_failed) {
@@ -123,7 +183,7 @@ void translate_import(EditorState& st) {
         recount(st);
         return;
     }
-    say(st, "ok\n");
+    say(st, "%ld行読み込みました (点字 %ld行).\n", number, braille_lines);
     for (size_t i = 0; i < guessed.size() && i < MOST_GUESSES_SHOWN; ++i) {
         const Guessed& g = guessed[i];
         std::string reading = g.reading.empty() ? "(読みなし)" : utf8_to_cp932(g.reading);

@@ -27,11 +27,11 @@ void strip_line_end(char* text) {
 // Opens the table for reading and writing; a table that does not exist yet
 // is created empty.  False when it can be neither opened nor created.
 bool open_table(EditorState& st) {
-    st.abbreviation_table = st.streams.open(st.abbreviation_table_name, "r+");
+    st.abbreviation_table = st.streams.open(st.abbreviation_table_name, "r+", true);
     if (st.abbreviation_table) return true;
     struct stat sb;
     if (::stat(st.abbreviation_table_name, &sb) == 0 || errno != ENOENT) return false;
-    st.abbreviation_table = st.streams.open(st.abbreviation_table_name, "w+");
+    st.abbreviation_table = st.streams.open(st.abbreviation_table_name, "w+", true);
     return st.abbreviation_table != nullptr;
 }
 
@@ -55,7 +55,7 @@ bool rewrite_table(EditorState& st, TextStream*& scratch) {
     }
     st.streams.close(scratch);
     st.streams.close(st.abbreviation_table);
-    st.abbreviation_table = st.streams.open(st.abbreviation_table_name, "r+");
+    st.abbreviation_table = st.streams.open(st.abbreviation_table_name, "r+", true);
     return ok;
 }
 
@@ -65,7 +65,12 @@ void expand_abbreviation(EditorState& st) {
     if (!st.abbreviation_table || std::strncmp(st.input_line, "456", 3) != 0) return;
     char entry[TABLE_LINE_SIZE];
     st.abbreviation_table->rewind();
+    bool line_open = false;  // the piece read last was not a whole line
     while (st.abbreviation_table->gets(entry, TABLE_LINE_SIZE)) {
+        // Only the first piece of a line too long for one read is an entry.
+        bool continued = line_open;
+        line_open = std::strchr(entry, '\n') == nullptr;
+        if (continued) continue;
         strip_line_end(entry);
         if (entry[0] == '-') continue;
         char* space = std::strchr(entry, ' ');
@@ -89,6 +94,8 @@ void expand_abbreviation(EditorState& st) {
 
 void register_abbreviation(EditorState& st, const Command& command) {
     const char* argument = command.argument.c_str();
+    // "-n 4565 36": the blank after the command is no part of the key.
+    while (*argument == ' ') ++argument;
     if (argument[0] == ';') {
         st.streams.close(st.abbreviation_table);
         say(st, "オフ");
@@ -110,7 +117,7 @@ void register_abbreviation(EditorState& st, const Command& command) {
         return;
     }
 
-    TextStream* scratch = st.streams.open(st.abbreviation_scratch_name, "w+");
+    TextStream* scratch = st.streams.open(st.abbreviation_scratch_name, "w+", true);
     if (!scratch) {
         say(st, "ファイルを作れませんでした.\n");
         return;
@@ -122,8 +129,11 @@ void register_abbreviation(EditorState& st, const Command& command) {
     char entry[TABLE_LINE_SIZE];
     st.abbreviation_table->rewind();
     while (st.abbreviation_table->gets(entry, TABLE_LINE_SIZE)) {
-        ++number;
-        if (entry[0] != '-') {
+        // A line too long for one read is kept whole: the new entry never
+        // goes between its pieces.
+        bool continued = line_open;
+        if (!continued) ++number;
+        if (!continued && entry[0] != '-') {
             int order = std::strncmp(entry, argument, n);
             if (order == 0) {
                 say(st, "%d: Same", number);

@@ -23,90 +23,55 @@ bool names_utf8(const char* charset) {
 
 namespace {
 
-enum class Utf8Scan { valid, invalid, cut_short };
-
-// Checks that the bytes are UTF-8 sequences: shortest forms, no
-// surrogates, nothing beyond U+10FFFF.  A sequence that the end of the
-// bytes cuts short is told apart from one that is wrong.
-Utf8Scan scan_utf8(const unsigned char* p, size_t n, bool& non_ascii) {
-    non_ascii = false;
-    for (size_t i = 0; i < n;) {
-        unsigned char c = p[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        non_ascii = true;
-        size_t len;
-        unsigned int min;
-        if (c >= 0xC2 && c <= 0xDF) {
-            len = 2, min = 0x80;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            len = 3, min = 0x800;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            len = 4, min = 0x10000;
-        } else {
-            return Utf8Scan::invalid;
-        }
-        unsigned int cp = c & (0x7F >> len);
-        for (size_t k = 1; k < len; ++k) {
-            if (i + k >= n) return Utf8Scan::cut_short;
-            if ((p[i + k] & 0xC0) != 0x80) return Utf8Scan::invalid;
-            cp = (cp << 6) | (p[i + k] & 0x3F);
-        }
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return Utf8Scan::invalid;
-        i += len;
+// The length of the UTF-8 sequence at the front of the bytes when it is a
+// whole and valid one (shortest form, no surrogate, nothing beyond
+// U+10FFFF), else 0.
+size_t utf8_sequence_length(const unsigned char* p, size_t n) {
+    unsigned char c = p[0];
+    if (c < 0x80) return 1;
+    size_t len;
+    unsigned int min;
+    if (c >= 0xC2 && c <= 0xDF) {
+        len = 2, min = 0x80;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        len = 3, min = 0x800;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        len = 4, min = 0x10000;
+    } else {
+        return 0;
     }
-    return Utf8Scan::valid;
+    if (n < len) return 0;
+    unsigned int cp = c & (0x7F >> len);
+    for (size_t k = 1; k < len; ++k) {
+        if ((p[k] & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (p[k] & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return len;
 }
-
-bool has_utf8_bom(const char* p, size_t n) { return n >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0; }
 
 }  // namespace
 
-void Utf8Check::feed(const char* p, size_t n) {
-    if (state_ == State::invalid || state_ == State::bom || n == 0) return;
-    std::string joined;
-    if (!carry_.empty()) {
-        joined = carry_ + std::string(p, n);
-        p = joined.data();
-        n = joined.size();
-        carry_.clear();
-    }
-    if (state_ == State::start) {
-        if (n < 3 && std::memcmp(p, "\xEF\xBB\xBF", n) == 0) {
-            carry_.assign(p, n);
-            return;
+std::string drop_broken_utf8(const std::string& text) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        size_t len = utf8_sequence_length(p + i, text.size() - i);
+        if (len == 0) {
+            ++i;
+            continue;
         }
-        if (has_utf8_bom(p, n)) {
-            state_ = State::bom;
-            return;
-        }
-        state_ = State::valid;
+        out.append(text, i, len);
+        i += len;
     }
-    const unsigned char* u = reinterpret_cast<const unsigned char*>(p);
-    bool non_ascii = false;
-    Utf8Scan scan = scan_utf8(u, n, non_ascii);
-    non_ascii_ = non_ascii_ || non_ascii;
-    if (scan == Utf8Scan::invalid) {
-        state_ = State::invalid;
-    } else if (scan == Utf8Scan::cut_short) {
-        // The cut sequence begins at the last lead byte.
-        size_t at = n;
-        while (at > 0 && (u[at - 1] & 0xC0) == 0x80) --at;
-        carry_.assign(p + at - 1, n - at + 1);
-    }
+    return out;
 }
 
-bool Utf8Check::result() const {
-    if (state_ == State::bom) return true;
-    return state_ == State::valid && carry_.empty() && non_ascii_;
-}
-
-bool looks_like_utf8(const std::string& bytes) {
-    Utf8Check check;
-    check.feed(bytes.data(), bytes.size());
-    return check.result();
+const char* unknown_encoding_setting() {
+    const char* setting = std::getenv("KIV_ENCODING");
+    if (!setting || !*setting || names_utf8(setting) || strcasecmp(setting, "cp932") == 0) return nullptr;
+    return setting;
 }
 
 namespace {
@@ -123,7 +88,10 @@ bool locale_is_utf8() {
 // only unless `off_terminal_too`.
 ConsoleEncoding chosen_encoding(bool off_terminal_too) {
     const char* setting = std::getenv("KIV_ENCODING");
-    if (setting && *setting) return names_utf8(setting) ? ConsoleEncoding::utf8 : ConsoleEncoding::cp932;
+    // A setting that names no known encoding is refused at start-up; its
+    // refusal follows the locale.
+    if (setting && *setting && !unknown_encoding_setting())
+        return names_utf8(setting) ? ConsoleEncoding::utf8 : ConsoleEncoding::cp932;
     if (!off_terminal_too && !isatty(STDOUT_FILENO)) return ConsoleEncoding::cp932;
     return locale_is_utf8() ? ConsoleEncoding::utf8 : ConsoleEncoding::cp932;
 }
@@ -133,6 +101,9 @@ ConsoleEncoding chosen_encoding(bool off_terminal_too) {
 ConsoleEncoding choose_console_encoding() { return chosen_encoding(false); }
 
 ConsoleEncoding choose_help_encoding() { return chosen_encoding(true); }
+
+ConsoleEncoding choose_error_encoding() { return chosen_encoding(true); }
+
 
 namespace {
 
@@ -223,6 +194,14 @@ void console_write_error(Console& con, const std::string& bytes) {
     std::fflush(stdout);
     std::fwrite(bytes.data(), 1, bytes.size(), stderr);
     std::fflush(stderr);
+}
+
+std::string error_text(const Console& con, const std::string& text) {
+    return con.error_encoding == ConsoleEncoding::utf8 ? cp932_to_utf8(text) : text;
+}
+
+std::string error_text_from_utf8(const Console& con, const std::string& text) {
+    return con.error_encoding == ConsoleEncoding::utf8 ? text : utf8_to_cp932(text);
 }
 
 void console_flush(Console& con) {

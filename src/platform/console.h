@@ -19,6 +19,9 @@ struct Console {
     // error.
     std::string* error_capture = nullptr;
     ConsoleEncoding encoding = ConsoleEncoding::cp932;
+    // The encoding of diagnostics on standard error, which need not go
+    // where standard output goes.
+    ConsoleEncoding error_encoding = ConsoleEncoding::cp932;
     // Set when the last read was cut short by a signal rather than ended.
     bool interrupted = false;
 };
@@ -31,40 +34,34 @@ ConsoleEncoding choose_console_encoding();
 // locale's (LC_ALL, LC_CTYPE, LANG), whether or not standard output is a
 // terminal.
 ConsoleEncoding choose_help_encoding();
+// The encoding of standard error: as KIV_ENCODING says, else the locale's,
+// whether standard error is a terminal (whose encoding the locale names) or
+// a file, and wherever standard output goes.
+ConsoleEncoding choose_error_encoding();
+// KIV_ENCODING's value when it is set to a name that is none of the known
+// ones ("cp932", "utf-8", "utf8", in any case), else nullptr.
+const char* unknown_encoding_setting();
 
 // Writes the editor's own text (CP932).
 void console_write(Console& con, const char* text);
 // Writes bytes that are not the editor's text (file names) unconverted.
 void console_write_raw(Console& con, const char* bytes);
 void console_flush(Console& con);
-// Writes a diagnostic line, already in the console's encoding, to standard
-// error.
+// Writes a diagnostic line, already in the encoding of standard error, to
+// standard error.
 void console_write_error(Console& con, const std::string& bytes);
+// The editor's own text (CP932) in the encoding of standard error.
+std::string error_text(const Console& con, const std::string& text);
+// UTF-8 text in the encoding of standard error.
+std::string error_text_from_utf8(const Console& con, const std::string& text);
 // Reads one line (at most limit-1 characters, newline kept) from the
 // console's input.  A CR before the line's LF is dropped, as a text-mode
 // console would.  Returns false at the end of input, and when a signal cut
 // the read short (`interrupted` set; what was read of the line is dropped).
 bool console_read_line(Console& con, char* buf, int limit);
 
-// Tells, piece by piece, whether a text is what the editor takes for UTF-8:
-// valid UTF-8 holding a non-ASCII character, or beginning with a UTF-8 byte
-// order mark.
-class Utf8Check {
-public:
-    void feed(const char* p, size_t n);
-    // False once the bytes fed so far show that the text is not UTF-8.
-    bool possible() const { return state_ != State::invalid; }
-    // The verdict on everything fed.
-    bool result() const;
-
-private:
-    enum class State { start, valid, invalid, bom };
-    State state_ = State::start;
-    bool non_ascii_ = false;
-    std::string carry_;  // the start of a sequence that the last piece cut
-};
-
-bool looks_like_utf8(const std::string& bytes);
+// The text without the bytes that are no part of a valid UTF-8 sequence.
+std::string drop_broken_utf8(const std::string& text);
 
 // UTF-8 to CP932, piece by piece: a byte order mark at the start and every
 // character that CP932 lacks are dropped; a character cut by the end of a

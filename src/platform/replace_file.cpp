@@ -7,6 +7,8 @@
 #include <climits>
 #include <cstdlib>
 
+#include "platform/file_lock.h"
+
 bool write_all(int fd, const char* p, size_t n) {
     while (n > 0) {
         ssize_t done = ::write(fd, p, n);
@@ -137,11 +139,21 @@ bool commit_replacement(Replacement& r, int fd) {
         ok = ::fchmod(fd, 0666 & ~mask) == 0;
     }
     ok = ok && ::fsync(fd) == 0;
+    int lock = -1;
+    if (ok && r.lock_new) {
+        lock = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        if (lock >= 0 && lock_for_writing(lock) != 0) {
+            ::close(lock);
+            lock = -1;
+        }
+    }
     ok = ok && ::rename(r.written.c_str(), r.target.c_str()) == 0;
     if (!ok) {
         r.error = errno;
+        if (lock >= 0) ::close(lock);
         return false;
     }
+    r.new_lock = lock;
     r.written.clear();
     // The content is in place either way; a failure here only means that
     // the new name may not be on disk yet.
@@ -231,4 +243,26 @@ bool replace_file_content(const std::string& path, const std::string& bytes) {
         errno = error;
     }
     return ok;
+}
+
+bool replace_own_file(const std::string& path, const std::string& bytes) {
+    std::string temp;
+    int fd = make_temp_beside(path, temp);
+    if (fd < 0) return false;
+    bool ok = write_all(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    int saved = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        saved = errno;
+    }
+    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        saved = errno;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        errno = saved;
+        return false;
+    }
+    return sync_directory_of(path);
 }

@@ -20,6 +20,12 @@ struct Replacement {
     struct stat old {};
     bool existed = false;
     bool in_place = false;
+    // Set to have the new file write-locked (file_lock.h) before it takes
+    // the target's name; the descriptor that holds the lock is left in
+    // `new_lock` (-1 when it could not be taken or the target is written in
+    // place, where the old lock stays).
+    bool lock_new = false;
+    int new_lock = -1;
     int error = 0;        // errno of the step that failed
 };
 
@@ -69,3 +75,6 @@ bool same_file(const char* name, const char* other);
 // renamed over it.  False, with errno set, when it could not be done; the
 // file is then as it was.
 [[nodiscard]] bool replace_file_content(const std::string& path, const std::string& bytes);
+// The same for one of the editor's own files: the new file (mode 0600)
+// takes the name itself, never a file that a link there points to.
+[[nodiscard]] bool replace_own_file(const std::string& path, const std::string& bytes);

@@ -77,6 +77,7 @@ bool TextStream::refill() {
         }
         buffer_ = bytes_.data();
         end_ = bytes_.size();
+        nul_at_ = first_nul(0);
         return true;
     }
     for (;;) {
@@ -88,8 +89,14 @@ bool TextStream::refill() {
         }
         if (n <= 0) return false;
         end_ = static_cast<size_t>(n);
+        nul_at_ = first_nul(0);
         return true;
     }
+}
+
+size_t TextStream::first_nul(size_t from) const {
+    const void* nul = std::memchr(buffer_ + from, '\0', end_ - from);
+    return nul ? static_cast<size_t>(static_cast<const char*>(nul) - buffer_) : end_;
 }
 
 int TextStream::peek() {
@@ -111,32 +118,40 @@ int TextStream::getc() {
 bool TextStream::gets(char* buf, int limit, size_t* length_out) {
     if (limit <= 1) return false;
     to_reading();
-    // The bytes of the line, up to and including its LF, at most limit-1.
-    size_t most = static_cast<size_t>(limit) - 1, n = 0;
+    // The bytes of the line, up to and including its LF, at most limit-1,
+    // taken from the read buffer in pieces: nearly always one.
+    char* to = buf;
+    char* const last = buf + (limit - 1);
     bool nul = false;
-    while (n < most) {
-        if (next_ == end_ && !refill()) break;
+    while (next_ != end_ || refill()) {
         const char* from = buffer_ + next_;
-        size_t take = std::min(end_ - next_, most - n);
+        size_t take = std::min(end_ - next_, static_cast<size_t>(last - to));
         const char* lf = static_cast<const char*>(std::memchr(from, '\n', take));
         if (lf) take = static_cast<size_t>(lf - from) + 1;
-        nul = nul || std::memchr(from, '\0', take) != nullptr;
-        std::memcpy(buf + n, from, take);
-        n += take;
+        // The NUL found last is looked for again only once it is passed.
+        if (nul_at_ < next_ + take) {
+            if (nul_at_ < next_) nul_at_ = first_nul(next_);
+            nul = nul || nul_at_ < next_ + take;
+        }
+        std::memcpy(to, from, take);
+        to += take;
         next_ += take;
-        if (lf) break;
+        if (lf || to == last) break;
     }
     // A read that finds the end of file at once leaves the buffer as it was.
-    if (n == 0) return false;
-    buf[n] = '\0';
-    if (nul) saw_nul_ = true;
-    size_t length = nul ? std::strlen(buf) : n;
-    if (n == most && buf[n - 1] == '\r') {
+    if (to == buf) return false;
+    *to = '\0';
+    size_t n = static_cast<size_t>(to - buf), length = n;
+    if (nul) {
+        saw_nul_ = true;
+        length = std::strlen(buf);
+    }
+    if (to == last && to[-1] == '\r') {
         // A buffer filled up to a CR: that CR and the LF behind it are one
         // newline.
         if (peek() == '\n') {
             ++next_;
-            buf[n - 1] = '\n';
+            to[-1] = '\n';
         }
     } else if (length >= 2 && buf[length - 1] == '\n' && buf[length - 2] == '\r') {
         // A line read whole that ends in CR LF ends in LF.
@@ -256,7 +271,7 @@ bool TextStream::end_here() {
     return !failed_;
 }
 
-TextStream* StreamSet::open(const char* name, const char* mode) {
+TextStream* StreamSet::open(const char* name, const char* mode, bool own) {
     struct Mode {
         const char* name;
         int flags;
@@ -266,17 +281,43 @@ TextStream* StreamSet::open(const char* name, const char* mode) {
         {"r+", O_RDWR},
         {"w", O_WRONLY | O_CREAT | O_TRUNC},
         {"w+", O_RDWR | O_CREAT | O_TRUNC},
+        {"w+x", O_RDWR | O_CREAT | O_EXCL},
         {"a", O_WRONLY | O_CREAT | O_APPEND},
         {"a+", O_RDWR | O_CREAT | O_APPEND},
     };
     const Mode* m = std::find_if(std::begin(modes), std::end(modes),
                                  [&](const Mode& known) { return std::strcmp(known.name, mode) == 0; });
     if (m == std::end(modes) || name == nullptr || name[0] == '\0') return nullptr;
+    // Opened without waiting: a pipe with no writer or a device never
+    // holds the editor in open().  Reads and writes wait again after.
+    int flags = m->flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    // The editor's own files are regular files of the user's own, made
+    // private; a symbolic link is never followed to one.
+    if (own) flags = (flags & ~O_TRUNC) | O_NOFOLLOW;
     int fd;
     do {
-        fd = ::open(name, m->flags | O_CLOEXEC, 0666);
+        fd = ::open(name, flags, own ? 0600 : 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return nullptr;
+    struct stat sb;
+    int error = 0;
+    if (::fstat(fd, &sb) != 0) {
+        error = errno;
+    } else if (own && (!S_ISREG(sb.st_mode) || sb.st_uid != ::geteuid())) {
+        error = S_ISREG(sb.st_mode) ? EPERM : EINVAL;
+    } else if (own && (m->flags & (O_WRONLY | O_RDWR)) && (sb.st_mode & 077) != 0 &&
+               ::fchmod(fd, sb.st_mode & 07700) != 0) {
+        error = errno;
+    } else if (own && (m->flags & O_TRUNC) && ::ftruncate(fd, 0) != 0) {
+        error = errno;
+    } else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        ::close(fd);
+        errno = error;
+        return nullptr;
+    }
     bool append = (m->flags & O_APPEND) != 0;
     open_.emplace_back(new TextStream(fd, append));
     TextStream* s = open_.back().get();
@@ -285,12 +326,12 @@ TextStream* StreamSet::open(const char* name, const char* mode) {
     return s;
 }
 
-TextStream* StreamSet::open_over(const char* name) {
+TextStream* StreamSet::open_over(const char* name, bool own) {
     struct stat file, out;
     bool standard_output = ::stat(name, &file) == 0 && ::fstat(STDOUT_FILENO, &out) == 0 &&
                            file.st_dev == out.st_dev && file.st_ino == out.st_ino;
-    TextStream* s = standard_output ? nullptr : open(name, "r+");
-    if (!s) return open(name, "w+");
+    TextStream* s = standard_output ? nullptr : open(name, "r+", own);
+    if (!s) return open(name, "w+", own);
     s->cuts_at_end_ = true;
     return s;
 }

@@ -80,6 +80,9 @@ private:
     void to_writing();
     // Reads more bytes into an empty read buffer; false at end of file.
     bool refill();
+    // The place of the first NUL in the read buffer at or after `from`, or
+    // end_.
+    size_t first_nul(size_t from) const;
     // The next byte without taking it, or EOF.
     int peek();
     bool write_out(const char* bytes, size_t n);
@@ -102,6 +105,10 @@ private:
     Mode mode_ = Mode::idle;
     off_t start_ = 0;
     size_t next_ = 0, end_ = 0;
+    // While reading: the first NUL at or after some place no later than
+    // next_ (or end_ when none), so that none stands from next_ up to it.
+    // A line is searched for NUL bytes only when it reaches that far.
+    size_t nul_at_ = 0;
     bool failed_ = false;
     bool read_failed_ = false;
     bool saw_nul_ = false;
@@ -110,7 +117,8 @@ private:
 };
 
 // The set of open streams.  open() returns nullptr when the file cannot be
-// opened in the given mode ("r", "r+", "w", "w+", "a", "a+").
+// opened in the given mode ("r", "r+", "w", "w+", "a", "a+"; "w+x" makes a
+// file that must not exist yet).
 class StreamSet {
 public:
     StreamSet() = default;
@@ -118,14 +126,17 @@ public:
     StreamSet& operator=(const StreamSet&) = delete;
     ~StreamSet() { close_all(); }
 
-    TextStream* open(const char* name, const char* mode);
+    // `own` is for the editor's own files: a symbolic link is not followed,
+    // a file that is not a regular file of the user's own is refused, one
+    // made is made 0600 and one opened for writing is made private.
+    TextStream* open(const char* name, const char* mode, bool own = false);
     // A file to be written anew, as by "w+", except that an existing file
     // keeps its bytes until they are written over: writing over cached
     // pages is much cheaper than giving them up and taking new ones.  The
     // writer ends the file with end_here() once it has written everything.
     // The file that standard output goes to is emptied first, as by "w+":
     // what is written to standard output meanwhile must stay.
-    TextStream* open_over(const char* name);
+    TextStream* open_over(const char* name, bool own = false);
     // A stream that reads the pieces the source gives, as a file opened "r"
     // would, from the first to the last; it cannot be rewound.
     TextStream* open_filtered(ReadSource source);

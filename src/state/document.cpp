@@ -58,16 +58,34 @@ bool copy_stream(EditorState& st, TextStream* source, TextStream* destination) {
     return !source->read_failed() && !destination->failed();
 }
 
+namespace {
+
+// Two header lines (511 characters of a 512-character line read first)
+// equal but for the page count field.
+bool header_lines_equal(const char* a, const char* b) {
+    constexpr size_t PAGE_COUNT_AT = 504, PAGE_COUNT_LENGTH = 4;
+    size_t length = std::strlen(a);
+    return length == std::strlen(b) && length > PAGE_COUNT_AT + PAGE_COUNT_LENGTH &&
+           std::memcmp(a, b, PAGE_COUNT_AT) == 0 &&
+           std::strcmp(a + PAGE_COUNT_AT + PAGE_COUNT_LENGTH, b + PAGE_COUNT_AT + PAGE_COUNT_LENGTH) == 0;
+}
+
+}  // namespace
+
 int document_differs(EditorState& st) {
     if (!st.document || !st.work) return 0;
     flush_all(st);
     st.document->rewind();
     st.work->rewind();
-    for (;;) {
+    for (bool header = true;; header = false) {
         bool a = st.document->gets(st.input_line, INPUT_LINE_SIZE);
         bool b = st.work->gets(st.cut_text, INPUT_LINE_SIZE);
         if (!a && !b) return 0;
         if (a != b) return 1;
+        // The page count of the work file's header line is read by no one:
+        // a work file rebuilt from a saved document that could not be
+        // written again keeps its old count, and is no unsaved work.
+        if (header && header_lines_equal(st.input_line, st.cut_text)) continue;
         if (std::strcmp(st.input_line, st.cut_text) != 0) return 1;
     }
 }
@@ -79,9 +97,11 @@ bool rebuild_work_file(EditorState& st, TextStream*& scratch) {
     // The scratch file takes the work file's place whole, so the work file
     // is never left half-written.  It is opened before the rename: a work
     // file that could not be opened again stays as it was.
-    TextStream* fresh = st.streams.open(st.scratch_name, "r+");
+    TextStream* fresh = st.streams.open(st.scratch_name, "r+", true);
     if (!fresh) return false;
-    if (::rename(st.scratch_name, st.work_name) != 0) {
+    // On disk before it takes the work file's name: a crash never leaves a
+    // work file whose content did not reach the disk.
+    if (::fsync(fresh->fd()) != 0 || ::rename(st.scratch_name, st.work_name) != 0) {
         st.streams.close(fresh);
         return false;
     }
@@ -104,7 +124,7 @@ bool work_write_failed(EditorState& st) {
 void restore_work_file(EditorState& st, long size) {
     // The new stream is opened before the old one is given up, so that the
     // editor keeps a work file even when the file cannot be opened again.
-    TextStream* fresh = st.streams.open(st.work_name, "r+");
+    TextStream* fresh = st.streams.open(st.work_name, "r+", true);
     if (!fresh) return;
     st.streams.close(st.work);
     st.work = fresh;
@@ -123,7 +143,7 @@ void cut_tail(EditorState& st, int n) {
     if (size <= HEADER_LENGTH) return;
     long target = size - n;
     if (target < HEADER_LENGTH) target = HEADER_LENGTH;
-    TextStream* scratch = st.streams.open(st.scratch_name, "w+");
+    TextStream* scratch = st.streams.open(st.scratch_name, "w+", true);
     if (!scratch) {
         say(st, "作業ファイルを書き換えられませんでした.\n");
         return;

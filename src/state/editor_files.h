@@ -16,11 +16,16 @@ const char* unusable_file_reason(const EditorState& st, const char* name);
 // work file and the scratch files.  False (a message printed when another
 // editor holds it) when it cannot be taken.
 [[nodiscard]] bool lock_work_file(EditorState& st);
-// Locks the document against a second editor, whatever its home, through a
-// lock file beside the document (".#" and the document's name).  The lock
-// dies with the process, so a crash never leaves a lock that blocks the next
-// start.  False, with a message, when another editor holds it; a directory
-// where no lock file can be made leaves the document unlocked.
-[[nodiscard]] bool lock_document(EditorState& st);
-// Gives the document's lock up and removes its lock file.
+// Locks the open document against a second editor, whatever its home and
+// through whatever name or hard link: a write lock on the open file, which
+// only those who may write it can take.  -1, with a message, when another
+// editor holds it; 1 when the name no longer stands for the file that was
+// opened and locked (it was replaced meanwhile: open it again); else 0.
+// Where no lock can be taken, the user is told and the document stays
+// unlocked.
+[[nodiscard]] int lock_document(EditorState& st);
+// Gives the document's lock up.
 void unlock_document(EditorState& st);
+// True when the named document can be opened (or made): checked before
+// the open document is given up for it.  False, reported, when it cannot.
+bool can_open_document(EditorState& st, const char* name);

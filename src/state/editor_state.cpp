@@ -1,5 +1,6 @@
 #include "state/editor_state.h"
 
+#include "platform/system_reason.h"
 #include "platform/format.h"
 #include "state/editor_files.h"
 
@@ -46,11 +47,10 @@ void say_name(EditorState& st, const char* name) { console_write_raw(st.console,
 
 void report_error(EditorState& st, const char* name, const char* what, int error) {
     std::string text = what;
-    if (st.console.encoding == ConsoleEncoding::utf8) text = cp932_to_utf8(text);
+    if (error != 0) text += std::string(" (") + system_reason(error) + ")";
     std::string line = "kiv: ";
     if (name) line += std::string(name) + ": ";
-    line += text;
-    if (error != 0) line += std::string(" (") + std::strerror(error) + ")";
+    line += error_text(st.console, text);
     console_write_error(st.console, line + "\n");
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,10 @@ static_assert(OPEN_QUOTE[1] != OPEN_QUOTE[0] && OPEN_PAREN[1] != OPEN_QUOTE[0] &
 // The tables in memory and their indexes.
 #include "state/tables.h"
 
+namespace translate {
+class Translator;
+}
+
 // The tables and the commands: read once at start-up, read-only after.
 struct Tables {
     CellTable cells;
@@ -49,6 +54,11 @@ struct Tables {
     bool substitutions_loaded = false;             // the substitution table was opened
     std::vector<std::string> import_lines;         // every line, line end removed
     CommandTable commands;
+    // The translator of imports with translation, made at the first one
+    // with the user's word list, whose size and modification time are
+    // kept: a list changed since is read again.
+    std::shared_ptr<translate::Translator> translator;
+    long long word_list_seen[3] = {-1, -1, -1};
 };
 
 // The editing session: the position of the end of the work file, the
@@ -98,6 +108,13 @@ struct Session {
     char voicing_key[5] = {};
 };
 
+// A file as the editor last saw it.
+struct FileState {
+    long long size = -1;
+    long long seconds = 0, nanoseconds = 0;  // modification time
+    uint64_t hash = 0;
+};
+
 // The files: names built at start-up, the open streams, the locks.
 struct Files {
     char program_dir[FILE_NAME_SIZE] = {};
@@ -134,10 +151,17 @@ struct Files {
     // with an exclusive lock, so that a second editor on the same home
     // cannot share the work file.  -1 when not held.
     int work_lock = -1;
-    // The lock file of the open document and its descriptor, locked; -1
-    // when not held.
+    // A descriptor of the open document that holds its write lock; -1 when
+    // not held.
     int document_lock = -1;
-    std::string document_lock_name;
+    // The document as it was when the work file was last made equal to it
+    // (at the opening and after every save); a save finds out from it that
+    // another program changed the document meanwhile.  Size -1: not known.
+    FileState document_seen;
+    // A save was held back because the document had changed: the change it
+    // found.  The next save over that same change goes ahead.
+    bool overwrite_asked = false;
+    FileState overwrite_seen;
 
     // Recovery of work that a cut-off session left (app/recovery.cpp).
     // The session marker beside the work file, built with the file names.

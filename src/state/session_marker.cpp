@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "platform/replace_file.h"
+#include "platform/signals.h"
 
 bool same_content(const FileState& a, const FileState& b) { return a.size == b.size && a.hash == b.hash; }
 
@@ -19,6 +20,11 @@ bool unchanged(const FileState& then, const FileState& now) {
 bool state_of(int fd, FileState& state) {
     struct stat sb;
     if (::fstat(fd, &sb) != 0) return false;
+    // A device or a pipe has no content to compare and may never end.
+    if (!S_ISREG(sb.st_mode)) {
+        errno = EINVAL;
+        return false;
+    }
     state.seconds = sb.st_mtim.tv_sec;
     state.nanoseconds = sb.st_mtim.tv_nsec;
     uint64_t hash = 14695981039346656037ull;
@@ -26,9 +32,14 @@ bool state_of(int fd, FileState& state) {
     off_t at = 0;
     for (;;) {
         ssize_t n = ::pread(fd, block, sizeof block, at);
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EINTR && ending_signal() == 0) continue;
         if (n < 0) return false;
         if (n == 0) break;
+        // A signal that ends the editor ends a long look as well.
+        if (ending_signal() != 0) {
+            errno = EINTR;
+            return false;
+        }
         for (ssize_t i = 0; i < n; ++i) {
             hash ^= static_cast<unsigned char>(block[i]);
             hash *= 1099511628211ull;
@@ -43,7 +54,7 @@ bool state_of(int fd, FileState& state) {
 bool state_of(const char* name, FileState& state) {
     int fd;
     do {
-        fd = ::open(name, O_RDONLY | O_CLOEXEC);
+        fd = ::open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return false;
     bool ok = state_of(fd, state);
@@ -66,36 +77,12 @@ std::string marker_text(const SessionMarker& m) {
     return TITLE + std::string(fields) + m.path + "\n";
 }
 
-// Written beside the old marker and renamed over it.
-bool write_marker(const char* name, const SessionMarker& m) {
-    std::string temp;
-    int fd = make_temp_beside(name, temp);
-    if (fd < 0) return false;
-    std::string text = marker_text(m);
-    bool ok = write_all(fd, text.data(), text.size()) && ::fsync(fd) == 0;
-    int saved = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        saved = errno;
-    }
-    if (ok && ::rename(temp.c_str(), name) != 0) {
-        ok = false;
-        saved = errno;
-    }
-    if (!ok) {
-        ::unlink(temp.c_str());
-        errno = saved;
-        return false;
-    }
-    return sync_directory_of(name);
-}
-
 }  // namespace
 
 int read_session_marker(const EditorState& st, SessionMarker& m) {
     int fd;
     do {
-        fd = ::open(st.marker_name, O_RDONLY | O_CLOEXEC);
+        fd = ::open(st.marker_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return errno == ENOENT ? 0 : -1;
     std::string text;
@@ -128,8 +115,9 @@ void mark_session(EditorState& st) {
     flush_all(st);
     SessionMarker m;
     m.path = resolve_path(st.document_name);
-    bool ok = m.path[0] == '/' && state_of(st.work->fd(), m.work) && state_of(st.document->fd(), m.document) &&
-              write_marker(st.marker_name, m);
+    bool seen = state_of(st.document->fd(), m.document);
+    st.document_seen = seen ? m.document : FileState();
+    bool ok = m.path[0] == '/' && state_of(st.work->fd(), m.work) && seen && replace_own_file(st.marker_name, marker_text(m));
     if (!ok) report_error(st, st.marker_name, "作業の記録を書けませんでした", errno);
 }
 

@@ -19,13 +19,6 @@
 
 #include "state/editor_state.h"
 
-// A file as the marker records it.
-struct FileState {
-    long long size = -1;
-    long long seconds = 0, nanoseconds = 0;  // modification time
-    uint64_t hash = 0;
-};
-
 // The same bytes (by size and hash).
 bool same_content(const FileState& a, const FileState& b);
 // The same bytes and modification time.

@@ -86,10 +86,11 @@ bool Exceptions::add_line(std::string_view line, std::string* why) {
     if (!named) return *why = "unknown class " + std::string(cls), false;
     if (e.surface.empty() || e.reading.empty()) return *why = "empty surface or reading", false;
     e.cls = named->cls;
-    size_t found = entries_.size();
-    for (size_t k = 0; k < entries_.size(); ++k)
-        if (entries_[k].surface == e.surface && entries_[k].context == e.context) found = k;
-    if (found < entries_.size()) {
+    std::u32string key = e.surface;
+    key.push_back(static_cast<char32_t>(e.context));
+    auto [at, added] = by_key_.emplace(key, entries_.size());
+    size_t found = at->second;
+    if (!added) {
         entries_[found] = e;
     } else {
         entries_.push_back(e);

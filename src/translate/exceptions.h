@@ -47,6 +47,7 @@ private:
     std::vector<Entry> entries_;
     std::unordered_map<char32_t, std::vector<size_t>> by_first_;  // entries without context
     std::unordered_map<std::u32string, size_t> contextual_;       // by surface
+    std::unordered_map<std::u32string, size_t> by_key_;           // by surface and context
     std::unordered_map<char32_t, int> contextual_first_;          // their first characters
 };
 

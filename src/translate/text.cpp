@@ -1,7 +1,6 @@
 // UTF-8: decoding with the offset of each character, encoding.
 #include "translate/kana.h"
 #include "translate/text.h"
-#include "translate/translate.h"
 
 namespace translate {
 
@@ -66,13 +65,6 @@ std::string utf8(std::u32string_view s) {
     return out;
 }
 
-
-bool valid_utf8(std::string_view bytes) {
-    Text t = decode_utf8(bytes);
-    for (char32_t c : t.chars)
-        if (c == kBad) return false;
-    return true;
-}
 
 std::vector<std::string_view> fields_of(std::string_view line) {
     std::vector<std::string_view> fields;

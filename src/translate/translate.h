@@ -80,7 +80,4 @@ std::string to_unicode_braille(const std::vector<uint8_t>& cells);
 // Drops the blanks at the end of a line of cells (and their sources).
 void trim_trailing_blanks(Line& line);
 
-// True when the bytes are valid UTF-8 as the translator reads it.
-bool valid_utf8(std::string_view bytes);
-
 }  // namespace translate

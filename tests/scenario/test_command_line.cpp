@@ -6,13 +6,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/console.h"
+#include "support/needs_translator.h"
 #include "support/test_support.h"
 
 namespace {
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-const std::string NO_ENTRY = " (No such file or directory)\n";
+const std::string NO_ENTRY = " (そのようなファイルやディレクトリはありません)\n";
 
 TEST(CommandLine, Options) {
     struct Case {
@@ -72,7 +74,7 @@ TEST(CommandLine, EveryFailureSaysWhyOnStandardError) {
         {{"."}, {}, "", "kiv: " + p.file("kiv32.log") + ": 前回の文書がわかりません" + NO_ENTRY},
         {{"bad.bse"}, {}, "Header=14\n", "kiv: bad.bse: 点字文書の見出し行ではありません\n"},
         {{"d.bse"}, {{"KIV_HOME", p.file("home")}}, "",
-         "kiv: " + p.file("home/kiv000.kvw") + ": 作業ファイルを作れません (Is a directory)\n"},
+         "kiv: " + p.file("home/kiv000.kvw") + ": 作業ファイルを作れません (ディレクトリです)\n"},
     };
     for (const Case& c : cases) {
         RunResult r = p.run(c.args, "a\n", -1, c.env);
@@ -155,6 +157,53 @@ TEST(CommandLine, AnInstalledEditorKeepsItsFilesInTheUsersHome) {
     ASSERT_EQ(stat(state.c_str(), &sb), 0);
     EXPECT_EQ(sb.st_mode & 0777, 0700u);
     EXPECT_FALSE(file_present(p.file("kiv000.kvw")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CommandLine, AnInstalledEditorRunByRootKeepsOutOfItsDirectory) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root, for whom every directory can be written";
+    ProgramDir installed(true, true);  // no mark of a build tree
+    TempDir home;
+    RunResult r = installed.run({}, "a\n1\n-s\n-q\n", -1, {{"HOME", home.path()}, {"XDG_STATE_HOME", ""}});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string state = home.file(".local/state/kiv/");
+    EXPECT_TRUE(has(r.out, "Filename " + state + "kiv.bse\n")) << r.out;
+    EXPECT_EQ(read_file(state + "kiv.bse"), header_line() + "A");
+    for (const char* own : {"kiv.bse", "kiv000.kvw", "kiv32.log", "kiv001.tmp", "kiv000.mrk"})
+        EXPECT_FALSE(file_present(installed.file(own))) << own;
+    // The tables still come from beside the program.
+    EXPECT_FALSE(file_present(state + "celmap.dat"));
+}
+
+TEST(CommandLine, TheWordListIsReadFromTheUsersConfiguration) {
+    SKIP_WITHOUT_TRANSLATOR();
+    ProgramDir p;
+    TempDir home, config;
+    write_file(p.file("s.txt"), "点字図書館に行く\n");
+    auto first_cells = [&](const Environment& env) {
+        RunResult r = p.run({"--translate", "s.txt"}, "", -1, env);
+        return r.out.substr(0, 10);
+    };
+    Environment env = {{"HOME", home.path()}, {"XDG_CONFIG_HOME", ""}};
+    const std::string dictionary = first_cells(env);
+    // The old place, the editor's home, is still read ...
+    write_file(p.file("words.txt"), cp932_to_utf8("点字図書館\tテンジトショ カン\n"));
+    EXPECT_EQ(first_cells(env), "Q0\"\\T@W *0");
+    // ... but the list in the configuration wins.
+    ASSERT_EQ(mkdir(home.file(".config").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(home.file(".config/kiv").c_str(), 0700), 0);
+    write_file(home.file(".config/kiv/words.txt"), cp932_to_utf8("# 辞書のとおり\n"));
+    EXPECT_EQ(first_cells(env), dictionary);
+    ASSERT_EQ(mkdir(config.file("kiv").c_str(), 0700), 0);
+    write_file(config.file("kiv/words.txt"), cp932_to_utf8("点字図書館\tテンジトショ カン\n"));
+    env = {{"HOME", home.path()}, {"XDG_CONFIG_HOME", config.path()}};
+    EXPECT_EQ(first_cells(env), "Q0\"\\T@W *0");
+    // The editor's import reads the same list.
+    RunResult r = p.run({"d.bse"}, "a\n<s.txt;k\n-s\n", -1, env);
+    EXPECT_EQ(read_file(p.file("d.bse")).substr(header_line().size(), 10), "Q0\"\\T@W *0");
 }
 
 }  // namespace

@@ -225,4 +225,65 @@ TEST(DataSafety, ASaveReachesEveryHardLinkAndKeepsTheOwner) {
     }
 }
 
+TEST(DataSafety, ASourceHoldingANulByteIsRefusedWhole) {
+    ProgramDir p;
+    std::string doc = document_bytes({"AB"});
+    write_file(p.file("d.bse"), doc);
+    write_file(p.file("src.bse"), header_line() + std::string("ABC\0DEF\r\nGHI\r\n", 14));
+    write_file(p.file("src.txt"), std::string("ABC\0DEF\r\nGHI\r\n", 14));
+    for (const char* command : {"<src.bse", "<src.txt;u", "<src.txt;z"}) {
+        RunResult r = p.run({"d.bse"}, std::string("a\n") + command + "\n");
+        std::string source = std::string(command).substr(1, 7);
+        // A text source is refused by the text check, which names the line.
+        EXPECT_TRUE(has(r.err, "kiv: " + source + ": NUL を含む")) << command << r.err;
+        EXPECT_TRUE(has(r.out, "読み込めませんでした.\n")) << command;
+        EXPECT_FALSE(has(r.out, "行読み込みました")) << command;
+        EXPECT_EQ(read_file(p.file("kiv000.kvw")), doc) << command;
+    }
+}
+
+TEST(DataSafety, ATranslationIsNeverWrittenOverTheEditorsOwnFiles) {
+    ProgramDir p;
+    write_file(p.file("in.txt"), "abc\n");
+    write_file(p.file("d.bse"), document_bytes({"AB"}));
+    ASSERT_EQ(p.run({"d.bse"}, "a\n1\n").status, 0);  // unsaved work in the work file
+    std::string work = read_file(p.file("kiv000.kvw"));
+    for (const char* own : {"kiv000.kvw", "kiv32.log"}) {
+        RunResult r = p.run({"--translate", "-o", own, "--force", "in.txt"}, "");
+        EXPECT_EQ(r.status, 1) << own;
+        EXPECT_EQ(r.err, std::string("kiv: ") + own + ": kivが使うファイルです\n");
+    }
+    EXPECT_EQ(read_file(p.file("kiv000.kvw")), work);
+}
+
+TEST(DataSafety, RegistrationsKeepLongTableLinesWholeAndTakeNoBlankIntoTheKey) {
+    ProgramDir p;
+    std::string long_line = "4569 " + std::string(300, '1');
+    write_file(p.file("num2num.dat"), long_line + "\r\n-=\r\n4560 1\r\n-=\r\n");
+    RunResult r = p.run({"d.bse"}, "a\n-n 4565 36\n4565\n-s\n");
+    EXPECT_EQ(read_file(p.file("num2num.dat")), long_line + "\r\n-=\r\n4565 36\r\n-=\r\n4560 1\r\n-=\r\n");
+    EXPECT_EQ(read_file(p.file("d.bse")), document_bytes({"-"}, true)) << "the key expands";
+}
+
+TEST(DataSafety, AReopenToADocumentThatCannotBeOpenedKeepsTheOpenOne) {
+    ProgramDir p;
+    write_file(p.file("d.bse"), document_bytes({"AB"}));
+    RunResult r = p.run({"d.bse"}, "a\n-f/nonexistent/dir/x.bse\n1\n-s\n-q\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(has(r.err, "kiv: /nonexistent/dir/x.bse: ")) << r.err;
+    EXPECT_EQ(read_file(p.file("d.bse")), document_bytes({"AB", "A"}, true));
+}
+
+TEST(DataSafety, ANameWithALineEndNeverSplitsInTheHistory) {
+    ProgramDir p;
+    ASSERT_EQ(p.run({"d.bse"}, "a\n-q\n").status, 0);
+    std::string history = read_file(p.file("kiv32.log"));
+    ASSERT_EQ(p.run({"x\ny.bse"}, "a\n-q\n").status, 0);
+    EXPECT_EQ(read_file(p.file("kiv32.log")), history);
+    RunResult r = p.run({"."}, "a\n-q\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(has(r.out, "Filename " + p.file("d.bse") + "\n")) << r.out;
+    EXPECT_FALSE(file_present(p.file("x")));
+}
+
 }  // namespace

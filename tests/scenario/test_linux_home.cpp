@@ -173,14 +173,44 @@ TEST(LinuxHome, InstallPutsTheEditorItsTablesAndTheManualInPlace) {
                       "' --prefix /opt/kivtest >/dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     std::string root = dest.path() + "opt/kivtest/";
-    for (const char* f : {"lib/kiv/kiv", "lib/kiv/celmap.dat", "lib/kiv/zen2zen.dat",
-                          "lib/kiv/zen2num.dat", "share/man/man1/kiv.1"})
+    for (const char* f : {"lib/kiv/kiv", "lib/kiv/celmap.dat", "lib/kiv/zen2zen.dat", "lib/kiv/zen2num.dat",
+                          "share/man/man1/kiv.1", "share/doc/kiv/translation.md", "share/doc/kiv/README.md"})
         EXPECT_TRUE(file_present(root + f)) << f;
+    EXPECT_FALSE(file_present(root + "lib/kiv/kiv-build-tree")) << "an installed kiv is no build tree";
     char target[512] = {};
     ssize_t n = readlink((root + "bin/kiv").c_str(), target, sizeof target - 1);
     ASSERT_GT(n, 0);
     EXPECT_STREQ(target, "/opt/kivtest/lib/kiv/kiv");
     EXPECT_EQ(read_file(root + "lib/kiv/celmap.dat"), read_file(build_dir() + "celmap.dat"));
+    // Stripped of its debugging information and symbols.
+    auto sections = [](const std::string& program) {
+        std::string names, cmd = "readelf -S --wide '" + program + "'";
+        FILE* f = popen(cmd.c_str(), "r");
+        char line[512];
+        while (f && fgets(line, sizeof line, f)) names += line;
+        if (f) pclose(f);
+        return names;
+    };
+    ASSERT_NE(sections(build_dir() + "kiv").find(".symtab"), std::string::npos) << "the built one has symbols";
+    std::string installed = sections(root + "lib/kiv/kiv");
+    EXPECT_NE(installed.find(".text"), std::string::npos);
+    EXPECT_EQ(installed.find(".symtab"), std::string::npos);
+    EXPECT_EQ(installed.find(".debug_"), std::string::npos);
+    // The manual points to documents that are installed.
+    std::string manual = read_file(root + "share/man/man1/kiv.1");
+    EXPECT_EQ(manual.find("docs/translation.md"), std::string::npos);
+    EXPECT_NE(manual.find("share/doc/kiv/translation.md"), std::string::npos);
+}
+
+TEST(LinuxHome, InstallingUnderUsrPutsTheTablesInLibKiv) {
+    // A platform whose library directory is lib/<triplet> under /usr still
+    // gets the program and its tables in /usr/lib/kiv, as documented.
+    TempDir tree;
+    std::string cmd = "cmake -S '" KIV_SOURCE_DIR "' -B '" + tree.path() + "' -DCMAKE_INSTALL_PREFIX=/usr >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::string script = read_file(tree.file("cmake_install.cmake"));
+    EXPECT_NE(script.find("${CMAKE_INSTALL_PREFIX}/lib/kiv\""), std::string::npos);
+    EXPECT_EQ(script.find("lib/x86_64"), std::string::npos);
 }
 
 }  // namespace

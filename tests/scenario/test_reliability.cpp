@@ -17,7 +17,14 @@ TEST(Reliability, ASecondEditorOnTheSameProgramDirectoryIsRefused) {
     RunResult second = p.run({"second.bse"}, "a\n1\n-s\n");
     EXPECT_EQ(second.status, 1);
     EXPECT_EQ(second.out, "");
-    EXPECT_EQ(second.err, "kiv: " + p.file("kiv000.kvw") + ": 作業ファイルは他のkivが使用中です\n");
+    // It is told who has the home, with what, and how to run a second one.
+    std::string home = p.path().substr(0, p.path().size() - 1);
+    EXPECT_EQ(second.err.rfind("kiv: " + home + ": 他のkiv (プロセス " + std::to_string(first.pid()) + ")", 0), 0u)
+        << second.err;
+    EXPECT_NE(second.err.find(")が " + p.file("first.bse") + " を編集中です\n"
+                              "kiv: 同時にもう一つ使うには, 別のディレクトリをホームにします: KIV_HOME=ディレクトリ kiv 文書名\n"),
+              std::string::npos)
+        << second.err;
     EXPECT_FALSE(file_present(p.file("second.bse"))) << "no file touched";
     EXPECT_EQ(read_file(p.file("kiv000.kvw")), work_before);
 

@@ -2,8 +2,10 @@
 // translation (<file;k), whole documents from the command line (-o), and the
 // transcriber's own word list.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "platform/console.h"
+#include "support/needs_translator.h"
 #include "support/test_support.h"
 
 namespace {
@@ -30,12 +32,13 @@ std::vector<std::string> words_of(const std::string& cells) {
 std::string body_of(const std::string& document) { return document.substr(header_line().size()); }
 
 TEST(TranslateImport, TextInCp932OrUtf8IsLaidOutBetweenWords) {
+    SKIP_WITHOUT_TRANSLATOR();
     ProgramDir p;
     write_file(p.file("s.txt"), SENTENCE + "\n\n" + SENTENCE);
     write_file(p.file("u.txt"), cp932_to_utf8(SENTENCE + "\r\n\r\n" + SENTENCE + "\r\n"));
     for (const char* name : {"s.txt", "u.txt"}) {
         RunResult r = p.run({"d.bse"}, std::string("a\n1\n<") + name + ";k\n-s\n-q\n");
-        EXPECT_TRUE(has(r.out, "ok\n")) << r.out;
+        EXPECT_TRUE(has(r.out, "3行読み込みました (点字 5行).\n")) << r.out;
         EXPECT_EQ(read_file(p.file("d.bse")),
                   document_bytes({"A", LINE_1, LINE_2, "", LINE_1, LINE_2}, false, 1))
             << name << ": the text begins on a line of its own";
@@ -44,6 +47,7 @@ TEST(TranslateImport, TextInCp932OrUtf8IsLaidOutBetweenWords) {
 }
 
 TEST(TranslateImport, NarrowLinesHoldNoBlankAtEitherEndAndKeepTheWords) {
+    SKIP_WITHOUT_TRANSLATOR();
     ProgramDir p;
     write_file(p.file("d.bse"), header_line(1, 1210));
     write_file(p.file("s.txt"), SENTENCE + "\n");
@@ -67,13 +71,14 @@ TEST(TranslateImport, NarrowLinesHoldNoBlankAtEitherEndAndKeepTheWords) {
     EXPECT_EQ(words_of(joined), words_of(LINE_1 + " " + LINE_2));
 }
 
-TEST(TranslateImport, GuessedReadingsAreListedAfterOk) {
+TEST(TranslateImport, GuessedReadingsAreListedAfterTheCountOfLines) {
+    SKIP_WITHOUT_TRANSLATOR();
     ProgramDir p;
     std::string text = "彁\n";
     for (int i = 0; i < 22; ++i) text += "彁\n";
     write_file(p.file("g.txt"), text);
     RunResult r = p.run({"d.bse"}, "a\n<g.txt;k\n");
-    std::string expected = "ok\n";
+    std::string expected = "23行読み込みました (点字 23行).\n";
     for (int line = 1; line <= 20; ++line) expected += "読み推定: " + std::to_string(line) + "行 彁 (読みなし)\n";
     expected += "読み推定: ほか3語\n";
     EXPECT_TRUE(has(r.out, expected)) << r.out;
@@ -81,17 +86,63 @@ TEST(TranslateImport, GuessedReadingsAreListedAfterOk) {
 }
 
 TEST(TranslateImport, EmptyAndUnreadableTexts) {
+    SKIP_WITHOUT_TRANSLATOR();
     ProgramDir p;
     write_file(p.file("d.bse"), document_bytes({"AB"}));
     write_file(p.file("empty.txt"), "");
     RunResult r = p.run({"d.bse"}, "a\n<empty.txt;k\n<missing.txt;k\n-s\n");
-    EXPECT_TRUE(has(r.out, "ok\n"));
+    EXPECT_TRUE(has(r.out, "0行読み込みました (点字 0行).\n"));
     EXPECT_TRUE(has(r.out, "読み込めませんでした.\n"));
-    EXPECT_EQ(r.err, "kiv: missing.txt: 開けません (No such file or directory)\n");
+    EXPECT_EQ(r.err, "kiv: missing.txt: 開けません (そのようなファイルやディレクトリはありません)\n");
     EXPECT_EQ(read_file(p.file("d.bse")), document_bytes({"AB"}));
 }
 
+TEST(TranslateImport, AUtf8TextWithABrokenCharacterIsReadAsUtf8) {
+    SKIP_WITHOUT_TRANSLATOR();
+    // The last line ends in a character cut short, as a text cut at a byte.
+    ProgramDir p;
+    std::string text = cp932_to_utf8(SENTENCE + "\n" + SENTENCE);
+    std::string cut = cp932_to_utf8("母");
+    write_file(p.file("whole.txt"), text);
+    write_file(p.file("bad.txt"), text + cut.substr(0, 2));
+    for (const char* command : {";k", ";z"}) {
+        SCOPED_TRACE(command);
+        RunResult whole = p.run({"w.bse"}, std::string("a\n<whole.txt") + command + "\n-s\n");
+        RunResult bad = p.run({"b.bse"}, std::string("a\n<bad.txt") + command + "\n-s\n");
+        EXPECT_EQ(read_file(p.file("b.bse")), read_file(p.file("w.bse"))) << "the same braille";
+        EXPECT_EQ(bad.err, "kiv: bad.txt: UTF-8 として正しくないバイト列 1か所を除きました (2行目)\n");
+        EXPECT_FALSE(has(bad.out, "読み推定")) << bad.out;
+        ::unlink(p.file("w.bse").c_str());
+        ::unlink(p.file("b.bse").c_str());
+    }
+}
+
+TEST(TranslateImport, WhatIsNoTextIsRefusedAndNothingAppended) {
+    SKIP_WITHOUT_TRANSLATOR();
+    ProgramDir p;
+    write_file(p.file("d.bse"), document_bytes({"AB"}));
+    std::string binary = "\x7F" "ELF";
+    for (int i = 0; i < 4096; ++i) binary += static_cast<char>(i * 131 % 256);
+    write_file(p.file("prog"), binary);
+    // 日本語のかな in EUC-JP.
+    write_file(p.file("euc.txt"), "\xC6\xFC\xCB\xDC\xB8\xEC\xA4\xCE\xA4\xAB\xA4\xCA\n");
+    for (const char* command : {";k", ";z"}) {
+        SCOPED_TRACE(command);
+        RunResult r = p.run({"d.bse"}, std::string("a\n<prog") + command + "\n<euc.txt" + command + "\n-s\n");
+        EXPECT_TRUE(has(r.out, "読み込めませんでした.\n\n読み込めませんでした.\n")) << r.out;
+        EXPECT_EQ(r.err,
+                  "kiv: prog: NUL を含むのでテキストではありません (1行目)\n"
+                  "kiv: euc.txt: EUC-JP のテキストのようです. UTF-8 か CP932 にしてから読み込んでください\n");
+        EXPECT_EQ(read_file(p.file("d.bse")), document_bytes({"AB"}));
+    }
+    RunResult r = p.run({"--translate", "-o", "prog.bse", "prog"}, "");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "kiv: prog: NUL を含むのでテキストではありません (1行目)\n");
+    EXPECT_FALSE(file_present(p.file("prog.bse")));
+}
+
 TEST(TranslateImport, TheWordListWinsOverTheDictionaryAndReportsBadLines) {
+    SKIP_WITHOUT_TRANSLATOR();
     ProgramDir p;
     write_file(p.file("s.txt"), "点字図書館に行く\n");
     RunResult before = p.run({"a.bse"}, "a\n<s.txt;k\n-s\n");
@@ -109,6 +160,7 @@ TEST(TranslateImport, TheWordListWinsOverTheDictionaryAndReportsBadLines) {
 }
 
 TEST(TranslateDocument, WritesAHeaderForTheLayoutAndRefusesToReplaceWithoutForce) {
+    SKIP_WITHOUT_TRANSLATOR();
     ProgramDir p;
     write_file(p.file("s.txt"), SENTENCE + "\n" + SENTENCE + "\n");
     RunResult r = p.run({"--translate", "-o", "out.bse", "s.txt"}, "");

@@ -103,13 +103,17 @@ std::string TestEditor::take_output() {
     return s;
 }
 
-ProgramDir::ProgramDir(bool with_data) {
+ProgramDir::ProgramDir(bool with_data, bool installed) {
     write_file(dir_.file("kiv"), read_file(build_dir() + "kiv"));
     ::chmod(dir_.file("kiv").c_str(), 0755);
     if (with_data) copy_data_files(dir_.path());
+    if (!installed) write_file(dir_.file("kiv-build-tree"), read_file(build_dir() + "kiv-build-tree"));
 }
 
-void exec_kiv(const std::string& dir, const std::vector<std::string>& args, const Environment& env) {
+void exec_kiv(const std::string& dir, const std::vector<std::string>& args, const Environment& env, const Player& user) {
+    // The locale and the encoding are what the test says, not the
+    // caller's: the C locale, a CP932 console, unless the test sets them.
+    for (const char* name : {"LANG", "LC_ALL", "LC_CTYPE", "KIV_ENCODING"}) unsetenv(name);
     for (const auto& [name, value] : env) {
         if (value.empty()) {
             unsetenv(name.c_str());
@@ -120,11 +124,19 @@ void exec_kiv(const std::string& dir, const std::vector<std::string>& args, cons
     if (chdir(dir.c_str()) != 0) _exit(127);
     // The editor must itself keep a file-size limit from killing it.
     ::signal(SIGXFSZ, SIG_DFL);
-    exec_program(dir + "kiv", args);
+    if (user.uid < 0) exec_program(dir + "kiv", args);
+    std::vector<std::string> all = {"--reuid=" + std::to_string(user.uid), "--regid=" + std::to_string(user.gid),
+                                    "--clear-groups", dir + "kiv"};
+    all.insert(all.end(), args.begin(), args.end());
+    exec_program("/usr/bin/setpriv", all);
+}
+
+void ProgramDir::open_to_all() const {
+    ::chmod(dir_.path().c_str(), 0755);
 }
 
 RunResult ProgramDir::run(const std::vector<std::string>& args, const std::string& input,
-                          long file_size_limit, const Environment& env) const {
+                          long file_size_limit, const Environment& env, const Player& user) const {
     RunResult result;
     std::string in_path = io_.file("stdin");
     write_file(in_path, input);
@@ -145,7 +157,7 @@ RunResult ProgramDir::run(const std::vector<std::string>& args, const std::strin
                                    static_cast<rlim_t>(file_size_limit)};
             setrlimit(RLIMIT_FSIZE, &limit);
         }
-        exec_kiv(dir_.path(), args, env);
+        exec_kiv(dir_.path(), args, env, user);
     }
     close(out_pipe[1]);
     char buf[65536];
@@ -162,7 +174,8 @@ RunResult ProgramDir::run(const std::vector<std::string>& args, const std::strin
 }
 
 
-LiveEditor::LiveEditor(const ProgramDir& p, const std::vector<std::string>& args, const Environment& env) {
+LiveEditor::LiveEditor(const ProgramDir& p, const std::vector<std::string>& args, const Environment& env,
+                       const Player& user) {
     // An editor that ended must not take the test with it.
     ::signal(SIGPIPE, SIG_IGN);
     int in[2], out[2];
@@ -175,7 +188,7 @@ LiveEditor::LiveEditor(const ProgramDir& p, const std::vector<std::string>& args
         dup2(null, 2);
         close(in[1]);
         close(out[0]);
-        exec_kiv(p.path(), args, env);
+        exec_kiv(p.path(), args, env, user);
     }
     close(in[0]);
     close(out[1]);
@@ -227,4 +240,20 @@ int LiveEditor::finish() {
     if (pid_ > 0) waitpid(pid_, &status, 0);
     pid_ = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+int LiveEditor::finish_within(int seconds) {
+    if (to_ >= 0) close(to_);
+    to_ = -1;
+    for (int waited = 0; pid_ > 0 && waited < seconds * 100; ++waited) {
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            finish();
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        usleep(10000);
+    }
+    if (pid_ > 0) kill(pid_, SIGKILL);
+    return finish();
 }

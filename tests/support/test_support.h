@@ -2,6 +2,8 @@
 // with the editor's character set, so their string literals are CP932 bytes.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -73,25 +75,37 @@ struct RunResult {
     int status = -1;  // exit status
 };
 
+// A user and group that a run plays (with no other groups); -1: the
+// test's own.
+struct Player {
+    int uid = -1, gid = -1;
+};
+
 // Settings of the environment for a run: a name and its value, or an empty
 // value to remove the name.
 using Environment = std::vector<std::pair<std::string, std::string>>;
 
 // In a child process: sets the environment, enters `dir` (ending in '/')
-// and runs its kiv with the arguments.  Never returns.
-[[noreturn]] void exec_kiv(const std::string& dir, const std::vector<std::string>& args, const Environment& env);
+// and runs its kiv with the arguments, as another user when one is given.
+// Never returns.
+[[noreturn]] void exec_kiv(const std::string& dir, const std::vector<std::string>& args, const Environment& env,
+                           const Player& user = {});
 
 // A program directory holding a copy of the built kiv and its data files.
 class ProgramDir {
 public:
-    explicit ProgramDir(bool with_data = true);
+    // `installed`: laid out as an installed kiv, without the mark of the
+    // build tree.
+    explicit ProgramDir(bool with_data = true, bool installed = false);
     const std::string& path() const { return dir_.path(); }
     std::string file(const std::string& name) const { return dir_.file(name); }
     // Runs kiv with the arguments, feeding `input` on standard input; the
     // working directory is the program directory.  A file-size limit in
     // bytes (RLIMIT_FSIZE) applies to the files kiv writes when given.
     RunResult run(const std::vector<std::string>& args, const std::string& input,
-                  long file_size_limit = -1, const Environment& env = {}) const;
+                  long file_size_limit = -1, const Environment& env = {}, const Player& user = {}) const;
+    // Lets every user run this kiv.
+    void open_to_all() const;
 
 private:
     TempDir dir_;
@@ -102,7 +116,8 @@ private:
 // standard input and its standard output is read as it comes.
 class LiveEditor {
 public:
-    LiveEditor(const ProgramDir& p, const std::vector<std::string>& args, const Environment& env = {});
+    LiveEditor(const ProgramDir& p, const std::vector<std::string>& args, const Environment& env = {},
+               const Player& user = {});
     ~LiveEditor();
     LiveEditor(const LiveEditor&) = delete;
     LiveEditor& operator=(const LiveEditor&) = delete;
@@ -115,6 +130,10 @@ public:
     void signal(int number);
     // Closes standard input and waits: the exit status, or 128 + signal.
     int finish();
+    pid_t pid() const { return pid_; }
+    // The same, but an editor still running after `seconds` is killed
+    // (SIGKILL): a status of 128 + SIGKILL tells that it hung.
+    int finish_within(int seconds);
     std::string out;  // everything read so far
 
 private:

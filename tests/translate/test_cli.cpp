@@ -13,6 +13,7 @@
 
 #include "support/whole_file.h"
 #include "support/exec_program.h"
+#include "support/needs_translator.h"
 
 namespace {
 
@@ -42,6 +43,9 @@ protected:
             int out = open(path("stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             int err = open(path("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
+            // Diagnostics in UTF-8, as the literals here.
+            setenv("LC_ALL", "C.UTF-8", 1);
+            unsetenv("KIV_ENCODING");
             args.insert(args.begin(), "--translate");
             exec_program(KIV_BUILD_DIR "/kiv", args);
         }
@@ -57,8 +61,8 @@ private:
     std::string dir_;
 };
 
-#ifdef KIV_HAVE_MECAB
 TEST_F(Cli, OneLineOfBrailleAsciiForEachLineOfText) {
+    SKIP_WITHOUT_TRANSLATOR();
     // An empty line stays a line; CR LF and a last line without its end
     // are lines too.
     Result r = kiv({}, "母へ手紙を書いた。\r\n\n1位");
@@ -67,6 +71,7 @@ TEST_F(Cli, OneLineOfBrailleAsciiForEachLineOfText) {
 }
 
 TEST_F(Cli, UnicodeOnRequestAndCp932FilesLikeUtf8Ones) {
+    SKIP_WITHOUT_TRANSLATOR();
     write_file(path("utf8.txt"), "三匹\n");
     write_file(path("sjis.txt"), "\x8E\x4F\x95\x43\n");  // 三匹 in CP932
     Result r = kiv({"--unicode", path("utf8.txt"), path("sjis.txt")});
@@ -75,13 +80,25 @@ TEST_F(Cli, UnicodeOnRequestAndCp932FilesLikeUtf8Ones) {
 }
 
 TEST_F(Cli, GuessedWordsAreListedWithTheirLineNumbers) {
-    Result r = kiv({"-"}, "猫\n\xff\n");
+    SKIP_WITHOUT_TRANSLATOR();
+    Result r = kiv({"-"}, "猫\n彁\n");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "P[\n=\n");
-    EXPECT_EQ(r.err, "2\t(invalid UTF-8)\t(no reading)\n");
+    EXPECT_EQ(r.err, "2\t彁\t(読みなし)\n");
+}
+
+TEST_F(Cli, WithSeveralFilesGuessesNameTheFileAndLinesCountFromEachStart) {
+    SKIP_WITHOUT_TRANSLATOR();
+    write_file(path("a.txt"), "猫\n彁\n");
+    write_file(path("b.txt"), "彁\n");
+    Result r = kiv({path("a.txt"), path("b.txt")});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "P[\n=\n=\n");
+    EXPECT_EQ(r.err, path("a.txt") + ":2\t彁\t(読みなし)\n" + path("b.txt") + ":1\t彁\t(読みなし)\n");
 }
 
 TEST_F(Cli, ExplainFollowsEachLineWithTheRulesThatMadeIt) {
+    SKIP_WITHOUT_TRANSLATOR();
     Result r = kiv({"--unicode", "--explain"}, "母へ\n");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
@@ -95,13 +112,56 @@ TEST_F(Cli, ExplainFollowsEachLineWithTheRulesThatMadeIt) {
 }
 
 TEST_F(Cli, AnUnreadableFileIsNamedAndFailsTheRun) {
+    SKIP_WITHOUT_TRANSLATOR();
     write_file(path("good.txt"), "猫\n");
     Result r = kiv({path("missing.txt"), path("good.txt")});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "kiv: " + path("missing.txt") + ": No such file or directory\n");
+    EXPECT_EQ(r.err, "kiv: " + path("missing.txt") + ": 読み込めません (そのようなファイルやディレクトリはありません)\n");
     EXPECT_EQ(r.out, "P[\n");  // the other files are still translated
 }
-#else
+
+TEST_F(Cli, WhatIsNoTextIsRefusedAndBrokenBytesAreReported) {
+    SKIP_WITHOUT_TRANSLATOR();
+    std::string binary("\x7f" "ELF\x02\x01\x01\0\0\0", 10);
+    for (int i = 0; i < 2000; ++i) binary += static_cast<char>(i * 97 % 256);
+    write_file(path("prog"), binary);
+    write_file(path("cut.txt"), "猫\n猫" + std::string("猫").substr(0, 2));
+    Result r = kiv({path("prog"), path("cut.txt")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "P[\nP[\n") << "no braille of the binary";
+    EXPECT_EQ(r.err, "kiv: " + path("prog") + ": NUL を含むのでテキストではありません (1行目)\n" +
+                         "kiv: " + path("cut.txt") + ": UTF-8 として正しくないバイト列 1か所を除きました (2行目)\n");
+}
+
+TEST_F(Cli, OptionsThatCannotBeCarriedOutAsAskedAreRefused) {
+    write_file(path("prose.txt"), "猫\n");
+    const std::string usage = " (使い方は kiv --help)\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"-o", path("prose.txt"), "--force", path("prose.txt")},
+         "kiv: " + path("prose.txt") + ": 読み込むファイルです. 別の名前に書きます\n"},
+        {{"-o", path("./prose.txt"), path("prose.txt")},
+         "kiv: " + path("./prose.txt") + ": 読み込むファイルです. 別の名前に書きます\n"},
+        {{"--layout", "3218", path("prose.txt")}, "kiv: --layout は -o 出力.bse と一緒に使います" + usage},
+        {{"--layout", "1010", path("prose.txt")}, "kiv: --layout は -o 出力.bse と一緒に使います" + usage},
+        {{"--force", path("prose.txt")}, "kiv: --force は -o 出力.bse と一緒に使います" + usage},
+        {{"--unicode", "-o", path("out.bse"), path("prose.txt")},
+         "kiv: --unicode と -o は一緒に使えません: 点字文書は BSE の文字で書きます" + usage},
+        {{"--explain", "-o", path("out.bse"), path("prose.txt")}, "kiv: --explain は -o と一緒に使えません" + usage},
+    };
+    for (const Case& c : cases) {
+        Result r = kiv(c.args);
+        EXPECT_EQ(r.status, 2) << c.args[0];
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(read_file(path("prose.txt")), "猫\n");
+        EXPECT_FALSE(std::ifstream(path("out.bse")).good());
+    }
+}
+
+#ifndef KIV_HAVE_MECAB
 TEST_F(Cli, WithoutMecabTranslatingFailsWithAMessage) {
     Result r = kiv({}, "猫\n");
     EXPECT_EQ(r.status, 1);
@@ -112,7 +172,7 @@ TEST_F(Cli, WithoutMecabTranslatingFailsWithAMessage) {
 TEST_F(Cli, AnUnknownOptionIsAUsageError) {
     Result r = kiv({"--braille"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "kiv: unknown option --braille\nusage: kiv --translate [--unicode] [--explain] [FILE ...]\n");
+    EXPECT_EQ(r.err, "kiv: --braille: 不明なオプションです (使い方は kiv --help)\n");
 }
 
 }  // namespace

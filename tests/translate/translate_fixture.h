@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "support/needs_translator.h"
 #include "translate/internal.h"
 
 class TranslatorTest : public ::testing::Test {
@@ -18,11 +19,8 @@ protected:
         engine_ = translate::open_engine(o, &error_).release();
     }
     void SetUp() override {
-#ifdef KIV_HAVE_MECAB
+        SKIP_WITHOUT_TRANSLATOR();
         ASSERT_NE(engine_, nullptr) << error_;
-#else
-        if (!engine_) GTEST_SKIP() << "built without MeCab: " << error_;
-#endif
     }
     translate::Engine& tr() { return *engine_; }
     // The line in Unicode braille, without the blanks at its end.
