@@ -250,7 +250,7 @@ struct BlankRule {
 };
 
 // The spacing table, in the order the rules are asked.
-const BlankRule kBlankRules[] = {
+constexpr BlankRule kBlankRules[] = {
     {"mark-at-hand", after_mark_at_hand},                  // 。、」～ touch the word before; ― … stand apart
     {"after-mark", after_mark_before},                     // after 「 ～ nothing, after 。 two, after 、 one
     {"after-closing-mark", after_closing_mark},            // 」 then a particle touches, else a word or a sentence
@@ -282,6 +282,24 @@ const BlankRule kBlankRules[] = {
     {"otherwise-apart", otherwise_apart},                  // any other pair: two words
 };
 
+constexpr size_t kBlankRuleCount = sizeof kBlankRules / sizeof kBlankRules[0];
+
+// Asks the rules from row I on; the table is walked at compile time, so
+// that each rule is called as directly as a branch of a chain would be.
+template <size_t I = 0>
+int ask_rules(const Pair& p, const char** name) {
+    if constexpr (I == kBlankRuleCount) {
+        return 1;
+    } else {
+        int n = kBlankRules[I].decide(p);
+        if (n != kNotMine) {
+            *name = kBlankRules[I].name;
+            return n;
+        }
+        return ask_rules<I + 1>(p, name);
+    }
+}
+
 }  // namespace
 
 void decide_blanks(const std::vector<Unit>& u, std::vector<int>& blanks, std::vector<const char*>* rules) {
@@ -303,13 +321,9 @@ void decide_blanks(const std::vector<Unit>& u, std::vector<int>& blanks, std::ve
             continue;
         }
         Pair p{u, prev, u[prev], b, gap, word_full, b.tok ? b.tok->base : std::string_view()};
-        int n = 1;
-        for (const BlankRule& rule : kBlankRules) {
-            n = rule.decide(p);
-            if (n == kNotMine) continue;
-            if (rules) (*rules)[k] = rule.name;
-            break;
-        }
+        const char* name = "";
+        int n = ask_rules(p, &name);
+        if (rules) (*rules)[k] = name;
         blanks[k] = n;
         word_full = n > 0 ? b.full : word_full || b.full;
         prev = k;
