@@ -4,6 +4,7 @@
 // (data/), the special sounds of loanwords from their prefixes.
 #include "translate/cells.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "translate/kana.h"
@@ -188,8 +189,10 @@ struct LineWriter {
     std::vector<size_t> idx;
 
     size_t src_of(size_t ch) const { return ch < text.src.size() ? text.src[ch] : line_size; }
-    void blank(int count, size_t ch) {
-        if (line.cells.empty() || count == 0) return;
+    // Blanks; at the start of the line only those of the text.
+    void blank(int count, size_t ch, int at_start = 0) {
+        if (line.cells.empty()) count = std::min(count, at_start);
+        if (count <= 0) return;
         for (int i = 0; i < count; ++i) {
             line.cells.push_back(0);
             line.source.push_back(src_of(ch));
@@ -261,7 +264,7 @@ Line cells_of(const std::vector<Unit>& units, const std::vector<int>& blanks, co
     for (size_t k = 0; k < units.size(); ++k) {
         const Unit& u = units[k];
         if (u.pieces.empty()) continue;
-        w.blank(blanks[k], u.begin);
+        w.blank(blanks[k], u.begin, u.space_before);
         if (blanks[k] == 0 && w.have_prev && !w.line.cells.empty() && (nounish(u.cls) || u.cls == COUNTER || u.cls == SUFFIX))
             w.line.soft_breaks.push_back(w.line.cells.size());
         for (const Piece& p : u.pieces) {

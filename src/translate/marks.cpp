@@ -167,7 +167,7 @@ void mark_unit(MarkScan& m, char32_t ch) {
     const size_t at = m.at();
     Unit u;
     u.begin = at;
-    u.space_before = m.k == 0 && m.t.space_before;
+    u.space_before = m.k == 0 ? m.t.space_before : 0;
     u.sym = ch;
     if (dot_between_katakana(m, ch)) {
         u.cls = BLANK;

@@ -46,7 +46,7 @@ struct Unit {
     const Token* tok = nullptr;
     std::vector<Piece> pieces;
     size_t begin = 0;
-    bool space_before = false;
+    int space_before = 0;  // the blanks of the text before it
     int mora = 0;
     bool full = false;          // a unit of a compound that stands apart
     int after = 0;              // blanks after a mark

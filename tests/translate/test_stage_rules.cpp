@@ -107,6 +107,34 @@ INSTANTIATE_TEST_SUITE_P(
         StageCase{"月:noun.common:ツキ ・:symbol:・ 水:noun.common:ミズ", "ゲツ・ スイ", ""}),
     case_name);
 
+// Marks, brackets, blanks of the text and kana forms, down to the cells
+// (U+2800 is a blank).
+struct CellCase {
+    const char* fixture;
+    const char* braille;
+};
+
+void PrintTo(const CellCase& c, std::ostream* os) { *os << c.fixture; }
+
+class CellRules : public ::testing::TestWithParam<CellCase> {};
+
+TEST_P(CellRules, GiveTheCellsOfTheRules) { EXPECT_EQ(braille_of(GetParam().fixture), GetParam().braille); }
+
+std::string cell_case_name(const ::testing::TestParamInfo<CellCase>& i) { return std::to_string(i.index); }
+
+INSTANTIATE_TEST_SUITE_P(
+    BlanksOfTheText, CellRules,
+    ::testing::Values(
+        // Two blanks stay two, one is the blank between words; the blanks
+        // that begin a line stay; after 。 the text's run follows its own two.
+        CellCase{"犬:noun.common:イヌ ^^猫:noun.common:ネコ", "⠃⠍⠀⠀⠏⠪"},
+        CellCase{"犬:noun.common:イヌ ^猫:noun.common:ネコ", "⠃⠍⠀⠏⠪"},
+        CellCase{"^^海:noun.common:ウミ 。:symbol:。", "⠀⠀⠉⠷⠲"},
+        CellCase{"空:noun.common:ソラ 。:symbol:。 ^^雲:noun.common:クモ", "⠺⠑⠲⠀⠀⠀⠀⠩⠾"},
+        CellCase{"空:noun.common:ソラ 。:symbol:。 ^雲:noun.common:クモ", "⠺⠑⠲⠀⠀⠩⠾"},
+        CellCase{"^^^a:noun.proper:-", "⠀⠀⠀⠰⠁"}),
+    cell_case_name);
+
 TEST(DictionaryLayouts, IpadicFeaturesMapIntoTheTokenRecord) {
     using namespace translate;
     Token t;
