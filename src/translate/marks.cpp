@@ -27,8 +27,10 @@ const Mark* mark_of(char32_t c) {
         {U'・', PUNCT, {"5"}, 1},
         {U'「', OPEN, {"36"}, 0},   {U'」', CLOSE, {"36"}, 0}, {U'『', OPEN, {"56", "36"}, 0},
         {U'』', CLOSE, {"36", "23"}, 0}, {U'(', OPEN, {"2356"}, 0}, {U')', CLOSE, {"2356"}, 0},
-        {U'“', OPEN, {"36"}, 0},    {U'”', CLOSE, {"36"}, 0},  {U'‘', OPEN, {"36"}, 0},
-        {U'’', CLOSE, {"36"}, 0},
+        // Quotation marks: the second bracket pair.
+        {U'“', OPEN, {"5", "2356"}, 0}, {U'”', CLOSE, {"2356", "2"}, 0},
+        {U'‘', OPEN, {"5", "2356"}, 0}, {U'’', CLOSE, {"2356", "2"}, 0},
+        {U'〝', OPEN, {"5", "2356"}, 0}, {U'〟', CLOSE, {"2356", "2"}, 0}, {U'〞', CLOSE, {"2356", "2"}, 0},
         {U'[', OPEN, {"5", "2356"}, 0}, {U']', CLOSE, {"2356", "2"}, 0},
         {U'{', OPEN, {"5", "2356"}, 0}, {U'}', CLOSE, {"2356", "2"}, 0},
         {U'【', OPEN, {"5", "2356"}, 0}, {U'】', CLOSE, {"2356", "2"}, 0},
@@ -39,8 +41,10 @@ const Mark* mark_of(char32_t c) {
         {kWave, WAVE, {"36", "36"}, 0}, {U'―', DASH, {"25", "25"}, 1},
         {U'…', DOTS, {"2", "2", "2"}, 1}, {U'→', DASH, {"25", "25", "135"}, 1},
         {U'←', DASH, {"246", "25", "25"}, 1}, {U'※', MARK, {"35", "35"}, 1},
-        {U'%', ATTACH, {"56", "1234"}, 0}, {U'&', ATTACH, {"56", "12346"}, 0},
-        {U'#', ATTACH, {"56", "146"}, 0},  {U'*', ATTACH, {"56", "16"}, 0},
+        // ＆ ＃ ＊ are words of their own, like ※ (a blank before a
+        // particle after them too); ％ attaches.
+        {U'%', ATTACH, {"56", "1234"}, 0}, {U'&', MARK, {"56", "12346"}, 1},
+        {U'#', MARK, {"56", "146"}, 1},    {U'*', MARK, {"56", "16"}, 1},
         {U'@', ATTACH, {"56", "246"}, 0},  {U'/', ATTACH, {"34"}, 0},
         {U':', ATTACH, {"5", "2"}, 0},     {U'-', ATTACH, {"36"}, 0},
         {U'○', NOUN, {"6", "1356", "2"}, 0}, {U'●', NOUN, {"6", "1356", "23"}, 0},
@@ -49,7 +53,8 @@ const Mark* mark_of(char32_t c) {
         {U'▲', NOUN, {"6", "156", "23"}, 0}, {U'▽', NOUN, {"56", "156", "2"}, 0},
         {U'▼', NOUN, {"56", "156", "23"}, 0}, {U'◇', NOUN, {"46", "1236", "2"}, 0},
         {U'◆', NOUN, {"46", "1236", "23"}, 0}, {U'☆', NOUN, {"56", "2346", "2"}, 0},
-        {U'★', NOUN, {"56", "2346", "23"}, 0}, {U'×', NOUN, {"56", "16", "2"}, 0},
+        {U'★', NOUN, {"56", "2346", "23"}, 0},
+        {U'×', NOUN, {"56", "16", "2"}, 0},
     };
     static const std::unordered_map<char32_t, const Mark*> index = [] {
         std::unordered_map<char32_t, const Mark*> m;
@@ -161,6 +166,22 @@ bool abbreviation_period(MarkScan& m, char32_t ch) {
            c.a.text.chars[at + 1] != U' ' && m.k + 1 == m.s.size() && c.i + 1 < c.n();
 }
 
+// × next to letters or digits multiplies them and touches them (a×b,
+// SDGs×), and so does a × after another; elsewhere it is the shape, a word.
+bool multiplication_sign(const MarkScan& m, char32_t ch) {
+    if (ch != U'×') return false;
+    const std::u32string& text = m.c.a.text.chars;
+    const size_t at = m.at();
+    auto operand = [](char32_t x) { return is_letter(x) || is_digit(x); };
+    return (at > 0 && (operand(text[at - 1]) || text[at - 1] == U'×')) || (at + 1 < text.size() && operand(text[at + 1]));
+}
+
+// ＃ ＆ ＊ right before a number touch it (＃50).
+bool sign_before_number(const MarkScan& m, char32_t ch) {
+    const std::u32string& text = m.c.a.text.chars;
+    return in_set(U"#&*", ch) && m.at() + 1 < text.size() && is_digit(text[m.at() + 1]);
+}
+
 // The unit of one mark character (after the rules above).
 void mark_unit(MarkScan& m, char32_t ch) {
     UnitContext& c = m.c;
@@ -175,7 +196,7 @@ void mark_unit(MarkScan& m, char32_t ch) {
         u.cls = ATTACH;
         u.pieces.push_back(cells_piece(at, {dots("256")}));
     } else if (const Mark* mk = mark_of(ch)) {
-        u.cls = mk->cls;
+        u.cls = multiplication_sign(m, ch) || sign_before_number(m, ch) ? ATTACH : mk->cls;
         u.after = mk->after;
         std::vector<uint8_t> cells;
         for (const char* d : mk->cells) cells.push_back(dots(d));
@@ -210,6 +231,11 @@ bool marks(UnitContext& c) {
         if (ch == U' ') continue;
         // 〇 away from numerals is the circle.
         if (ch == U'〇') ch = U'○';
+        // ASCII quotation marks that no Latin phrase took are the closing
+        // marks, the grave accent the opening one.
+        if (ch == U'"') ch = U'”';
+        if (ch == U'\'') ch = U'’';
+        if (ch == U'`') ch = U'‘';
         if (repeat_mark_goes_on(m, ch) || word_among_marks(m, ch)) continue;
         // Runs of dots and of dashes are one mark each.
         if ((ch == U'…' || ch == U'―') && !c.out.empty() && c.out.back().sym == ch && c.out.back().begin + 1 == m.at()) {

@@ -135,6 +135,26 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"^^^a:noun.proper:-", "⠀⠀⠀⠰⠁"}),
     cell_case_name);
 
+INSTANTIATE_TEST_SUITE_P(
+    Marks, CellRules,
+    ::testing::Values(
+        // Quotation marks are the second bracket pair; an ASCII quotation
+        // mark no phrase took closes.
+        CellCase{"“:symbol:- 本:noun.common:ホン ”:symbol:- と:particle:ト", "⠐⠶⠮⠴⠶⠂⠞"},
+        CellCase{"〝:symbol:- 本:noun.common:ホン 〟:symbol:-", "⠐⠶⠮⠴⠶⠂"},
+        CellCase{"本:noun.common:ホン \":symbol:-", "⠮⠴⠶⠂"},
+        // ＆ ＃ ＊ stand as words, a particle after them too; ％ attaches.
+        CellCase{"犬:noun.common:イヌ &:symbol:- 猫:noun.common:ネコ", "⠃⠍⠀⠰⠯⠀⠏⠪"},
+        CellCase{"#:symbol:- を:particle:ヲ", "⠰⠩⠀⠔"},
+        CellCase{"#:symbol:- 5:noun.numeral:- 番:noun.suffix.counter:バン", "⠰⠩⠼⠑⠐⠥⠴"},
+        CellCase{"5:noun.numeral:- %:symbol:-", "⠼⠑⠰⠏"},
+        // × multiplies letters and digits, touching them; alone it is the
+        // shape, a word.
+        CellCase{"a:noun.proper:- ×:symbol:- b:noun.proper:-", "⠰⠁⠰⠡⠂⠰⠃"},
+        CellCase{"2:noun.numeral:- ×:symbol:- 3:noun.numeral:-", "⠼⠃⠰⠡⠂⠼⠉"},
+        CellCase{"○:symbol:- ×:symbol:- 問題:noun.common:モンダイ", "⠠⠵⠂⠀⠰⠡⠂⠀⠾⠴⠐⠕⠃"}),
+    cell_case_name);
+
 TEST(DictionaryLayouts, IpadicFeaturesMapIntoTheTokenRecord) {
     using namespace translate;
     Token t;
