@@ -84,15 +84,24 @@ bool spelled_out(char32_t c, size_t src, Text& t) {
     return false;
 }
 
+// A voiced or semi-voiced katakana without its mark (ヅ ツ, パ ハ, ヴ ウ);
+// any other as it is.
+char32_t unvoiced_of(char32_t k) {
+    if (k == U'ヴ') return U'ウ';
+    if (in_set(kVoiceable, k - 1)) return k - 1;
+    if (in_set(U"ハヒフヘホ", k - 2)) return k - 2;
+    return k;
+}
+
 // The kana iteration marks are spelled out before the analysis, so that
-// the analyser sees the word (こゝろ, いすゞ); ゞ and ヾ repeat the kana
-// voiced.  `prev` is the character before.
+// the analyser sees the word (こゝろ, いすゞ): ゝ and ヽ repeat the kana
+// before without its voicing mark (づゝ ヅツ), ゞ and ヾ with it (ふゞ
+// フブ).  `prev` is the character before.
 char32_t repeated_kana(char32_t c, char32_t prev) {
     bool hira = prev >= 0x3041 && prev <= 0x3096;
     bool kata = prev >= 0x30A1 && prev <= 0x30F6;
     if (!hira && !kata) return c;
-    char32_t k = hira ? prev + 0x60 : prev;
-    // Under ゝ a voiced kana is repeated as it is.
+    char32_t k = unvoiced_of(hira ? prev + 0x60 : prev);
     if (c == U'ゞ' || c == U'ヾ') {
         char32_t v = voiced_of(k);
         if (v) k = v;
@@ -140,6 +149,7 @@ void normalize(const Text& in, Text& t) {
         case U'—': case U'─': case U'━': case U'―': c = U'―'; break;
         case U'\u3000': case U'\t': c = U' '; break;
         case U'−': c = U'-'; break;
+        case U'〻': c = U'々'; break;  // the same mark, as the dictionary writes it
         case U'℃': case U'°':
             // Degrees are read ド.
             put(t, U'ド', src);

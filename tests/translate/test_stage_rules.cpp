@@ -104,7 +104,10 @@ INSTANTIATE_TEST_SUITE_P(
         StageCase{"は:particle:ハ:ワ は:particle:ハ:ワ", "ハハ", ""},
         StageCase{"あの:other:アノ う:aux:ウ", "アノー", ""},
         // Weekdays in a list with ・ are read as such.
-        StageCase{"月:noun.common:ツキ ・:symbol:・ 水:noun.common:ミズ", "ゲツ・ スイ", ""}),
+        StageCase{"月:noun.common:ツキ ・:symbol:・ 水:noun.common:ミズ", "ゲツ・ スイ", ""},
+        // A run of 々 the analyser does not know repeats the kanji before
+        // it each time.
+        StageCase{"複:noun.common:フク 々々々:noun:- 線:noun.suffix:セン", "フクフクフクフクセン", ""}),
     case_name);
 
 // Marks, brackets, blanks of the text and kana forms, down to the cells
@@ -154,6 +157,22 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"2:noun.numeral:- ×:symbol:- 3:noun.numeral:-", "⠼⠃⠰⠡⠂⠼⠉"},
         CellCase{"○:symbol:- ×:symbol:- 問題:noun.common:モンダイ", "⠠⠵⠂⠀⠰⠡⠂⠀⠾⠴⠐⠕⠃"}),
     cell_case_name);
+
+// Normalisation: one form for each mark and kana before the analysis.
+TEST(Normalisation, SpellsOutIterationMarksAndFoldsForms) {
+    struct Case {
+        const char* text;
+        const char* normalised;
+    } cases[] = {
+        // ゝ ヽ repeat the kana before without its voicing mark, ゞ ヾ with it.
+        {"こゝろ", "こころ"}, {"づゝ", "づつ"}, {"ヅヽ", "ヅツ"}, {"ぱゝ", "ぱは"},
+        {"ふゞ", "ふぶ"}, {"ぶゞ", "ぶぶ"}, {"ウヾ", "ウヴ"},
+        // 〻 is 々.
+        {"各〻", "各々"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(translate::utf8(translate::normalize(translate::decode_utf8(c.text)).chars), c.normalised) << c.text;
+}
 
 TEST(DictionaryLayouts, IpadicFeaturesMapIntoTheTokenRecord) {
     using namespace translate;
