@@ -83,6 +83,12 @@ struct CellTable {
             put(reading, Cells{2, {glyph_cell[l[0]], cell(to_katakana(l[1]))}});
         });
         add_special_sounds();
+        // A small ァ ゥ ォ after a kana of the イ row is its contracted
+        // sound (ヒァ as ヒャ).
+        const std::u32string_view vowel = U"ァゥォ", contracted = U"ャュョ";
+        for (char32_t k : std::u32string_view(U"キシチニヒミリギジヂビピ"))
+            for (size_t v = 0; v < vowel.size(); ++v)
+                if (const Cells* c = find(k, contracted[v]); c && !find(k, vowel[v])) put(std::u32string{k, vowel[v]}, *c);
     }
 
     // Special sounds of loanwords: a prefix and the cell of a base kana.
@@ -92,7 +98,7 @@ struct CellTable {
             {U"イェ", "4", U'エ'}, {U"キェ", "4", U'ケ'}, {U"シェ", "4", U'セ'},
             {U"チェ", "4", U'テ'}, {U"ニェ", "4", U'ネ'}, {U"ヒェ", "4", U'ヘ'},
             {U"ティ", "4", U'チ'}, {U"スィ", "4", U'ス'},
-            {U"ギェ", "45", U'ケ'}, {U"ジェ", "45", U'セ'}, {U"ビェ", "45", U'ヘ'},
+            {U"ギェ", "45", U'ケ'}, {U"ジェ", "45", U'セ'}, {U"ヂェ", "45", U'セ'}, {U"ビェ", "45", U'ヘ'},
             {U"ディ", "45", U'チ'}, {U"ズィ", "45", U'ス'},
             {U"テュ", "46", U'ツ'}, {U"フュ", "46", U'ユ'}, {U"フョ", "46", U'ヨ'},
             {U"デュ", "456", U'ツ'}, {U"ヴュ", "456", U'ユ'}, {U"ヴョ", "456", U'ヨ'},

@@ -169,6 +169,15 @@ TEST(Normalisation, SpellsOutIterationMarksAndFoldsForms) {
         {"ふゞ", "ふぶ"}, {"ぶゞ", "ぶぶ"}, {"ウヾ", "ウヴ"},
         // 〻 is 々.
         {"各〻", "各々"},
+        // Old kana in modern kana, also with the voicing mark apart.
+        {"ゐる", "いる"}, {"ヱビス", "エビス"}, {"ワ゛イン", "ヴァイン"}, {"ヺ", "ヴォ"}, {"ヰ\u3099", "ヴィ"},
+        // A voicing mark apart joins a kana that takes it, else it goes.
+        {"か\u3099", "が"}, {"ハ\u309A", "パ"}, {"ト\u309A", "ト"}, {"あ゛", "あ"},
+        // A wave after kana draws the sound out; between numbers it is a range.
+        {"ふにゃ～", "ふにゃー"}, {"3～5", "3\u301C5"},
+        // A small katakana vowel after hiragana: ー after an お or う sound,
+        // else full size; small kana that make a sound stay.
+        {"おとゥ", "おとー"}, {"ねェ", "ねえ"}, {"ちぇっ", "ちぇっ"}, {"ファン", "ファン"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(translate::utf8(translate::normalize(translate::decode_utf8(c.text)).chars), c.normalised) << c.text;
@@ -238,6 +247,10 @@ TEST(Cells, KanaComeFromTheCellTableAndTheTwoCellReadings) {
         {U"ガ", {dots("5"), dots("16")}}, {U"パ", {dots("6"), dots("136")}}, {U"キャ", {dots("4"), dots("16")}},
         {U"ジョ", {dots("45"), dots("2456")}}, {U"ヴ", {dots("5"), dots("14")}}, {U"ァ", {dots("1")}},
         {U"ティ", {dots("4"), dots("1235")}},  {U"が", {dots("5"), dots("16")}}, {U"漢", {translate::kMasked}},
+        // A small vowel after a kana of the イ row is its contracted sound;
+        // ヂェ is written ジェ.
+        {U"ヒァ", {dots("4"), dots("136")}},   {U"キォ", {dots("4"), dots("246")}},
+        {U"ヂェ", {dots("45"), dots("12456")}}, {U"スェ", {dots("1456"), dots("124")}},
     };
     for (const KanaCase& c : cases) {
         std::vector<uint8_t> got;
