@@ -140,6 +140,34 @@ bool word_among_marks(MarkScan& m, char32_t ch) {
     return true;
 }
 
+// Small Greek letters in the cells of international Greek braille, a run
+// of them one word (αβγ).  The capitals need a seventh dot, which braille
+// ASCII cannot hold: they stay masked.
+uint8_t greek_cell(char32_t c) {
+    static const char* const cells[] = {"1",    "12",  "1245", "145", "15",  "1356", "156",  "1456", "24",
+                                        "13",   "123", "134",  "1345", "1346", "135", "1234", "1235", "234",
+                                        "234",  "2345", "136", "124",  "12346", "13456", "2456"};
+    // α-ω (U+03B1-U+03C9), with the final sigma ς (U+03C2) beside σ.
+    return c >= 0x03B1 && c <= 0x03C9 ? dots(cells[c - 0x03B1]) : 0;
+}
+
+bool greek_letters(MarkScan& m, char32_t ch) {
+    if (!greek_cell(ch)) return false;
+    size_t e = m.k;
+    std::vector<uint8_t> cells;
+    for (; e < m.s.size() && greek_cell(m.s[e]); ++e) cells.push_back(greek_cell(m.s[e]));
+    Unit u;
+    u.begin = m.at();
+    u.space_before = m.k == 0 ? m.t.space_before : 0;
+    u.cls = NOUN;
+    u.mora = 3;
+    u.full = true;
+    u.pieces.push_back(cells_piece(m.at(), std::move(cells)));
+    m.c.out.push_back(std::move(u));
+    m.k = e - 1;
+    return true;
+}
+
 // A ・ between two katakana words (inside a token too: ダ・ヴィンチ) is a
 // plain blank.
 bool dot_between_katakana(MarkScan& m, char32_t ch) {
@@ -236,7 +264,7 @@ bool marks(UnitContext& c) {
         if (ch == U'"') ch = U'”';
         if (ch == U'\'') ch = U'’';
         if (ch == U'`') ch = U'‘';
-        if (repeat_mark_goes_on(m, ch) || word_among_marks(m, ch)) continue;
+        if (repeat_mark_goes_on(m, ch) || word_among_marks(m, ch) || greek_letters(m, ch)) continue;
         // Runs of dots and of dashes are one mark each.
         if ((ch == U'…' || ch == U'―') && !c.out.empty() && c.out.back().sym == ch && c.out.back().begin + 1 == m.at()) {
             c.out.back().begin = m.at();

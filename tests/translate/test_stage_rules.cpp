@@ -155,7 +155,11 @@ INSTANTIATE_TEST_SUITE_P(
         // shape, a word.
         CellCase{"a:noun.proper:- ×:symbol:- b:noun.proper:-", "⠰⠁⠰⠡⠂⠰⠃"},
         CellCase{"2:noun.numeral:- ×:symbol:- 3:noun.numeral:-", "⠼⠃⠰⠡⠂⠼⠉"},
-        CellCase{"○:symbol:- ×:symbol:- 問題:noun.common:モンダイ", "⠠⠵⠂⠀⠰⠡⠂⠀⠾⠴⠐⠕⠃"}),
+        CellCase{"○:symbol:- ×:symbol:- 問題:noun.common:モンダイ", "⠠⠵⠂⠀⠰⠡⠂⠀⠾⠴⠐⠕⠃"},
+        // Small Greek letters: a run is one word; capitals stay masked.
+        CellCase{"πσςω:symbol:-", "⠏⠎⠎⠺"},
+        CellCase{"λ:symbol:- ^μ:symbol:-", "⠇⠀⠍"},
+        CellCase{"Ω:symbol:-", "⠿"}),
     cell_case_name);
 
 // Normalisation: one form for each mark and kana before the analysis.
