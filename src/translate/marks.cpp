@@ -8,6 +8,7 @@
 #include "translate/kana.h"
 #include "translate/text.h"
 #include "translate/units.h"
+#include "translate/words.h"
 
 namespace translate {
 
@@ -250,6 +251,24 @@ void mark_unit(MarkScan& m, char32_t ch) {
 }
 
 }  // namespace
+
+// A mark that carries a meaning and has no braille form of its own (〃,
+// 仝, the halves of the long iteration mark, 〻 alone) is written by its
+// name: a word of kana from the list mark-names.
+bool named_mark(UnitContext& c) {
+    const Token& t = c.t();
+    if (t.surface.size() != 1) return false;
+    std::u32string name = word_list("mark-names").field(t.surface, 1);
+    if (name.empty()) return false;
+    for (char32_t& ch : name)
+        if (ch == U'_') ch = U' ';
+    Unit u = unit_of(NOUN, t);
+    add_reading(u, name, t.begin);
+    u.mora = mora_of(name);
+    u.full = true;
+    c.out.push_back(std::move(u));
+    return true;
+}
 
 // Marks, one character at a time.
 bool marks(UnitContext& c) {

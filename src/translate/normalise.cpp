@@ -204,7 +204,11 @@ void normalize(const Text& in, Text& t) {
         case U'—': case U'─': case U'━': case U'―': c = U'―'; break;
         case U'\u3000': case U'\t': c = U' '; break;
         case U'−': c = U'-'; break;
-        case U'〻': c = U'々'; break;  // the same mark, as the dictionary writes it
+        case U'〻':
+            // After a kanji the same mark as 々, as the dictionary writes it;
+            // alone it is a mark of its own.
+            if (!t.chars.empty() && is_kanji(t.chars.back())) c = U'々';
+            break;
         case U'℃': case U'°':
             // Degrees are read ド.
             put(t, U'ド', src);

@@ -145,6 +145,7 @@ bool latin_letters(UnitContext& c);
 bool dictionary_word(UnitContext& c);
 bool long_vowel_marks(UnitContext& c);
 bool marks(UnitContext& c);
+bool named_mark(UnitContext& c);
 // After the units of a line: question marks and closing marks.
 void mark_sentence_ends(std::vector<Unit>& units);
 

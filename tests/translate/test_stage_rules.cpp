@@ -159,7 +159,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Small Greek letters: a run is one word; capitals stay masked.
         CellCase{"πσςω:symbol:-", "⠏⠎⠎⠺"},
         CellCase{"λ:symbol:- ^μ:symbol:-", "⠇⠀⠍"},
-        CellCase{"Ω:symbol:-", "⠿"}),
+        CellCase{"Ω:symbol:-", "⠿"},
+        // A mark that carries a meaning and has no cells is written by its
+        // name, a word of its own.
+        CellCase{"同上:noun.common:ドージョー ^〃:symbol:-", "⠐⠞⠒⠘⠺⠒⠀⠊⠅⠐⠳⠩"},
+        CellCase{"〵:symbol:-", "⠩⠎⠐⠳⠟⠴⠀⠳⠕"}),
     cell_case_name);
 
 // Normalisation: one form for each mark and kana before the analysis.
@@ -172,7 +176,7 @@ TEST(Normalisation, SpellsOutIterationMarksAndFoldsForms) {
         {"こゝろ", "こころ"}, {"づゝ", "づつ"}, {"ヅヽ", "ヅツ"}, {"ぱゝ", "ぱは"},
         {"ふゞ", "ふぶ"}, {"ぶゞ", "ぶぶ"}, {"ウヾ", "ウヴ"},
         // 〻 is 々.
-        {"各〻", "各々"},
+        {"各〻", "各々"}, {"〻", "〻"},
         // Old kana in modern kana, also with the voicing mark apart.
         {"ゐる", "いる"}, {"ヱビス", "エビス"}, {"ワ゛イン", "ヴァイン"}, {"ヺ", "ヴォ"}, {"ヰ\u3099", "ヴィ"},
         // A voicing mark apart joins a kana that takes it, else it goes.
