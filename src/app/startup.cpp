@@ -200,6 +200,9 @@ int open_locked_document(EditorState& st) {
         if (locked == 0 || tries == 10) break;
         st.streams.close(st.document);
     }
+    // Temporary files beside the document that an editor killed while it
+    // wrote them left behind.
+    remove_stale_temporaries_beside(resolve_path(st.document_name));
     // Unsaved work of a cut-off session on this document is kept as it is.
     int resumed = open_cut_off_work(st);
     if (resumed < 0) return 1;

@@ -2,6 +2,7 @@
 // are replaced only whole, the working copy is checked, and only regular
 // files that are not the editor's own are documents or sources.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 #include <csignal>
 #include <random>
 
+#include "platform/file_lock.h"
 #include "support/test_support.h"
 
 namespace {
@@ -284,6 +286,50 @@ TEST(DataSafety, ANameWithALineEndNeverSplitsInTheHistory) {
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(has(r.out, "Filename " + p.file("d.bse") + "\n")) << r.out;
     EXPECT_FALSE(file_present(p.file("x")));
+}
+
+// Temporary files beside a document, as editors killed during saves leave
+// them and as others have them: only the user's own stale ones of new
+// content go, at the opening and at a save.
+TEST(DataSafety, StaleTemporariesOfTheEditorsOwnAreRemovedAtOpeningAndSave) {
+    ProgramDir p;
+    write_file(p.file("d.bse"), document_bytes({"AB"}));
+    std::string big(100000, 'A');
+    write_file(p.file(".kiv-new-Stale1"), big);
+    // A copy of old content may be all that is left of a document's text;
+    // a name of an older editor cannot tell which it holds.
+    write_file(p.file(".kiv-old-Kept01"), "old text");
+    write_file(p.file(".kivAbCd12"), "old text");
+    write_file(p.file(".kiv-new-"), "not a temporary name");
+    // One that a live editor writes is locked.
+    write_file(p.file(".kiv-new-Live01"), "being written");
+    int held = open(p.file(".kiv-new-Live01").c_str(), O_RDWR);
+    ASSERT_EQ(lock_for_writing(held), 0);
+    write_file(p.file("target"), "never touched");
+    ASSERT_EQ(symlink("target", p.file(".kiv-new-Link01").c_str()), 0);
+    ASSERT_EQ(mkdir(p.file(".kiv-new-Dir001").c_str(), 0700), 0);
+    std::vector<std::string> kept = {".kiv-old-Kept01", ".kivAbCd12", ".kiv-new-", ".kiv-new-Live01",
+                                     ".kiv-new-Link01", ".kiv-new-Dir001"};
+    if (geteuid() == 0) {
+        write_file(p.file(".kiv-new-Other1"), "another user's");
+        ASSERT_EQ(chown(p.file(".kiv-new-Other1").c_str(), 4321, 4321), 0);
+        kept.push_back(".kiv-new-Other1");
+    }
+    LiveEditor e(p, {"d.bse"});
+    ASSERT_TRUE(e.wait_for("入力してください。\n"));
+    EXPECT_FALSE(file_present(p.file(".kiv-new-Stale1")));
+    for (const std::string& name : kept) EXPECT_TRUE(file_present(p.file(name))) << name;
+    EXPECT_EQ(read_file(p.file("target")), "never touched");
+    // Left while the document is open: gone at the save.
+    write_file(p.file(".kiv-new-Stale2"), big);
+    e.type("a\n1\n-s\n");
+    ASSERT_TRUE(e.wait_for("保存\n"));
+    EXPECT_FALSE(file_present(p.file(".kiv-new-Stale2")));
+    for (const std::string& name : kept) EXPECT_TRUE(file_present(p.file(name))) << name;
+    e.type("-q\n");
+    EXPECT_EQ(e.finish(), 0);
+    EXPECT_EQ(read_file(p.file("d.bse")), document_bytes({"AB", "A"}, true));
+    close(held);
 }
 
 }  // namespace

@@ -29,6 +29,18 @@ std::string kept_at(const std::string& path) { return "前回保存されてい�
 
 std::string unsaved_end(const std::string& name) { return name + "は更新されませんでした.\n終了しました.\n"; }
 
+// The editor's temporary files in a directory.
+std::vector<std::string> temporaries_in(const std::string& path) {
+    std::vector<std::string> found;
+    DIR* dir = opendir(path.c_str());
+    if (!dir) return {"(no directory)"};
+    while (struct dirent* entry = readdir(dir)) {
+        if (std::string(entry->d_name).rfind(".kiv", 0) == 0) found.push_back(entry->d_name);
+    }
+    closedir(dir);
+    return found;
+}
+
 // The editor on a terminal of its own: a pseudo-terminal whose other end
 // the test holds, in canonical mode without echo, so that Ctrl-C and the
 // closing of the terminal reach the editor as they do from a user.
@@ -194,6 +206,8 @@ void kill_during(const std::string& command, unsigned most_us, int number = SIGK
         ASSERT_TRUE(document == old_document || document == with_cell) << "a document of " << document.size();
         EXPECT_EQ(read_file(p.file("kiv000.kvw")), with_cell) << r.out;
         EXPECT_EQ(r.out.find("に残しました"), std::string::npos) << r.out;
+        // What a cut-off save or export left beside the document is gone.
+        EXPECT_EQ(temporaries_in(p.path()), std::vector<std::string>()) << "run " << run;
     }
 }
 
@@ -369,12 +383,7 @@ TEST(Recovery, WorkThatCanBeKeptNowhereStopsTheEditorAndStaysWhole) {
     EXPECT_EQ(read_file(p.file("kiv000.mrk")), marker);
     EXPECT_FALSE(file_present(p.file("e.bse")));
     EXPECT_FALSE(file_present(p.file("d.recovered.bse")));
-    DIR* dir = opendir(p.path().c_str());
-    ASSERT_NE(dir, nullptr);
-    while (struct dirent* entry = readdir(dir)) {
-        EXPECT_NE(std::string(entry->d_name).rfind(".kiv", 0), 0u) << "a partial copy " << entry->d_name;
-    }
-    closedir(dir);
+    EXPECT_EQ(temporaries_in(p.path()), std::vector<std::string>()) << "a partial copy";
     // Where it can, it is kept.
     r = p.run({"e.bse"}, "a\n-q\n");
     EXPECT_EQ(r.out.find(kept_at(p.file("d.recovered.bse"))), 0u) << r.out;
