@@ -106,6 +106,8 @@ int command_loop(EditorState& st) {
             flush_all(st);
         }
         if (st.work) good_size = st.work->tell();
+        // A signal that ends the editor ends it before any pending command.
+        if (int status = end_on_signal(st)) return status;
         if (st.pending_commands[0] != '\0') {
             std::memcpy(st.input_line, st.pending_commands, sizeof st.input_line);
             st.pending_commands[0] = '\0';

@@ -213,7 +213,10 @@ int open_locked_document(EditorState& st) {
     }
     // A work file that is not the whole document must never be saved over
     // it: the editor ends before any command can run.
-    if (!resumed && !copy_stream(st, st.document, st.work)) {
+    // A big document takes a while: a signal that ends the editor ends it
+    // there too.
+    if (!resumed && !copy_stream(st, st.document, st.work, true)) {
+        if (int status = end_on_signal(st)) return status;
         int error = st.work->error() ? st.work->error() : st.document->error();
         report_error(st, st.work_name, "文書を作業ファイルに写せませんでした", error ? error : EIO);
         return 1;
