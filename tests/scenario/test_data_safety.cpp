@@ -276,6 +276,27 @@ TEST(DataSafety, AReopenToADocumentThatCannotBeOpenedKeepsTheOpenOne) {
     EXPECT_EQ(read_file(p.file("d.bse")), document_bytes({"AB", "A"}, true));
 }
 
+// A reopen of the same document waits for a line first: the document may
+// be changed meanwhile, and one that cannot be opened then is waited for.
+TEST(DataSafety, AReopenAfterAPauseWaitsForADocumentThatCanBeOpened) {
+    ProgramDir p;
+    write_file(p.file("d.bse"), document_bytes({"AB"}));
+    LiveEditor e(p, {"d.bse"});
+    ASSERT_TRUE(e.wait_for("入力してください。\n"));
+    e.type("a\n-f\n");
+    ASSERT_TRUE(e.wait_for("Pause\n"));
+    ASSERT_EQ(rename(p.file("d.bse").c_str(), p.file("kept.bse").c_str()), 0);
+    ASSERT_EQ(mkfifo(p.file("d.bse").c_str(), 0600), 0);
+    e.type("\n");
+    ASSERT_TRUE(e.wait_for("Pause\n")) << "the editor ended";
+    ASSERT_EQ(rename(p.file("kept.bse").c_str(), p.file("d.bse").c_str()), 0);
+    e.type("\n");
+    ASSERT_TRUE(e.wait_for("入力してください。\n"));
+    e.type("a\n1\n-s\n-q\n");
+    EXPECT_EQ(e.finish(), 0);
+    EXPECT_EQ(read_file(p.file("d.bse")), document_bytes({"AB", "A"}, true));
+}
+
 TEST(DataSafety, ANameWithALineEndNeverSplitsInTheHistory) {
     ProgramDir p;
     ASSERT_EQ(p.run({"d.bse"}, "a\n-q\n").status, 0);
