@@ -3,12 +3,15 @@
 // files that are not the editor's own are documents or sources.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <random>
 
 #include "platform/file_lock.h"
@@ -351,6 +354,43 @@ TEST(DataSafety, StaleTemporariesOfTheEditorsOwnAreRemovedAtOpeningAndSave) {
     EXPECT_EQ(e.finish(), 0);
     EXPECT_EQ(read_file(p.file("d.bse")), document_bytes({"AB", "A"}, true));
     close(held);
+}
+
+// A small file system of its own, mounted for the test where it may be.
+class SmallDisk {
+public:
+    explicit SmallDisk(const char* size) {
+        std::string options = std::string("size=") + size + ",mode=0700";
+        mounted_ = mount("tmpfs", dir_.path().c_str(), "tmpfs", 0, options.c_str()) == 0;
+    }
+    ~SmallDisk() {
+        if (mounted_) umount(dir_.path().c_str());
+    }
+    bool mounted() const { return mounted_; }
+    const std::string& path() const { return dir_.path(); }
+
+private:
+    TempDir dir_;
+    bool mounted_ = false;
+};
+
+// The home fills up after the save, so that the work file cannot be made
+// again from the saved document: the save stands, and the quit does not
+// call the document unsaved.
+TEST(DataSafety, ASaveThatFillsTheHomeIsNotReportedAsUnsaved) {
+    SmallDisk home("64k");
+    if (!home.mounted()) GTEST_SKIP() << "a tmpfs cannot be mounted here (needs root): " << std::strerror(errno);
+    ProgramDir p;
+    // About 41 KB, with a page count in its header that the save corrects:
+    // the work file fits the home once, not twice.
+    write_file(p.file("d.bse"), document_bytes(body(1200)));
+    RunResult r = p.run({"d.bse"}, "a\n1\n-s\n-q\n", -1, {{"KIV_HOME", home.path()}});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(has(r.out, "保存\n")) << r.out;
+    EXPECT_FALSE(has(r.out, "更新されませんでした")) << r.out;
+    std::vector<std::string> lines = body(1200);
+    lines.push_back("A");
+    EXPECT_EQ(read_file(p.file("d.bse")), document_bytes(lines, true, 67));
 }
 
 }  // namespace
