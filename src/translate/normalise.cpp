@@ -146,17 +146,6 @@ void voicing_mark(char32_t c, Text& t) {
     if (m && (!hira || m != U'ヴ')) k = hira ? m - 0x60 : m;
 }
 
-// A Latin letter with an accent as the letter without it (café as cafe):
-// braille writes the letters of a Japanese text without their accents.
-// Zero for any other character.
-char32_t unaccented(char32_t c) {
-    static const char32_t accented[] = U"ÀÁÂÃÄÅÇÈÉÊËÌÍÎÏÑÒÓÔÕÖØÙÚÛÜÝàáâãäåçèéêëìíîïñòóôõöøùúûüýÿ";
-    static const char plain[] = "AAAAAACEEEEIIIINOOOOOOUUUUYaaaaaaceeeeiiiinoooooouuuuyy";
-    for (size_t k = 0; accented[k]; ++k)
-        if (accented[k] == c) return static_cast<char32_t>(plain[k]);
-    return 0;
-}
-
 // Small vowels in kana that make no sound with the kana before them: a
 // small katakana vowel after a hiragana (おとゥ, おかァ) lengthens an お or
 // う sound (ー) and is a full-size hiragana after any other, so that the
@@ -184,10 +173,6 @@ bool fold(char32_t& c, Text& t) {
             if (m) t.chars.back() = m;
         }
         return false;
-    } else if (c >= 0xC0 && c <= 0xFF && unaccented(c)) {
-        c = unaccented(c);
-    } else if (c >= 0x0300 && c <= 0x036F && !t.chars.empty() && is_letter(t.chars.back())) {
-        return false;  // an accent that combines with the letter before
     } else if (c == U'゛' || c == U'゜' || c == 0x3099 || c == 0x309A) {
         voicing_mark(c, t);
         return false;

@@ -185,8 +185,6 @@ TEST(Normalisation, SpellsOutIterationMarksAndFoldsForms) {
         {"ふにゃ～", "ふにゃー"}, {"3～5", "3\u301C5"},
         // A small katakana vowel after hiragana: ー after an お or う sound,
         // else full size; small kana that make a sound stay.
-        // Latin letters lose their accents, precomposed or combining.
-        {"naïve", "naive"}, {"Éclair", "Eclair"}, {"re\u0301sume\u0301", "resume"},
         {"おとゥ", "おとー"}, {"ねェ", "ねえ"}, {"ちぇっ", "ちぇっ"}, {"ファン", "ファン"},
     };
     for (const Case& c : cases)
