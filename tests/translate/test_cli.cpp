@@ -103,9 +103,9 @@ TEST_F(Cli, ExplainFollowsEachLineWithTheRulesThatMadeIt) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
               "⠥⠥⠋\n"
-              "dictionary IPAdic\n"
+              "dictionary IPAdic, readings UniDic\n"
               "word ハハエ\n"
-              "  token 母  noun/common  reading ハハ  pron ハハ  base 母\n"
+              "  token 母  noun/common  reading ハハ  pron ハハ  base 母  origin native\n"
               "  token へ  particle  reading ヘ  pron エ  base へ\n"
               "  unit ハハ  noun  made by dictionary-word\n"
               "  unit エ  particle  made by dictionary-word, joined by particle-attaches\n");
