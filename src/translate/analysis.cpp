@@ -14,6 +14,13 @@
 #ifdef KIV_HAVE_MECAB
 #include <mecab.h>
 #endif
+// The Debian packages of the dictionaries (scripts/deps, through the build).
+#ifndef KIV_WORDS_PACKAGE
+#define KIV_WORDS_PACKAGE "mecab-ipadic-utf8"
+#endif
+#ifndef KIV_READINGS_PACKAGE
+#define KIV_READINGS_PACKAGE "unidic-mecab"
+#endif
 
 namespace translate {
 
@@ -90,7 +97,7 @@ bool Analyser::open(const std::string& dicdir, std::string* error) {
 #ifndef KIV_HAVE_MECAB
     (void)dicdir;
     *error = "translation needs MeCab, and this kiv was built without it "
-             "(install libmecab-dev and mecab-ipadic-utf8, then build again)";
+             "(install the packages of: sh scripts/deps translator, then build again)";
     return false;
 #else
     auto first_usable = [](const std::vector<std::string>& dirs) {
@@ -122,10 +129,11 @@ bool Analyser::open(const std::string& dicdir, std::string* error) {
     if (dir.empty() || (!reading_dirs.empty() && reading_dir.empty())) {
         // Both are named when both are missing, each with its package.
         std::string missing;
-        if (dir.empty()) missing = "the dictionary for the words (tried " + dirs.front() + " and others; Debian package mecab-ipadic-utf8)";
+        if (dir.empty()) missing = "the dictionary for the words (tried " + dirs.front() + " and others; Debian package " KIV_WORDS_PACKAGE ")";
         if (!reading_dirs.empty() && reading_dir.empty())
             missing += (missing.empty() ? "" : " and ") + std::string("the dictionary for the readings (tried ") +
-                       reading_dirs.front() + " and others; Debian package unidic-mecab, or KIV_MECAB_READING_DICDIR=none to do without)";
+                       reading_dirs.front() + " and others; Debian package " KIV_READINGS_PACKAGE
+                       ", or KIV_MECAB_READING_DICDIR=none to do without)";
         *error = "MeCab dictionary missing: " + missing;
         return false;
     }
