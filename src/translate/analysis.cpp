@@ -351,6 +351,21 @@ bool has_kanji(std::u32string_view s) {
     return false;
 }
 
+// A kanji the words' dictionary reads as a common noun of its own inside a
+// run of kanji (柵 of 電気柵 as シガラミ, 年 of 年回忌 as トシ) takes the
+// reading dictionary's reading there when that is a Sino-Japanese one: in
+// a compound a kanji is usually read on.
+bool one_kanji_in_run(const Analysis& a, size_t j, const Token& r) {
+    const Token& t = a.tokens[j];
+    if (t.surface.size() != 1 || !is_kanji(t.surface[0]) || t.pos() != Pos::Noun) return false;
+    if (r.pos() != Pos::Noun && r.pos() != Pos::Prefix) return false;
+    if (t.kind() != Kind::Common || r.kind() == Kind::Proper || r.origin != Origin::Sino) return false;
+    const std::u32string& s = a.text.chars;
+    bool before = t.begin > 0 && is_kanji(s[t.begin - 1]);
+    bool after = t.begin + 1 < s.size() && is_kanji(s[t.begin + 1]);
+    return before || after;
+}
+
 }  // namespace
 
 // Where the reading dictionary holds as one word what the words'
@@ -392,6 +407,60 @@ void Analyser::merge_reading_words(Analysis& a, size_t first) {
         t.base = w.t.base;
         t.lemma = w.t.lemma;
         tk.erase(tk.begin() + static_cast<std::ptrdiff_t>(j) + 1, tk.begin() + static_cast<std::ptrdiff_t>(j2) + 1);
+    }
+    merge_crossing_words(a, first);
+}
+
+namespace {
+
+bool noun_piece(const Token& t) {
+    return !t.unknown && t.entry < 0 && t.kind() != Kind::Numeral &&
+           (t.pos() == Pos::Noun || t.pos() == Pos::Prefix);
+}
+
+}  // namespace
+
+// A run of kanji that the two dictionaries cut at different places (誤判 +
+// 定 against 誤 + 判定, 遠 + 赤外線 against 遠赤 + 外線), all nouns and
+// prefixes in both: one word, read as the reading dictionary reads its
+// pieces.
+void Analyser::merge_crossing_words(Analysis& a, size_t first) {
+    std::vector<Token>& tk = a.tokens;
+    size_t k = 0;
+    for (size_t j = first; j < tk.size(); ++j) {
+        while (k < reading_words_.size() && reading_words_[k].begin < tk[j].begin) ++k;
+        if (k == reading_words_.size()) break;
+        if (reading_words_[k].begin != tk[j].begin) continue;
+        size_t j2 = j, k2 = k;
+        bool fits = noun_piece(tk[j]) && noun_piece(reading_words_[k].t);
+        auto end_of = [&](size_t i) { return tk[i].begin + tk[i].surface.size(); };
+        while (fits && end_of(j2) != reading_words_[k2].end) {
+            if (end_of(j2) < reading_words_[k2].end) {
+                fits = ++j2 < tk.size() && noun_piece(tk[j2]);
+            } else {
+                fits = ++k2 < reading_words_.size() && noun_piece(reading_words_[k2].t);
+            }
+        }
+        if (!fits || j2 == j || k2 == k) continue;
+        std::u32string_view surface = std::u32string_view(a.text.chars).substr(tk[j].begin, end_of(j2) - tk[j].begin);
+        if (!all_of(surface, is_kanji)) continue;
+        Token& t = tk[j];
+        const Token& last = reading_words_[k2].t;
+        t.surface = surface;
+        t.noun_cuts = 0;
+        t.cls = last.pos() == Pos::Noun ? last.cls : tk[j2].cls;
+        t.form = Form::Other;
+        t.origin = Origin::Mixed;
+        t.base = t.lemma = std::string_view();
+        Analysis::Reread r{j, a.read_texts.size(), 0, 0, 0};
+        for (size_t i = k; i <= k2; ++i) a.read_texts += reading_words_[i].t.reading;
+        r.reading_len = a.read_texts.size() - r.reading_at;
+        r.pron_at = a.read_texts.size();
+        for (size_t i = k; i <= k2; ++i) a.read_texts += reading_words_[i].t.pron;
+        r.pron_len = a.read_texts.size() - r.pron_at;
+        a.rereads.push_back(r);
+        tk.erase(tk.begin() + static_cast<std::ptrdiff_t>(j) + 1, tk.begin() + static_cast<std::ptrdiff_t>(j2) + 1);
+        k = k2;
     }
 }
 
@@ -441,7 +510,7 @@ void Analyser::reread_piece(Analysis& a, size_t begin, size_t end, size_t first)
         for (size_t i = k + 1; i <= m; ++i)
             if (reading_words_[i].t.origin != origin) origin = Origin::Mixed;
         t.origin = origin;
-        if (!t.unknown) continue;
+        if (!t.unknown && !one_kanji_in_run(a, j, reading_words_[k].t)) continue;
         Analysis::Reread r{j, a.read_texts.size(), 0, 0, 0};
         for (size_t i = k; i <= m; ++i) a.read_texts += reading_words_[i].t.reading;
         r.reading_len = a.read_texts.size() - r.reading_at;

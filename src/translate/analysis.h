@@ -64,6 +64,7 @@ private:
     // piece (tokens from `first` on).
     void reread_piece(Analysis& a, size_t begin, size_t end, size_t first);
     void merge_reading_words(Analysis& a, size_t first);
+    void merge_crossing_words(Analysis& a, size_t first);
     // The adapter's reading of a feature, kept by the feature's address
     // (a dictionary's features stay where they are while it is open), as
     // most tokens of a text are words seen before.
