@@ -83,6 +83,69 @@ bool chuu_after_noun(UnitContext& c, Unit& u) {
     return true;
 }
 
+// The unit before the one just made, when it touches it.
+const Unit* unit_before(UnitContext& c) {
+    if (c.out.size() < 2 || c.t().space_before) return nullptr;
+    return &c.out[c.out.size() - 2];
+}
+
+void read_as(UnitContext& c, Unit& u, std::u32string_view reading) {
+    u.pieces.clear();
+    add_reading(u, std::u32string(reading), c.t().begin);
+    fill_size(u, c.t().surface);
+}
+
+// 上 and 下 after a count or an adverb of degree are the nouns ウエ and シタ
+// (一枚上, 一番上, 二段下); after other nouns the suffixes ジョー and カ
+// (歴史上, 支配下).
+bool ue_shita_after_count(UnitContext& c, Unit& u) {
+    const Token& t = c.t();
+    if ((t.surface[0] != U'上' && t.surface[0] != U'下') || t.kind() != Kind::Suffix) return false;
+    const Unit* before = unit_before(c);
+    if (!before || !before->tok) return false;
+    const Token& b = *before->tok;
+    if (!(b.detail() == Detail::Counter || b.kind() == Kind::Adverbial || b.pos() == Pos::Adverb)) return false;
+    read_as(c, u, t.surface[0] == U'上' ? U"ウエ" : U"シタ");
+    u.cls = NOUN;
+    return true;
+}
+
+// 下 as a prefix is シモ before a number (下2桁) and シタ before a word
+// (下準備, 下調べ).
+bool shita_before_word(UnitContext& c, Unit& u) {
+    const Token& t = c.t();
+    if (t.surface[0] != U'下' || t.pos() != Pos::Prefix || u.pieces.empty() || u.pieces[0].text != U"シモ") return false;
+    const Token* nx = c.touching_after(c.i);
+    if (!nx || nx->kind() == Kind::Numeral || nx->pos() != Pos::Noun) return false;
+    read_as(c, u, U"シタ");
+    return true;
+}
+
+// 今 as a prefix is コン (今世紀); before a word of time that stands as an
+// adverb (現在, さっき) it is the noun イマ: 今 現在.
+bool ima_before_time(UnitContext& c, Unit& u) {
+    const Token& t = c.t();
+    if (t.surface[0] != U'今' || t.pos() != Pos::Prefix) return false;
+    const Token* nx = c.touching_after(c.i);
+    if (!nx || nx->kind() != Kind::Adverbial) return false;
+    read_as(c, u, U"イマ");
+    u.cls = NOUN;
+    return true;
+}
+
+// 等 closing a list of nouns joined with や is ナド (山や川等); elsewhere the
+// suffix トー (Ａ等 of ranks, 彼等 is one word).
+bool nado_after_list(UnitContext& c, Unit& u) {
+    const Token& t = c.t();
+    if (t.surface[0] != U'等' || t.kind() != Kind::Suffix || c.i < 2 || t.space_before) return false;
+    const Token* noun = c.at(c.i - 1);
+    const Token* ya = c.at(c.i - 2);
+    if (!noun || !ya || noun->pos() != Pos::Noun || ya->pos() != Pos::Particle || ya->surface != U"や") return false;
+    read_as(c, u, U"ナド");
+    u.cls = PARTICLE;
+    return true;
+}
+
 }  // namespace
 
 // The table of readings of one-character words by their neighbours; every
@@ -91,6 +154,10 @@ const ReadingRule kOneKanjiReadings[] = {
     {"nan-before-d-t-n", nan_before_d_t_n},  // 何です: ナンデス
     {"ke-after-surname", ke_after_surname},  // 田中家: タナカケ
     {"chuu-after-noun", chuu_after_noun},    // 午前中: ゴゼンチュー
+    {"ue-shita-after-count", ue_shita_after_count},  // 一枚上: イチマイ ウエ
+    {"shita-before-word", shita_before_word},        // 下準備: シタジュンビ
+    {"ima-before-time", ima_before_time},            // 今現在: イマ ゲンザイ
+    {"nado-after-list", nado_after_list},            // 山や川等: ヤマヤ カワナド
 };
 const size_t kOneKanjiReadingCount = sizeof kOneKanjiReadings / sizeof kOneKanjiReadings[0];
 
@@ -125,14 +192,16 @@ bool exceptions_entry(UnitContext& c) {
     return true;
 }
 
-// Days of the week written with one kanji, in a list with ・.
+// Days of the week written with one kanji, in a list with ・ or alone in
+// brackets (a date's day: ５日（水）).
 bool weekday_in_list(UnitContext& c) {
     static const WordList& weekdays = word_list("weekdays");
     const Token& t = c.t();
     if (t.surface.size() != 1) return false;
     const Token* before = c.i > 0 ? c.at(c.i - 1) : nullptr;
     const Token* after = c.at(c.i + 1);
-    if (!((before && before->surface == U"・") || (after && after->surface == U"・"))) return false;
+    bool in_brackets = before && after && in_set(U"([〔［", before->surface.back()) && in_set(U")]〕］", after->surface[0]);
+    if (!((before && before->surface == U"・") || (after && after->surface == U"・") || in_brackets)) return false;
     const std::vector<std::u32string>* day = weekdays.find(t.surface);
     if (!day) return false;
     Unit u = unit_of(NOUN, t);
