@@ -71,9 +71,10 @@ namespace {
 // it is turned off.
 [[maybe_unused]] std::vector<std::string> reading_dictionary_dirs() {
     std::vector<std::string> dirs;
+    // One named is the only one tried: a wrong name is not passed over.
     if (const char* env = std::getenv("KIV_MECAB_READING_DICDIR")) {
-        if (std::strcmp(env, "none") == 0) return dirs;
-        dirs.push_back(env);
+        if (std::strcmp(env, "none") != 0) dirs.push_back(env);
+        return dirs;
     }
     dirs.push_back("/var/lib/mecab/dic/unidic");
 #ifdef KIV_MECAB_DICDIR
@@ -132,7 +133,7 @@ bool Analyser::open(const std::string& dicdir, std::string* error) {
         if (dir.empty()) missing = "the dictionary for the words (tried " + dirs.front() + " and others; Debian package " KIV_WORDS_PACKAGE ")";
         if (!reading_dirs.empty() && reading_dir.empty())
             missing += (missing.empty() ? "" : " and ") + std::string("the dictionary for the readings (tried ") +
-                       reading_dirs.front() + " and others; Debian package " KIV_READINGS_PACKAGE
+                       reading_dirs.front() + (reading_dirs.size() > 1 ? " and others" : "") + "; Debian package " KIV_READINGS_PACKAGE
                        ", or KIV_MECAB_READING_DICDIR=none to do without)";
         *error = "MeCab dictionary missing: " + missing;
         return false;
