@@ -32,6 +32,56 @@ void volitional_u(UnitContext& c, const Token& t, Cls cls, std::u32string& r) {
     if (!prev.empty() && in_set(kORowKana, prev.back())) r = U"ー";
 }
 
+// 言う is イウ, whatever its form (the dictionary reads 言っ, 言うて ユウ).
+void iu_for_say(UnitContext&, const Token& t, Cls, std::u32string& r) {
+    if (t.pos() == Pos::Verb && t.surface[0] == U'言' && t.base == "言う" && !r.empty() && r[0] == U'ユ') r[0] = U'イ';
+}
+
+// The sound of a kana followed by the う of a ウ音便: the kana of the お row
+// for one of the あ row (カ + ウ: コー), the contracted kana for one of the
+// い row (キ + ウ: キュー); the kana itself otherwise.  Empty when the う
+// stays a vowel of its own.
+std::u32string u_onbin_kana(char32_t k) {
+    static const std::u32string_view a_row = U"アカガサザタダナハバパマヤラワ";
+    static const std::u32string_view o_row = U"オコゴソゾトドノホボポモヨロオ";
+    static const std::u32string_view i_row = U"キギシジチニヒビピミリ";
+    if (size_t at = a_row.find(k); at != std::u32string_view::npos) return std::u32string(1, o_row[at]);
+    if (i_row.find(k) != std::u32string_view::npos) return std::u32string{k, U'ュ'};
+    if (in_set(kOURowKana, k)) return std::u32string(1, k);
+    return {};
+}
+
+// A verb written with う before て or た is in its ウ音便, said long:
+// 縫うた ヌータ, 買うて コーテ, 問うた トータ (言うて stays イウテ: 言う).
+// An adjective the dictionary holds in its ウ音便 as one word (高う) the same.
+void verb_u_onbin(UnitContext& c, const Token& t, Cls, std::u32string& r) {
+    if ((t.pos() != Pos::Verb && t.pos() != Pos::Adjective) || t.surface.size() < 2 || t.surface.back() != U'う' ||
+        r.size() < 2 || r.back() != U'ウ')
+        return;
+    const Token* nx = c.touching_after(c.i);
+    if (t.pos() == Pos::Verb && (!nx || (nx->surface != U"て" && nx->surface != U"た"))) return;
+    if (r.size() == 2 && r == U"イウ") return;
+    std::u32string k = u_onbin_kana(r[r.size() - 2]);
+    if (k.empty()) return;
+    r.replace(r.size() - 2, 2, k + U"ー");
+}
+
+// An adjective's stem followed by the う of its ウ音便 (大きう, うれしう,
+// 高う): the stem's last kana takes its sound and the う is the long vowel,
+// オオキュー, ウレシュー, タコー.
+void adjective_u_onbin(UnitContext& c, const Token& t, Cls cls, std::u32string& r) {
+    if (cls != AUX || t.surface != U"う" || c.i == 0 || c.out.empty() || c.out.back().pieces.empty()) return;
+    const Token* before = c.at(c.i - 1);
+    if (!before || before->pos() != Pos::Adjective || t.space_before) return;
+    Piece& last = c.out.back().pieces.back();
+    if (last.kind != Piece::Kana || last.text.empty()) return;
+    std::u32string k = u_onbin_kana(last.text.back());
+    if (k.empty()) return;
+    last.text.replace(last.text.size() - 1, 1, k);
+    last.per_char = false;
+    r = U"ー";
+}
+
 // The word reading table, in order.
 const WordReadingRule kWordReadingRules[] = {
     {"nihon-not-nippon", nihon_not_nippon},                // 日本 ニホン
@@ -40,6 +90,9 @@ const WordReadingRule kWordReadingRules[] = {
     {"split-name-with-no", split_name_with_no},            // 海の 日
     {"particle-holds-verb", particle_holds_verb},          // ト イウ, ニ ツイテ
     {"volitional-u", volitional_u},                        // 行こう: イコー
+    {"iu-for-say", iu_for_say},                            // 言うて: イウテ
+    {"verb-u-onbin", verb_u_onbin},                        // 縫うた: ヌータ
+    {"adjective-u-onbin", adjective_u_onbin},              // 大きう: オオキュー
 };
 
 // 何 is ナン before the sounds of the d, t and n rows (何です, 何の, 何と);
@@ -104,7 +157,10 @@ bool ue_shita_after_count(UnitContext& c, Unit& u) {
     const Unit* before = unit_before(c);
     if (!before || !before->tok) return false;
     const Token& b = *before->tok;
-    if (!(b.detail() == Detail::Counter || b.kind() == Kind::Adverbial || b.pos() == Pos::Adverb)) return false;
+    // A count: a counter, or a word that begins with a numeral (一段, 二つ).
+    bool count = b.detail() == Detail::Counter || b.kind() == Kind::Numeral ||
+                 in_set(U"一二三四五六七八九十百千0123456789", b.surface[0]);
+    if (!(count || b.kind() == Kind::Adverbial || b.pos() == Pos::Adverb)) return false;
     read_as(c, u, t.surface[0] == U'上' ? U"ウエ" : U"シタ");
     u.cls = NOUN;
     return true;

@@ -129,7 +129,15 @@ INSTANTIATE_TEST_SUITE_P(
         // 等 closing a list with や is ナド; after one noun, トー.
         StageCase{"本:noun.common:ホン や:particle:ヤ 雑誌:noun.common:ザッシ 等:noun.suffix:トウ:トー",
                   "ホンヤ ザッシナド", ""},
-        StageCase{"一:noun.numeral:イチ 等:noun.suffix:トウ:トー", "1トー", ""}),
+        StageCase{"一:noun.numeral:イチ 等:noun.suffix:トウ:トー", "1トー", ""},
+        // The ウ音便 said long: verbs before て or た, adjectives' stems
+        // before う; 言う stays イウ, a verb before another word keeps ウ.
+        StageCase{"笑う:verb:ワラウ::笑う た:aux:タ", "ワロータ", ""},
+        StageCase{"吸う:verb:スウ::吸う て:particle:テ", "スーテ", ""},
+        StageCase{"言う:verb:ユウ::言う て:particle:テ", "イウテ", ""},
+        StageCase{"吸う:verb:スウ::吸う 時:noun.common:トキ", "スウ トキ", ""},
+        StageCase{"寒:adjective:サム::寒い う:aux:ウ", "サムー", ""},
+        StageCase{"美し:adjective:ウツクシ::美しい う:aux:ウ", "ウツクシュー", ""}),
     case_name);
 
 TEST(DictionaryLayouts, IpadicFeaturesMapIntoTheTokenRecord) {
