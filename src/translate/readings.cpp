@@ -202,6 +202,18 @@ bool nado_after_list(UnitContext& c, Unit& u) {
     return true;
 }
 
+// The prefix 大 before a native word (和語) is オオ (大鍋, 大猫); before a
+// Sino-Japanese one ダイ (大問題).  The word origin comes from the
+// reading dictionary.
+bool oo_before_native(UnitContext& c, Unit& u) {
+    const Token& t = c.t();
+    if (t.surface[0] != U'大' || t.pos() != Pos::Prefix || u.pieces.empty() || u.pieces[0].text != U"ダイ") return false;
+    const Token* nx = c.touching_after(c.i);
+    if (!nx || nx->pos() != Pos::Noun || nx->origin != Origin::Native) return false;
+    read_as(c, u, U"オオ");
+    return true;
+}
+
 }  // namespace
 
 // The table of readings of one-character words by their neighbours; every
@@ -214,6 +226,7 @@ const ReadingRule kOneKanjiReadings[] = {
     {"shita-before-word", shita_before_word},        // 下準備: シタジュンビ
     {"ima-before-time", ima_before_time},            // 今現在: イマ ゲンザイ
     {"nado-after-list", nado_after_list},            // 山や川等: ヤマヤ カワナド
+    {"oo-before-native", oo_before_native},          // 大鍋: オオナベ
 };
 const size_t kOneKanjiReadingCount = sizeof kOneKanjiReadings / sizeof kOneKanjiReadings[0];
 

@@ -137,7 +137,10 @@ INSTANTIATE_TEST_SUITE_P(
         StageCase{"言う:verb:ユウ::言う て:particle:テ", "イウテ", ""},
         StageCase{"吸う:verb:スウ::吸う 時:noun.common:トキ", "スウ トキ", ""},
         StageCase{"寒:adjective:サム::寒い う:aux:ウ", "サムー", ""},
-        StageCase{"美し:adjective:ウツクシ::美しい う:aux:ウ", "ウツクシュー", ""}),
+        StageCase{"美し:adjective:ウツクシ::美しい う:aux:ウ", "ウツクシュー", ""},
+        // 大 before a native word is オオ, before a Sino-Japanese one ダイ.
+        StageCase{"大:prefix:ダイ 鍋:noun.common:ナベ::::native", "オオナベ", ""},
+        StageCase{"大:prefix:ダイ 事件:noun.common:ジケン::::sino", "ダイジケン", ""}),
     case_name);
 
 TEST(DictionaryLayouts, IpadicFeaturesMapIntoTheTokenRecord) {
