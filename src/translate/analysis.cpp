@@ -421,6 +421,18 @@ bool noun_piece(const Token& t) {
 
 }  // namespace
 
+// Token j read as the reading dictionary's words k to last read: their
+// readings and pronunciations one after the other.
+void Analyser::reread(Analysis& a, size_t j, size_t k, size_t last) {
+    Analysis::Reread r{j, a.read_texts.size(), 0, 0, 0};
+    for (size_t i = k; i <= last; ++i) a.read_texts += reading_words_[i].t.reading;
+    r.reading_len = a.read_texts.size() - r.reading_at;
+    r.pron_at = a.read_texts.size();
+    for (size_t i = k; i <= last; ++i) a.read_texts += reading_words_[i].t.pron;
+    r.pron_len = a.read_texts.size() - r.pron_at;
+    a.rereads.push_back(r);
+}
+
 // A run of kanji that the two dictionaries cut at different places (誤判 +
 // 定 against 誤 + 判定, 遠 + 赤外線 against 遠赤 + 外線), all nouns and
 // prefixes in both: one word, read as the reading dictionary reads its
@@ -453,13 +465,7 @@ void Analyser::merge_crossing_words(Analysis& a, size_t first) {
         t.form = Form::Other;
         t.origin = Origin::Mixed;
         t.base = t.lemma = std::string_view();
-        Analysis::Reread r{j, a.read_texts.size(), 0, 0, 0};
-        for (size_t i = k; i <= k2; ++i) a.read_texts += reading_words_[i].t.reading;
-        r.reading_len = a.read_texts.size() - r.reading_at;
-        r.pron_at = a.read_texts.size();
-        for (size_t i = k; i <= k2; ++i) a.read_texts += reading_words_[i].t.pron;
-        r.pron_len = a.read_texts.size() - r.pron_at;
-        a.rereads.push_back(r);
+        reread(a, j, k, k2);
         tk.erase(tk.begin() + static_cast<std::ptrdiff_t>(j) + 1, tk.begin() + static_cast<std::ptrdiff_t>(j2) + 1);
         k = k2;
     }
@@ -512,13 +518,7 @@ void Analyser::reread_piece(Analysis& a, size_t begin, size_t end, size_t first)
             if (reading_words_[i].t.origin != origin) origin = Origin::Mixed;
         t.origin = origin;
         if (!t.unknown && !one_kanji_in_run(a, j, reading_words_[k].t)) continue;
-        Analysis::Reread r{j, a.read_texts.size(), 0, 0, 0};
-        for (size_t i = k; i <= m; ++i) a.read_texts += reading_words_[i].t.reading;
-        r.reading_len = a.read_texts.size() - r.reading_at;
-        r.pron_at = a.read_texts.size();
-        for (size_t i = k; i <= m; ++i) a.read_texts += reading_words_[i].t.pron;
-        r.pron_len = a.read_texts.size() - r.pron_at;
-        a.rereads.push_back(r);
+        reread(a, j, k, m);
         t.unknown = false;
     }
 #else
