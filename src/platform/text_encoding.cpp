@@ -137,26 +137,47 @@ enum : unsigned {
     SJ_BROKEN = 3u << SJ_BROKEN_SHIFT,
 };
 
-// Every transition's next plain state (times 256) and events.
+// Every transition's next plain state (times 256) and events, made of the
+// steps of each encoding.
 struct Machine {
     uint16_t next[TRANSITIONS];
     uint16_t events[TRANSITIONS];
     Machine() {
+        // Each encoding's part of the next state and of the events, by its
+        // own state and the byte.
+        uint16_t u_next[U_STATES][256], u_events[U_STATES][256];
+        uint16_t s_next[S_STATES][256], s_events[S_STATES][256];
+        uint16_t e_next[E_STATES][256], e_events[E_STATES][256];
+        uint16_t byte_events[256];
+        for (unsigned c = 0; c < 256; ++c) {
+            for (unsigned u = 0; u < U_STATES; ++u) {
+                Step a = utf8_step(u, c);
+                u_next[u][c] = static_cast<uint16_t>(state_of(a.next, 0, 0) * 256);
+                u_events[u][c] = static_cast<uint16_t>(a.character | a.broken << U8_BROKEN_SHIFT);
+            }
+            for (unsigned s = 0; s < S_STATES; ++s) {
+                Step b = cp932_step(s, c);
+                s_next[s][c] = static_cast<uint16_t>(state_of(0, b.next, 0) * 256);
+                s_events[s][c] = static_cast<uint16_t>((b.character == 1 ? unsigned{SJ_DOUBLE} : 0u) |
+                                                       (b.character == 2 ? unsigned{SJ_KANA} : 0u) |
+                                                       b.broken << SJ_BROKEN_SHIFT);
+            }
+            for (unsigned e = 0; e < E_STATES; ++e) {
+                Step d = euc_step(e, c);
+                e_next[e][c] = static_cast<uint16_t>(state_of(0, 0, d.next) * 256);
+                e_events[e][c] = static_cast<uint16_t>(d.broken << EUC_BROKEN_SHIFT);
+            }
+            byte_events[c] = static_cast<uint16_t>((c == 0 ? unsigned{NUL} : 0u) | (c != 0 && is_control(c) ? unsigned{CONTROL} : 0u) |
+                                                   (c == '\n' ? unsigned{NEWLINE} : 0u));
+        }
         for (unsigned u = 0; u < U_STATES; ++u) {
             for (unsigned s = 0; s < S_STATES; ++s) {
                 for (unsigned e = 0; e < E_STATES; ++e) {
                     unsigned from = state_of(u, s, e) * 256;
                     for (unsigned c = 0; c < 256; ++c) {
-                        Step a = utf8_step(u, c), b = cp932_step(s, c), d = euc_step(e, c);
-                        next[from + c] = static_cast<uint16_t>(state_of(a.next, b.next, d.next) * 256);
-                        unsigned ev = a.character | a.broken << U8_BROKEN_SHIFT | b.broken << SJ_BROKEN_SHIFT |
-                                      d.broken << EUC_BROKEN_SHIFT;
-                        if (b.character == 1) ev |= SJ_DOUBLE;
-                        if (b.character == 2) ev |= SJ_KANA;
-                        if (c == 0) ev |= NUL;
-                        if (c != 0 && is_control(c)) ev |= CONTROL;
-                        if (c == '\n') ev |= NEWLINE;
-                        events[from + c] = static_cast<uint16_t>(ev);
+                        next[from + c] = static_cast<uint16_t>(u_next[u][c] + s_next[s][c] + e_next[e][c]);
+                        events[from + c] =
+                            static_cast<uint16_t>(u_events[u][c] | s_events[s][c] | e_events[e][c] | byte_events[c]);
                     }
                 }
             }
@@ -227,7 +248,7 @@ void TextCheck::watch(unsigned events) {
     watched_ = events;
     const Machine& m = machine();
     for (unsigned t = 0; t < TRANSITIONS; ++t) {
-        next_[t] = static_cast<uint16_t>(m.events[t] & events ? m.next[t] + MARKED : m.next[t]);
+        next_[t] = static_cast<uint16_t>(m.next[t] + ((m.events[t] & events) != 0) * MARKED);
     }
 }
 
@@ -245,15 +266,23 @@ void TextCheck::run(const unsigned char* p, size_t n) {
     const unsigned from = state_;
     const uint16_t* next = next_.get();
     uint32_t* counts = counts_.get();
-    unsigned s = from;
-    for (size_t i = 0; i < n; ++i) {
-        unsigned t = s + p[i];
+    size_t s = from;
+    auto step = [&](unsigned char c) {
+        size_t t = s + c;
         ++counts[t];
         s = next[t];
+    };
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        step(p[i]);
+        step(p[i + 1]);
+        step(p[i + 2]);
+        step(p[i + 3]);
     }
-    state_ = s;
+    for (; i < n; ++i) step(p[i]);
+    state_ = static_cast<unsigned>(s);
     if (s >= MARKED) {
-        state_ = s - MARKED;
+        state_ = static_cast<unsigned>(s - MARKED);
         find_lines(p, n, from);
     }
     since_fold_ += n;
