@@ -202,6 +202,38 @@ private:
     std::string bytes_;
 };
 
+// The values of the keys that are a pair of bytes of their own, by the
+// pair's place in the index, where both of their pieces fit a move: a
+// character that is such a key, after a read that holds nothing yet, is
+// two moves.
+class PairValues {
+public:
+    struct Pieces {
+        char file[MOVE];
+        char cells[MOVE];
+        uint8_t file_length = 0;  // 0 where the place has no such value
+        uint8_t cells_length = 0;
+    };
+    PairValues(const ImportIndex& index, const ImportValues& values) : pieces_(index.places()) {
+        for (size_t place = 0; place < pieces_.size(); ++place) {
+            int line = index.pair_line(place);
+            if (line < 0) continue;
+            const ImportValues::Value& value = values[static_cast<size_t>(line)];
+            // A value of nothing at all is a move of nothing, too rare to need one.
+            if (!value.moves_whole || value.file_length == 0) continue;
+            Pieces& p = pieces_[place];
+            std::memcpy(p.file, values.bytes() + value.file_at, MOVE);
+            std::memcpy(p.cells, values.bytes() + value.cells_at, MOVE);
+            p.file_length = static_cast<uint8_t>(value.file_length);
+            p.cells_length = static_cast<uint8_t>(value.cells_length);
+        }
+    }
+    const Pieces& operator[](size_t place) const { return pieces_[place]; }
+
+private:
+    std::vector<Pieces> pieces_;
+};
+
 // Both passes in one sweep over the text: each character becomes
 // dot-number text in the scratch file, and the scratch text is decoded as
 // the second pass reads it back, its cells appended to the work file.  The
@@ -209,6 +241,7 @@ private:
 void convert_text(EditorState& st) {
     const ImportIndex index(st.import_lines);
     const ImportValues values(st);
+    const PairValues pairs(index, values);
     const char* pieces = values.bytes();
     Gathered scratch, cells;
     ScratchReads reads(st, cells);
@@ -228,10 +261,22 @@ void convert_text(EditorState& st) {
             put();
             to = bytes.room(most);
         };
-        for (const char* text = st.input_line; text[0] != '\0';) {
+        for (const char* text = st.input_line;;) {
+            if (reads.empty()) {
+                // The NUL at the end, like every byte that begins no key,
+                // has a row of no pairs.
+                for (size_t row; (row = index.row_of(static_cast<unsigned char>(text[0]))) != 0;) {
+                    const PairValues::Pieces& p = pairs[row * 256 + static_cast<unsigned char>(text[1])];
+                    if (p.file_length == 0) break;
+                    to_scratch = put_piece(to_scratch, p.file, p.file_length);
+                    to_cells = put_piece(to_cells, p.cells, p.cells_length);
+                    text += 2;
+                }
+            }
             // A printable ASCII character goes into the scratch file as it
             // stands.
             char c = text[0];
+            if (c == '\0') break;
             if (static_cast<unsigned char>(c) >= 0x21 && static_cast<unsigned char>(c) <= 0x7F) {
                 *to_scratch++ = c;
                 put_at_end(cells, to_cells, [&] { reads.put(c); });

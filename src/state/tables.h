@@ -109,12 +109,18 @@ public:
         return -1;
     }
 
-private:
     // A row for every byte that begins a key, 256 places in it for the
     // second byte; row 0 is the row of every other byte and holds no key.
+    size_t row_of(unsigned char first) const { return row_of_[first]; }
     size_t place_of(const char* text) const {
         return row_of_[static_cast<unsigned char>(text[0])] * 256u + static_cast<unsigned char>(text[1]);
     }
+    size_t places() const { return pair_line_.size(); }
+    // The line of the first key at a place when that key is the pair
+    // alone, else -1.
+    int pair_line(size_t place) const { return pair_line_[place]; }
+
+private:
     struct Key {
         uint32_t line;
         uint32_t length;  // of the whole key
