@@ -6,6 +6,7 @@
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+CLANG_BUILD ?= build-clang
 FUZZ_SECONDS ?= 600
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -17,7 +18,8 @@ deps = @sh scripts/deps $(1)$(if $(mecab_off),, translator)
 # After the tests of a build without MeCab, the reason they were skipped.
 untested = @$(if $(mecab_off),echo "$(1): the translator was not tested: built without MeCab (MECAB=OFF); its tests are reported as skipped" >&2,:)
 
-.PHONY: all build build-asan build-fuzz run test test-plain test-asan install fuzz fuzz-ci bench clean fuzz-translate
+.PHONY: all build build-asan build-clang build-fuzz run test test-plain test-asan test-clang install fuzz fuzz-ci bench \
+	clean fuzz-translate
 
 all: build
 
@@ -31,6 +33,13 @@ build-asan:
 	@$(CONFIGURE) -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKIV_SANITIZE=ON >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 
+# The same sources with clang (CI builds both compilers); clang comes with
+# the fuzzers' packages.
+build-clang:
+	$(call deps,build test fuzz)
+	@$(CONFIGURE) -B $(CLANG_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+	@cmake --build $(CLANG_BUILD) -j $(JOBS)
+
 # The editor alone: its tests are not built, GoogleTest is not needed.
 run:
 	$(call deps,build)
@@ -43,6 +52,10 @@ test: test-plain test-asan
 test-plain: build
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 	$(call untested,$(BUILD))
+
+test-clang: build-clang
+	cd $(CLANG_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
+	$(call untested,$(CLANG_BUILD))
 
 # Every sanitizer report, in a test or in a kiv that a test runs, is written
 # to $(ASAN_BUILD)/reports and fails the run.
@@ -96,4 +109,4 @@ fuzz-translate: build-fuzz
 	    $(CURDIR)/$(FUZZ_BUILD)/corpus-translate $(CURDIR)/fuzz/corpus-translate
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_BUILD) $(FUZZ_BUILD)

@@ -22,11 +22,10 @@ else()
   message(STATUS "Built without MeCab (KIV_WITH_MECAB=OFF): the translator is left out and not tested")
 endif()
 
-# The translator, in UTF-8: its literals are not converted to CP932.
+# The translator: a library of its own, which works in UTF-8.
 file(GLOB KIV_TRANSLATE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/translate/*.cpp)
 add_library(kiv_translate STATIC ${KIV_TRANSLATE_SOURCES})
 target_include_directories(kiv_translate PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_compile_options(kiv_translate PRIVATE -finput-charset=UTF-8)
 if(KIV_HAVE_MECAB)
   target_compile_definitions(kiv_translate PRIVATE KIV_HAVE_MECAB)
   if(MECAB_DICDIR)

@@ -27,7 +27,7 @@ void keep_pending(EditorState& st, const char* from) {
 
 }  // namespace
 
-void print_help(EditorState& st) { say(st, "%s", help_text(st.commands).c_str()); }
+void print_help(EditorState& st) { say_text(st, help_text(st.commands).c_str()); }
 
 void closing_sequence(EditorState& st) {
     warn_unsaved(st);

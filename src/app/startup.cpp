@@ -131,7 +131,7 @@ void report_translation_hint(EditorState& st) {
     // The names are the file system's bytes, and are written as they are.
     std::string command = "kiv --translate -o " + stem + ".bse " + text;
     console_write_error(st.console,
-                        "kiv: " + error_text(st.console, "テキストを点訳して点字文書にするには: ") + command + "\n");
+                        "kiv: " + error_text_from_utf8(st.console, "テキストを点訳して点字文書にするには: ") + command + "\n");
 }
 
 // Opens the document, or creates it when it does not exist.  False, with
@@ -341,7 +341,7 @@ Arguments read_arguments(int argc, char** argv) {
 void say_in_locale(EditorState& st, const char* text) {
     ConsoleEncoding editing = st.console.encoding;
     st.console.encoding = choose_help_encoding();
-    say(st, "%s", text);
+    say_text(st, text);
     st.console.encoding = editing;
     flush_all(st);
 }

@@ -80,7 +80,7 @@ std::unique_ptr<translate::Translator> open_translator(EditorState& st) {
     std::string error;
     std::unique_ptr<translate::Translator> translator = translate::Translator::open(translate::Options(), &error);
     if (!translator) {
-        report_error(st, nullptr, ("点訳できません: " + utf8_to_cp932(error)).c_str());
+        report_error(st, nullptr, ("点訳できません: " + within_cp932(error)).c_str());
         return nullptr;
     }
     add_word_list(st, *translator);  // bad entries are reported; the good ones apply
@@ -92,7 +92,7 @@ std::unique_ptr<translate::Translator> open_translator(EditorState& st) {
 void report_guesses(EditorState& st, const translate::Line& cells, const std::string& file, long line) {
     for (const translate::Guess& g : cells.guesses) {
         std::string where = file.empty() ? std::to_string(line) : file + ":" + std::to_string(line);
-        std::string reading = g.reading.empty() ? error_text(st.console, "(読みなし)")
+        std::string reading = g.reading.empty() ? error_text_from_utf8(st.console, "(読みなし)")
                                                 : error_text_from_utf8(st.console, g.reading);
         console_write_error(st.console,
                             where + "\t" + error_text_from_utf8(st.console, g.word) + "\t" + reading + "\n");

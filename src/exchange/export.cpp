@@ -83,7 +83,7 @@ void export_file(EditorState& st, const Command& command) {
 
     // A name that does not fit is refused, never cut into another name.
     if (!copy_text(st.exchange_name, FILE_NAME_SIZE, name)) {
-        say(st, "%s", CREATE_FAILED);
+        say_text(st, CREATE_FAILED);
         return;
     }
     if (!append && !replace && file_exists(st, st.exchange_name)) {
@@ -92,7 +92,7 @@ void export_file(EditorState& st, const Command& command) {
     }
     // The work file and the scratch files are never written over.
     if (is_editor_file(st, st.exchange_name)) {
-        say(st, "%s", CREATE_FAILED);
+        say_text(st, CREATE_FAILED);
         return;
     }
     struct stat before;
@@ -114,11 +114,11 @@ void export_file(EditorState& st, const Command& command) {
     }
     if (!st.exchange) {
         if (st.exchange_name[0] != '\0') report_error(st, st.exchange_name, "作れません", replacement.error);
-        say(st, "%s", st.exchange_name[0] == '\0' ? "FileName?\n" : CREATE_FAILED);
+        say_text(st, st.exchange_name[0] == '\0' ? "FileName?\n" : CREATE_FAILED);
         return;
     }
 
-    say(st, "%s", format_words(format));
+    say_text(st, format_words(format));
     say_name(st, st.exchange_name);
     say(st, "へ保存します.\n");
     long skip = 0;

@@ -32,7 +32,7 @@ namespace {
 // number of lines is reported; then the new position.
 void finish_paste(EditorState& st, long before, int count) {
     if (count < 0) {
-        say(st, "%s", READ_FAILED);
+        say_text(st, READ_FAILED);
     } else if (work_write_failed(st)) {
         restore_work_file(st, before);
         report_work_write_failure(st);
@@ -52,7 +52,7 @@ void paste_unicode(EditorState& st, long skip) {
     st.exchange = st.streams.open(st.exchange_name, "r");
     if (!st.exchange) {
         report_error(st, st.exchange_name, "開けません", errno);
-        say(st, "%s", READ_FAILED);
+        say_text(st, READ_FAILED);
         return;
     }
     say_name(st, st.exchange_name);
@@ -138,7 +138,7 @@ void paste_file(EditorState& st, const Command& command) {
         if (!named || unusable[0] != '\0') {
             if (unusable[0] != '\0') report_error(st, st.exchange_name, unusable);
             st.voicing_pending = 0;
-            say(st, "%s", name[0] == '\0' && unicode ? "FileName?\n" : READ_FAILED);
+            say_text(st, name[0] == '\0' && unicode ? "FileName?\n" : READ_FAILED);
             return;
         }
         flush_all(st);
@@ -177,7 +177,7 @@ void paste_file(EditorState& st, const Command& command) {
     }
     if (!ok) {
         st.streams.close(st.exchange);
-        say(st, "%s", fits && name[0] == '\0' ? "FileName?\n" : READ_FAILED);
+        say_text(st, fits && name[0] == '\0' ? "FileName?\n" : READ_FAILED);
         flush_all(st);
         return;
     }

@@ -61,7 +61,7 @@ bool read_word_list(EditorState& st, std::string& name, std::string& entries) {
     st.streams.close(list);
     std::vector<std::string> faults;
     entries = translate::word_list_entries(text, faults);
-    for (const std::string& fault : faults) report_error(st, name.c_str(), utf8_to_cp932(fault).c_str());
+    for (const std::string& fault : faults) report_error(st, name.c_str(), within_cp932(fault).c_str());
     return true;
 }
 
@@ -69,7 +69,7 @@ bool add_word_list(EditorState& st, translate::Translator& translator) {
     std::string name, entries, error;
     if (!read_word_list(st, name, entries)) return true;
     if (translator.add_entries(entries, name, &error)) return true;
-    report_error(st, name.c_str(), utf8_to_cp932(error).c_str());
+    report_error(st, name.c_str(), within_cp932(error).c_str());
     return false;
 }
 
@@ -108,7 +108,7 @@ translate::Translator* ready_translator(EditorState& st) {
     std::string error;
     std::shared_ptr<translate::Translator> translator = translate::Translator::open(translate::Options(), &error);
     if (!translator) {
-        report_error(st, nullptr, ("点訳できません: " + utf8_to_cp932(error)).c_str());
+        report_error(st, nullptr, ("点訳できません: " + within_cp932(error)).c_str());
         return nullptr;
     }
     add_word_list(st, *translator);  // a list with bad entries still gives the good ones
@@ -123,7 +123,7 @@ void translate_import(EditorState& st) {
     st.voicing_pending = 0;
     translate::Translator* translator = ready_translator(st);
     if (!translator) {
-        say(st, "%s", READ_FAILED);
+        say_text(st, READ_FAILED);
         return;
     }
     TextStream* source = st.streams.open(st.exchange_name, "r");
@@ -131,13 +131,13 @@ void translate_import(EditorState& st) {
     if (!source || !check_text_file(source->fd(), verdict)) {
         report_error(st, st.exchange_name, "開けません", errno);
         st.streams.close(source);
-        say(st, "%s", READ_FAILED);
+        say_text(st, READ_FAILED);
         return;
     }
     if (verdict.kind == TextKind::refused) {
         report_error(st, st.exchange_name, verdict.reason.c_str());
         st.streams.close(source);
-        say(st, "%s", READ_FAILED);
+        say_text(st, READ_FAILED);
         return;
     }
     if (verdict.broken > 0) report_error(st, st.exchange_name, broken_text_report(verdict).c_str());
@@ -168,7 +168,7 @@ void translate_import(EditorState& st) {
     bool source_failed = source->read_failed();
     st.streams.close(source);
     if (holds_nul) {
-        say(st, "%s", READ_FAILED);
+        say_text(st, READ_FAILED);
         recount(st);
         return;
     }
@@ -176,7 +176,7 @@ void translate_import(EditorState& st) {
         restore_work_file(st, before);
         if (source_failed) {
             report_error(st, st.exchange_name, "読み込めませんでした", EIO);
-            say(st, "%s", READ_FAILED);
+            say_text(st, READ_FAILED);
         } else {
             report_work_write_failure(st);
         }
@@ -186,7 +186,7 @@ void translate_import(EditorState& st) {
     say(st, "%ld行読み込みました (点字 %ld行).\n", number, braille_lines);
     for (size_t i = 0; i < guessed.size() && i < MOST_GUESSES_SHOWN; ++i) {
         const Guessed& g = guessed[i];
-        std::string reading = g.reading.empty() ? "(読みなし)" : utf8_to_cp932(g.reading);
+        std::string reading = utf8_to_cp932(g.reading.empty() ? "(読みなし)" : g.reading);
         say(st, "読み推定: %ld行 %s %s\n", g.line, utf8_to_cp932(g.word).c_str(), reading.c_str());
     }
     if (guessed.size() > MOST_GUESSES_SHOWN) say(st, "読み推定: ほか%zu語\n", guessed.size() - MOST_GUESSES_SHOWN);

@@ -92,8 +92,9 @@ void output_stage(EditorState& st) {
 
     if (out == '#') st.numeric_mode = 1;
     if (out == ';') st.foreign_mode = 1;
-    if (out == '"') start_voicing(st, "五");
-    if (out == ',') start_voicing(st, "六");
+    // The voicing keys are glyphs of the substitution table, in CP932.
+    if (out == '"') start_voicing(st, "\x8C\xDC");  // 五
+    if (out == ',') start_voicing(st, "\x98\x5A");  // 六
 
     if (st.work) st.work->putc(static_cast<unsigned char>(out));
     st.cell_output = 0;

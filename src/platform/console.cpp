@@ -170,6 +170,8 @@ std::string utf8_to_cp932(const std::string& text) {
     return out;
 }
 
+std::string within_cp932(const std::string& text) { return cp932_to_utf8(utf8_to_cp932(text)); }
+
 void console_write_raw(Console& con, const char* bytes) {
     if (con.capture) {
         con.capture->append(bytes);
@@ -194,10 +196,6 @@ void console_write_error(Console& con, const std::string& bytes) {
     std::fflush(stdout);
     std::fwrite(bytes.data(), 1, bytes.size(), stderr);
     std::fflush(stderr);
-}
-
-std::string error_text(const Console& con, const std::string& text) {
-    return con.error_encoding == ConsoleEncoding::utf8 ? cp932_to_utf8(text) : text;
 }
 
 std::string error_text_from_utf8(const Console& con, const std::string& text) {

@@ -50,8 +50,6 @@ void console_flush(Console& con);
 // Writes a diagnostic line, already in the encoding of standard error, to
 // standard error.
 void console_write_error(Console& con, const std::string& bytes);
-// The editor's own text (CP932) in the encoding of standard error.
-std::string error_text(const Console& con, const std::string& text);
 // UTF-8 text in the encoding of standard error.
 std::string error_text_from_utf8(const Console& con, const std::string& text);
 // Reads one line (at most limit-1 characters, newline kept) from the
@@ -82,6 +80,9 @@ private:
 };
 
 std::string utf8_to_cp932(const std::string& text);
+// UTF-8 text as far as CP932 can hold it, still in UTF-8: what CP932 lacks
+// (and a byte order mark at the start) dropped, as a CP932 console shows it.
+std::string within_cp932(const std::string& text);
 // CP932 text to UTF-8.  A byte sequence that is not CP932 is kept as it
 // is.
 std::string cp932_to_utf8(const std::string& text);

@@ -125,7 +125,7 @@ void TextCheck::feed(const char* p, size_t n) {
 
 TextVerdict TextCheck::verdict() const {
     TextVerdict v;
-    char where[96];
+    char where[160];
     if (nul_line_ > 0) {
         std::snprintf(where, sizeof where, "NUL を含むのでテキストではありません (%ld行目)", nul_line_);
         v.kind = TextKind::refused;

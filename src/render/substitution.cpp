@@ -206,11 +206,12 @@ void apply_substitutions(EditorState& st) {
 }
 
 size_t fix_text_marks(EditorState& st, size_t length) {
-    fix_marks(st, length, "・", "、");
+    fix_marks(st, length, "\x81\x45", "\x81\x41");  // ・ 、
     return drop_space_pairs(st.render_line, length);
 }
 
-void display_sequence(EditorState& st) { fix_marks(st, render_and_substitute(st), "中", "点"); }
+// The marks of the display: 中 and 点, in CP932.
+void display_sequence(EditorState& st) { fix_marks(st, render_and_substitute(st), "\x92\x86", "\x93\x5F"); }
 
 size_t text_sequence(EditorState& st) {
     return fix_text_marks(st, render_and_substitute(st));

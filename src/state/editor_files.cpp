@@ -58,12 +58,13 @@ void report_home_in_use(EditorState& st) {
     pid_t holder = flock_holder(home.c_str());
     SessionMarker marker;
     bool named = read_session_marker(st, marker) == 1;
-    std::string line = "kiv: " + home + ": " + error_text(st.console, "他のkiv");
-    if (holder > 0) line += error_text(st.console, " (プロセス " + std::to_string(holder) + ")");
+    auto text = [&st](const std::string& utf8) { return error_text_from_utf8(st.console, utf8); };
+    std::string line = "kiv: " + home + ": " + text("他のkiv");
+    if (holder > 0) line += text(" (プロセス " + std::to_string(holder) + ")");
     if (named) {
-        line += error_text(st.console, "が ") + marker.path + error_text(st.console, " を編集中です");
+        line += text("が ") + marker.path + text(" を編集中です");
     } else {
-        line += error_text(st.console, "がこのホームを使用中です");
+        line += text("がこのホームを使用中です");
     }
     console_write_error(st.console, line + "\n");
     report_error(st, nullptr,

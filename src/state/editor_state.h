@@ -29,8 +29,9 @@ constexpr int COMMAND_FIRST_PROMPT = 27;
 extern const char FULL_WIDTH_TABLE[];
 
 // The brackets that the text fix-ups pair.
-constexpr char OPEN_QUOTE[] = "「", CLOSE_QUOTE[] = "」";
-constexpr char OPEN_PAREN[] = "（", CLOSE_PAREN[] = "）";
+// Their CP932 bytes: they are compared with the document's text.
+constexpr char OPEN_QUOTE[] = "\x81\x75", CLOSE_QUOTE[] = "\x81\x76";  // 「 」
+constexpr char OPEN_PAREN[] = "\x81\x69", CLOSE_PAREN[] = "\x81\x6A";  // （ ）
 static_assert(OPEN_QUOTE[0] == OPEN_PAREN[0] && CLOSE_QUOTE[0] == OPEN_QUOTE[0] &&
                   CLOSE_PAREN[0] == OPEN_PAREN[0],
               "bracket glyphs share their first byte");
@@ -184,14 +185,18 @@ struct EditorState : Tables, Session, Files {
 void flush_all(EditorState& st);
 // Closes every open file but the standard streams and clears the handles.
 void close_all_files(EditorState& st);
-// Prints the editor's own text (CP932) to the console.
+// Prints the editor's own text to the console: `fmt` is a text of the
+// sources (UTF-8), its arguments are the editor's text (CP932: glyphs,
+// document text) or numbers.
 void say(EditorState& st, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+// Prints a text of the sources (UTF-8) as it is, unformatted.
+void say_text(EditorState& st, const char* utf8);
 // Prints a file name to the console as it is: file names are the file
 // system's bytes and are never converted.
 void say_name(EditorState& st, const char* name);
 // Prints one diagnostic line on standard error: "kiv: ", the file name as
-// it is (when given), what failed (the editor's text, CP932) and the
-// system's reason for `error` (when not 0).
+// it is (when given), what failed (UTF-8, a text of the sources or built
+// from them) and the system's reason for `error` (when not 0).
 void report_error(EditorState& st, const char* name, const char* what, int error = 0);
 // Copies src into a buffer of the given size; returns false (and leaves dst
 // empty) when it does not fit.

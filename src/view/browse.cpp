@@ -127,8 +127,8 @@ void browse_step(EditorState& st) {
     }
 
     const char* key = st.input_line;
-    if (std::strstr(key, "--")) say(st, "%s", BROWSE_HELP);
-    if (std::strstr(key, "-h")) say(st, "%s", BROWSE_HELP);
+    if (std::strstr(key, "--")) say_text(st, BROWSE_HELP);
+    if (std::strstr(key, "-h")) say_text(st, BROWSE_HELP);
 
     long long per_page = st.lines_per_page;
     long long b = move_position(key, st.browse_line, per_page);

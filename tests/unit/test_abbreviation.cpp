@@ -35,7 +35,7 @@ TEST_F(Abbreviation, ExpandsTheFirstEntryWhoseKeyBeginsTheLine) {
         "45612 1245\r\n-=\r\n4561 12\r\n-=\r\n-4560 3\r\nnospace\r\n 4\r\n4567 \r\n"
         "4563 1 2/4561\r\n-=\r\n");
     EXPECT_EQ(expand("4561"), "4561");  // off until -n
-    EXPECT_EQ(register_entry("-n"), "オン");
+    EXPECT_EQ(register_entry("-n"), "オン"_cp932);
     const std::pair<const char*, const char*> cases[] = {
         {"4561", "12"},
         {"4561.", "12"},        // a closing separator alone is dropped
@@ -52,7 +52,7 @@ TEST_F(Abbreviation, ExpandsTheFirstEntryWhoseKeyBeginsTheLine) {
     };
     for (const auto& c : cases) EXPECT_EQ(expand(c.first), c.second) << c.first;
 
-    EXPECT_EQ(register_entry("-n;"), "オフ");
+    EXPECT_EQ(register_entry("-n;"), "オフ"_cp932);
     EXPECT_EQ(t.st.abbreviation_table, nullptr);
     EXPECT_EQ(expand("4561"), "4561");
 }
@@ -74,9 +74,9 @@ TEST_F(Abbreviation, RegistrationKeepsFallingKeyOrder) {
         std::string table;
     };
     const Case cases[] = {
-        {"-n4561 C", "登録:5\n", std::string(TWO_ENTRIES) + "4561 C\r\n-=\r\n"},
-        {"-n4564 D", "登録:5\n1\n", "4564 D\r\n-=\r\n" + std::string(TWO_ENTRIES)},
-        {"-n45625 E", "登録:5\n3\n", "4563 A\r\n-=\r\n45625 E\r\n-=\r\n4562 B\r\n-=\r\n"},
+        {"-n4561 C", "登録:5\n"_cp932, std::string(TWO_ENTRIES) + "4561 C\r\n-=\r\n"},
+        {"-n4564 D", "登録:5\n1\n"_cp932, "4564 D\r\n-=\r\n" + std::string(TWO_ENTRIES)},
+        {"-n45625 E", "登録:5\n3\n"_cp932, "4563 A\r\n-=\r\n45625 E\r\n-=\r\n4562 B\r\n-=\r\n"},
         {"-n4562 X", "3: Same", TWO_ENTRIES},
         {"-n4563 A", "1: Same", TWO_ENTRIES},
         {"-n4561", "??", TWO_ENTRIES},
@@ -97,19 +97,19 @@ TEST_F(Abbreviation, RegistrationKeepsFallingKeyOrder) {
 }
 
 TEST_F(Abbreviation, MissingTableIsCreated) {
-    EXPECT_EQ(register_entry("-n"), "オン");
+    EXPECT_EQ(register_entry("-n"), "オン"_cp932);
     EXPECT_EQ(table(), "");
     EXPECT_NE(t.st.abbreviation_table, nullptr);
 
     ASSERT_EQ(std::remove(t.st.abbreviation_table_name), 0);
-    EXPECT_EQ(register_entry("-n4561 1245"), "登録:1\n");
+    EXPECT_EQ(register_entry("-n4561 1245"), "登録:1\n"_cp932);
     EXPECT_EQ(table(), "4561 1245\r\n-=\r\n");
     EXPECT_EQ(expand("4561"), "1245");
 }
 
 TEST_F(Abbreviation, LastLineWithoutLineEndStaysAnEntry) {
     write_table("4563 A\r\n-=\r\n4562 B");
-    EXPECT_EQ(register_entry("-n4561 C"), "登録:4\n");
+    EXPECT_EQ(register_entry("-n4561 C"), "登録:4\n"_cp932);
     EXPECT_EQ(table(), "4563 A\r\n-=\r\n4562 B\r\n4561 C\r\n-=\r\n");
     EXPECT_EQ(expand("4562"), "B");
 }
@@ -118,7 +118,7 @@ TEST_F(Abbreviation, TableThatCannotBeOpenedTurnsNothingOn) {
     ASSERT_EQ(mkdir(t.st.abbreviation_table_name, 0755), 0);
     for (const char* command : {"-n", "-n4561 12"}) {
         SCOPED_TRACE(command);
-        EXPECT_EQ(register_entry(command), "短縮ワードファイルを開けませんでした.");
+        EXPECT_EQ(register_entry(command), "短縮ワードファイルを開けませんでした."_cp932);
         EXPECT_EQ(t.st.abbreviation_table, nullptr);
         EXPECT_EQ(expand("4561"), "4561");
     }
@@ -127,7 +127,7 @@ TEST_F(Abbreviation, TableThatCannotBeOpenedTurnsNothingOn) {
 TEST_F(Abbreviation, ScratchFileThatCannotBeCreatedLeavesTheTable) {
     write_table(TWO_ENTRIES);
     ASSERT_EQ(mkdir(t.st.abbreviation_scratch_name, 0755), 0);
-    EXPECT_EQ(register_entry("-n4561 C"), "ファイルを作れませんでした.\n");
+    EXPECT_EQ(register_entry("-n4561 C"), "ファイルを作れませんでした.\n"_cp932);
     EXPECT_EQ(table(), TWO_ENTRIES);
     EXPECT_EQ(expand("4562"), "B");
 }

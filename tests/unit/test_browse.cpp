@@ -7,7 +7,7 @@
 namespace {
 
 // The glyphs of the cells 'A' to 'Z'.
-const std::string LETTERS = "あいうるらえれりおろなにぬつたねてちのとはひそふむま";
+const std::string LETTERS = "あいうるらえれりおろなにぬつたねてちのとはひそふむま"_cp932;
 
 std::string kana(const std::string& cells) {
     std::string s;
@@ -60,26 +60,26 @@ TEST(Browse, MovesLineByLine) {
     BrowseEditor b(doc);
     run_steps(b, doc,
               {
-                  {"-r", "あ\n", 0},
-                  {"+", "い\n", 1},
-                  {"+3", "ら\n", 4},
-                  {"*", "P1-L5\nら\n", 4},
-                  {"7", "ろ\n", 9},  // page 1 has no 18th line: the last one
-                  {"-2", "り\n", 7},
-                  {"-", "れ\n", 6},
-                  {"-0", "え\n", 5},
-                  {"--", BROWSE_HELP + "え\n", 5},
-                  {"-h", BROWSE_HELP + "え\n", 5},
-                  {"-x", "え\n", 5},
-                  {"z", "え\n", 5},
-                  {"+99", "ろ\n", 9},
-                  {"-99", "あ\n", 0},
-                  {"-", "あ\n", 0},
-                  {"1", "あ\n", 0},
-                  {"4", "あ\n", 0},
-                  {"6", "ろ\n", 9},
-                  {"0", "あ\n", 0},
-                  {"-r", "あ\n", 0},
+                  {"-r", "あ\n"_cp932, 0},
+                  {"+", "い\n"_cp932, 1},
+                  {"+3", "ら\n"_cp932, 4},
+                  {"*", "P1-L5\nら\n"_cp932, 4},
+                  {"7", "ろ\n"_cp932, 9},  // page 1 has no 18th line: the last one
+                  {"-2", "り\n"_cp932, 7},
+                  {"-", "れ\n"_cp932, 6},
+                  {"-0", "え\n"_cp932, 5},
+                  {"--", BROWSE_HELP + "え\n"_cp932, 5},
+                  {"-h", BROWSE_HELP + "え\n"_cp932, 5},
+                  {"-x", "え\n"_cp932, 5},
+                  {"z", "え\n"_cp932, 5},
+                  {"+99", "ろ\n"_cp932, 9},
+                  {"-99", "あ\n"_cp932, 0},
+                  {"-", "あ\n"_cp932, 0},
+                  {"1", "あ\n"_cp932, 0},
+                  {"4", "あ\n"_cp932, 0},
+                  {"6", "ろ\n"_cp932, 9},
+                  {"0", "あ\n"_cp932, 0},
+                  {"-r", "あ\n"_cp932, 0},
               });
 }
 
@@ -123,7 +123,7 @@ TEST(Browse, LastLineAndEmptyDocument) {
     // The unterminated last line ends with a newline too.
     std::string doc = document_bytes({"A", "B", "C\""}, true);
     BrowseEditor b(doc);
-    run_steps(b, doc, {{"7", "う中\n", 2}, {"-", "い\n", 1}, {"+", "う中\n", 2}});
+    run_steps(b, doc, {{"7", "う中\n"_cp932, 2}, {"-", "い\n"_cp932, 1}, {"+", "う中\n"_cp932, 2}});
 
     // Nothing to show on a document without body lines.
     std::string empty = header_line();
@@ -161,13 +161,13 @@ TEST(Browse, ChainedKeys) {
     std::string doc = document_bytes({"A", "B", "C"});
     BrowseEditor b(doc);
     // The key before "//" runs now, the rest is the next input line.
-    EXPECT_EQ(b.step("+//*"), "い\n");
+    EXPECT_EQ(b.step("+//*"), "い\n"_cp932);
     EXPECT_EQ(b.st.browse_on, 1);
     EXPECT_STREQ(b.st.pending_commands, "*");
     EXPECT_EQ(b.st.browse_line, 1);
     // ".." behind the "//" leaves browse mode only when it runs.
     b.st.pending_commands[0] = '\0';
-    EXPECT_EQ(b.step("+//.."), "う\n");
+    EXPECT_EQ(b.step("+//.."), "う\n"_cp932);
     EXPECT_EQ(b.st.browse_on, 1);
     EXPECT_STREQ(b.st.pending_commands, "..");
 }
@@ -178,14 +178,14 @@ TEST(Browse, ReachesLinesTypedSinceTheLastCommand) {
     // Typed lines are appended without a recount.
     b.st.work->puts("D\nE\n");
     b.st.browse_line = 4;
-    EXPECT_EQ(b.step("-r"), "ら\n");
-    EXPECT_EQ(b.step("+"), "ら\n");
-    EXPECT_EQ(b.step("-"), "る\n");
+    EXPECT_EQ(b.step("-r"), "ら\n"_cp932);
+    EXPECT_EQ(b.step("+"), "ら\n"_cp932);
+    EXPECT_EQ(b.step("-"), "る\n"_cp932);
 
     BrowseEditor fresh(header_line());
     fresh.st.work->puts("A\nB");
-    EXPECT_EQ(fresh.step("-r"), "あ\n");
-    EXPECT_EQ(fresh.step("7"), "い\n");
+    EXPECT_EQ(fresh.step("-r"), "あ\n"_cp932);
+    EXPECT_EQ(fresh.step("7"), "い\n"_cp932);
 }
 
 TEST(Browse, EntryLineShowsThePresetLine) {

@@ -92,7 +92,7 @@ TEST(CellEntry, FirstTableLineWinsAndMissingPatternsGiveNothing) {
     // No line for the empty cell or for dot 2; dot 1 twice; dots 1-2 without
     // a glyph; all six dots without a character.
     write_file(t.dir.file("celmap.dat"),
-               "100000Aあ\r\n100000Zま\r\n110000B\r\n111111\r\n");
+               "100000Aあ\r\n100000Zま\r\n110000B\r\n111111\r\n"_cp932);
     ASSERT_TRUE(open_tables(t.st));
     t.open(header_line());
 
@@ -102,7 +102,7 @@ TEST(CellEntry, FirstTableLineWinsAndMissingPatternsGiveNothing) {
         const char* echo;
         int column;
     } cases[] = {
-        {"1", "A", "あ", 1},
+        {"1", "A", "あ"_cp932, 1},
         {"12", "B", "", 1},
         {"2", "", "", 0},
         {"0", "", "", 0},
@@ -122,20 +122,20 @@ TEST(CellEntry, FirstTableLineWinsAndMissingPatternsGiveNothing) {
 TEST(CellEntry, GlyphOverwritesDisplayLineLeftOfStartColumn) {
     TestEditor t;
     t.open(header_line());
-    copy_text(t.st.display_line, DISPLAY_LINE_SIZE, "あいうるら");
+    copy_text(t.st.display_line, DISPLAY_LINE_SIZE, "あいうるら"_cp932);
     t.st.column = 2;
     t.st.start_column = 5;
     t.input("12");
     enter_cell(t.st);
     EXPECT_EQ(t.st.cell_output, 'B');
-    EXPECT_STREQ(t.st.display_line, "あいい");
+    EXPECT_STREQ(t.st.display_line, "あいい"_cp932);
     EXPECT_EQ(t.st.column, 3);
 
     // At or past the start column the glyph is appended.
     t.st.start_column = 3;
     t.input("1");
     enter_cell(t.st);
-    EXPECT_STREQ(t.st.display_line, "あいいあ");
+    EXPECT_STREQ(t.st.display_line, "あいいあ"_cp932);
     EXPECT_EQ(t.st.column, 4);
 }
 

@@ -105,7 +105,7 @@ TEST(Document, RecountStopsAtTheLimitAndLeavesTheWorkFileAtItsEnd) {
     TestEditor t;
     t.open(document_bytes(lines));
     recount(t.st);
-    EXPECT_EQ(t.take_output(), "行数が10000を超えました.\n");
+    EXPECT_EQ(t.take_output(), "行数が10000を超えました.\n"_cp932);
     t.st.work->putc('Z');
     std::string w = t.work();
     EXPECT_EQ(w.substr(w.size() - 4), "A\r\nZ");

@@ -17,7 +17,7 @@ TEST(Save, WritesHeaderWithPageCountAndRebuildsTheWorkFile) {
     t.open(document_bytes(std::vector<std::string>(18, "AB")));
     t.st.work->puts("CD");
     save_document(t.st);
-    EXPECT_EQ(t.take_output(), "保存");
+    EXPECT_EQ(t.take_output(), "保存"_cp932);
     std::vector<std::string> lines(18, "AB");
     lines.push_back("CD");
     EXPECT_EQ(read_file(t.st.document_name), document_bytes(lines, true, 2));
@@ -48,7 +48,7 @@ TEST(Save, AFailingWriteKeepsTheOldDocumentWhole) {
             save_document(t.st);
             limit.rlim_cur = RLIM_INFINITY;
             setrlimit(RLIMIT_FSIZE, &limit);
-            if (t.take_output() != "保存できませんでした.") failures |= 1;
+            if (t.take_output() != "保存できませんでした."_cp932) failures |= 1;
             if (read_file(t.st.document_name) != old_doc) failures |= 2;
             if (t.work() != before) failures |= 4;
             t.st.work->putc('F');

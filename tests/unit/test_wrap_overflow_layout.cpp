@@ -90,7 +90,7 @@ TEST(WordWrap, NothingIsLostWhenAFileCannotBeMade) {
     ASSERT_EQ(std::rename(u.st.work_name, kept.c_str()), 0);
     ASSERT_EQ(::mkdir(u.st.work_name, 0755), 0);
     EXPECT_EQ(wrap(u, 1), 2);
-    EXPECT_EQ(u.take_output(), "ワードラップできませんでした.\n");
+    EXPECT_EQ(u.take_output(), "ワードラップできませんでした.\n"_cp932);
     ASSERT_NE(u.st.work, nullptr);
     u.st.work->puts("F");
     flush_all(u.st);
@@ -110,7 +110,7 @@ TEST(OverflowCheck, ReportsEveryLinePastTheMargin) {
     TestEditor t;
     t.open(document_bytes(lines, true));
     check_overflow(t.st);
-    EXPECT_EQ(t.take_output(), "1.3\n2.0\n2.1\n2.5\n桁溢れは4個.\n");
+    EXPECT_EQ(t.take_output(), "1.3\n2.0\n2.1\n2.5\n桁溢れは4個.\n"_cp932);
     EXPECT_EQ(t.st.display_line[0], '\0');
     // The work file stands at its end again.
     t.st.work->puts("E");
@@ -122,12 +122,12 @@ TEST(OverflowCheck, FollowsTheLayoutAndCountsZero) {
     TestEditor t;
     t.open(document_bytes({std::string(40, 'A'), std::string(41, 'B')}, false, 1, 4020));
     check_overflow(t.st);
-    EXPECT_EQ(t.take_output(), "1.2\n桁溢れは1個.\n");
+    EXPECT_EQ(t.take_output(), "1.2\n桁溢れは1個.\n"_cp932);
 
     TestEditor u;
     u.open("");
     check_overflow(u.st);
-    EXPECT_EQ(u.take_output(), "桁溢れは0個.\n");
+    EXPECT_EQ(u.take_output(), "桁溢れは0個.\n"_cp932);
 }
 
 TEST(Layout, SwitchesMessagesAndRefusals) {
@@ -137,24 +137,24 @@ TEST(Layout, SwitchesMessagesAndRefusals) {
         int layout_code, columns, lines_per_page, entry_order, rejected;
     } cases[] = {
         {"-u", "3218\n", 3218, 32, 18, 1, 0},
-        {"-uk4020", "桁行数4020\n", 4020, 40, 20, 1, 0},
-        {"-uk9999", "桁行数9999\n", 9999, 99, 99, 1, 0},
-        {"-uk 1010", "桁行数1010\n", 1010, 10, 10, 1, 0},
-        {"-uk999", "1010以上の値を指定します.\n", 3218, 32, 18, 1, 0},
-        {"-uk1009", "1010以上の値を指定します.\n", 3218, 32, 18, 1, 0},
+        {"-uk4020", "桁行数4020\n"_cp932, 4020, 40, 20, 1, 0},
+        {"-uk9999", "桁行数9999\n"_cp932, 9999, 99, 99, 1, 0},
+        {"-uk 1010", "桁行数1010\n"_cp932, 1010, 10, 10, 1, 0},
+        {"-uk999", "1010以上の値を指定します.\n"_cp932, 3218, 32, 18, 1, 0},
+        {"-uk1009", "1010以上の値を指定します.\n"_cp932, 3218, 32, 18, 1, 0},
         {"-uk0", "", 3218, 32, 18, 1, 0},
         {"-uk-3218", "", 3218, 32, 18, 1, 0},
         {"-u3218", "", 3218, 32, 18, 1, 0},
         // Beyond the header's four digits (and beyond any line buffer).
-        {"-uk10010", "1010以上9999以下の値を指定します.\n", 3218, 32, 18, 1, 0},
-        {"-uk51010", "1010以上9999以下の値を指定します.\n", 3218, 32, 18, 1, 0},
+        {"-uk10010", "1010以上9999以下の値を指定します.\n"_cp932, 3218, 32, 18, 1, 0},
+        {"-uk51010", "1010以上9999以下の値を指定します.\n"_cp932, 3218, 32, 18, 1, 0},
         {"-ub0", "OK\n", 3218, 32, 18, 0, 0},
         {"-ub", "OK\n", 3218, 32, 18, 0, 0},
         {"-ub-1", "OK\n", 3218, 32, 18, -1, 0},
         {"-ub2", "", 3218, 32, 18, 1, 1},
-        {"-uk3216b-1", "桁行数3216\nOK\n", 3216, 32, 16, -1, 0},
-        {"-ub0k4020", "桁行数4020\nOK\n", 4020, 40, 20, 0, 0},
-        {"-uk4020k3010", "桁行数4020\n", 4020, 40, 20, 1, 0},
+        {"-uk3216b-1", "桁行数3216\nOK\n"_cp932, 3216, 32, 16, -1, 0},
+        {"-ub0k4020", "桁行数4020\nOK\n"_cp932, 4020, 40, 20, 0, 0},
+        {"-uk4020k3010", "桁行数4020\n"_cp932, 4020, 40, 20, 1, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
