@@ -74,10 +74,12 @@ install:
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
 
 # Benchmarks: one table, median of several runs, each row against a plain
-# read and write of the same bytes.
+# read and write of the same bytes.  BENCH_OTHER=DIR, the build directory
+# of another kiv, measures that one too, in turns with this one.
+BENCH_OTHER ?=
 bench: build
 	@cmake --build $(BUILD) --target kiv_bench kiv_bench_translate
-	./$(BUILD)/kiv_bench $(CURDIR)/$(BUILD) 11
+	./$(BUILD)/kiv_bench $(CURDIR)/$(BUILD) 11 $(BENCH_OTHER)
 	@[ -d /usr/share/man/ja ] || sh scripts/deps bench
 	@[ -s $(BUILD)/bench_ja.txt ] || find /usr/share/man/ja -name '*.gz' | sort | xargs zcat 2>/dev/null \
 	    | grep -v '^[.'"'"']' | sed -e 's/\\f[BIRP]//g' -e 's/\\-/-/g' | head -c 1048576 > $(BUILD)/bench_ja.txt

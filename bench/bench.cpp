@@ -4,7 +4,12 @@
 // measured in the same run on the same bytes: a plain read and write of the
 // same file.
 //
-//   kiv_bench BUILD_DIR [RUNS]
+// Given the build directory of another kiv (another commit's, say), each
+// row is measured for both in turns, run by run, so that a slower or
+// quicker spell of the machine falls on both alike, and the other's time
+// and the ratio of the two are shown beside it.
+//
+//   kiv_bench BUILD_DIR [RUNS [OTHER_BUILD_DIR]]
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -129,61 +134,54 @@ std::string cp932(const std::string& utf8) {
     return std::string(buf.data(), static_cast<size_t>(o - buf.data()));
 }
 
-struct Row {
+// A program directory of its own for a build's kiv and its tables.
+Program program_of(const std::string& build, const std::string& dir) {
+    Program p{dir};
+    if (mkdir(dir.c_str(), 0700) != 0) std::exit(1);
+    write_file(p.dir + "kiv", read_file(build + "kiv"));
+    chmod((p.dir + "kiv").c_str(), 0755);
+    for (const char* t : {"celmap.dat", "zen2zen.dat", "zen2num.dat"}) write_file(p.dir + t, read_file(build + t));
+    return p;
+}
+
+// One benchmark: a run of it on one program, timed, and the file its
+// baseline reads and writes (in that program's directory).
+struct Bench {
     std::string name;
-    double seconds;
-    double baseline;
-    std::string unit;
+    std::string unit;  // "s", or "ms" for a time shown in milliseconds
+    double scale;      // what a run's time is divided by for the row
+    std::function<double(const Program&)> run;
+    std::string baseline_file;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: kiv_bench BUILD_DIR [RUNS]\n");
+        std::fprintf(stderr, "usage: kiv_bench BUILD_DIR [RUNS [OTHER_BUILD_DIR]]\n");
         return 2;
     }
     std::string build = std::string(argv[1]) + "/";
     int runs = argc > 2 ? std::atoi(argv[2]) : 5;
+    bool compare = argc > 3;
     char tmpl[] = "/tmp/kivbench.XXXXXX";
     if (!mkdtemp(tmpl)) return 1;
-    Program p{std::string(tmpl) + "/"};
-    write_file(p.dir + "kiv", read_file(build + "kiv"));
-    chmod((p.dir + "kiv").c_str(), 0755);
-    for (const char* t : {"celmap.dat", "zen2zen.dat", "zen2num.dat"}) write_file(p.dir + t, read_file(build + t));
-    std::string scratch = p.dir + "baseline.out";
-    std::vector<Row> rows;
+    std::vector<Program> programs{program_of(build, std::string(tmpl) + "/this/")};
+    if (compare) programs.push_back(program_of(std::string(argv[3]) + "/", std::string(tmpl) + "/other/"));
+    auto write_all = [&](const std::string& name, const std::string& bytes) {
+        for (const Program& p : programs) write_file(p.dir + name, bytes);
+    };
+    std::string scratch = std::string(tmpl) + "/baseline.out";
+    std::vector<Bench> benches;
 
-    auto measure = [&](const std::function<void()>& prepare, const std::function<void()>& f) {
-        std::vector<double> t;
-        for (int i = 0; i < runs; ++i) {
-            prepare();
-            t.push_back(seconds_of(f));
-        }
-        return median(t);
-    };
-    auto baseline_of = [&](const std::string& file) {
-        return measure([] {}, [&] { read_and_write(file, scratch); });
-    };
-    // A command's own time: runs with it and runs without it (the editor
-    // started and quit), taken in turns with the baseline so that a slower
-    // or quicker spell of the machine falls on all three alike.  The
-    // medians of the differences and of the baseline.
-    struct Measured {
-        double seconds, baseline;
-    };
-    auto measure_command = [&](const std::function<void()>& prepare, const std::function<void()>& with,
-                               const std::function<void()>& without, const std::string& file) {
-        std::vector<double> differences, baselines;
-        for (int i = 0; i < runs; ++i) {
-            prepare();
-            double w = seconds_of(with);
-            prepare();
-            double wo = seconds_of(without);
-            differences.push_back(w - wo);
-            baselines.push_back(seconds_of([&] { read_and_write(file, scratch); }));
-        }
-        return Measured{median(differences), median(baselines)};
+    // A command's own time: a run with it less a run without it (the
+    // editor started and quit).
+    auto command_time = [](const std::function<void()>& prepare, const std::function<void()>& with,
+                           const std::function<void()>& without) {
+        prepare();
+        double w = seconds_of(with);
+        prepare();
+        return w - seconds_of(without);
     };
 
     // 1. Typing 9999 lines of 32 cells into a new document, and saving it.
@@ -200,10 +198,11 @@ int main(int argc, char** argv) {
             typed += line + "\n";
         }
         typed += "-s\n-q\n";
-        write_file(p.dir + "typing.in", typed);
-        double t = measure([&] { unlink((p.dir + "new.bse").c_str()); },
-                           [&] { p.run({"new.bse"}, p.dir + "typing.in"); });
-        rows.push_back({"type 9999 lines of 32 cells, save", t, baseline_of(p.dir + "new.bse"), "s"});
+        write_all("typing.in", typed);
+        benches.push_back({"type 9999 lines of 32 cells, save", "s", 1, [](const Program& p) {
+                               unlink((p.dir + "new.bse").c_str());
+                               return seconds_of([&] { p.run({"new.bse"}, p.dir + "typing.in"); });
+                           }, "new.bse"});
     }
 
     // 1b. Typing 9999 lines through a pipe, one typed line a document line,
@@ -220,51 +219,70 @@ int main(int argc, char** argv) {
             typed += "/\n";
         }
         typed += "-q\n";
-        write_file(p.dir + "piped.in", typed);
-        double t = measure([&] { unlink((p.dir + "piped.bse").c_str()); },
-                           [&] { p.run_piped({"piped.bse"}, p.dir + "piped.in"); });
-        rows.push_back({"type 9999 lines through a pipe, quit", t, baseline_of(p.dir + "piped.in"), "s"});
+        write_all("piped.in", typed);
+        benches.push_back({"type 9999 lines through a pipe, quit", "s", 1, [](const Program& p) {
+                               unlink((p.dir + "piped.bse").c_str());
+                               return seconds_of([&] { p.run_piped({"piped.bse"}, p.dir + "piped.in"); });
+                           }, "piped.in"});
     }
 
     // 2. 1000 mixed commands on a document of 9999 lines.
     {
-        write_file(p.dir + "big.bse", document_of_lines(9999));
+        write_all("big.bse", document_of_lines(9999));
         std::string commands;
         const char* mix[] = {"*\n", "**\n", "-r\n+\n-\n7\n4\n**\nrr\n", "-3\n", "-.\n", "**3\n",
                              "*-\n", "-r200\n6\n1\nrr\n", "-05\n", "-.\n"};
         for (int i = 0; i < 1000; ++i) commands += mix[i % 10];
-        write_file(p.dir + "commands.in", "a\n" + commands + "-q\n");
-        write_file(p.dir + "idle.in", "a\n-q\n");
-        Measured m = measure_command([] {}, [&] { p.run({"big.bse"}, p.dir + "commands.in"); },
-                                     [&] { p.run({"big.bse"}, p.dir + "idle.in"); }, p.dir + "big.bse");
-        rows.push_back({"one command on 9999 lines (of 1000)", m.seconds / 1000, m.baseline, "ms"});
+        write_all("commands.in", "a\n" + commands + "-q\n");
+        write_all("idle.in", "a\n-q\n");
+        benches.push_back({"one command on 9999 lines (of 1000)", "ms", 1000, [&](const Program& p) {
+                               return command_time([] {}, [&] { p.run({"big.bse"}, p.dir + "commands.in"); },
+                                                   [&] { p.run({"big.bse"}, p.dir + "idle.in"); });
+                           }, "big.bse"});
     }
 
     // 3. Text import of 1 MB of kana text.
-    std::string text_path = p.dir + "kana.txt";
-    size_t import_row = rows.size();
+    size_t import_row = benches.size();
     {
         std::string sentence = cp932(
             "きょうは　とても　よい　てんきです。がっこうへ　いく　みちで、ちいさな　ねこを　みました。"
             "「コーヒーを　ください」と　いいました。ぴかぴかの　じてんしゃに　のって、しゅっぱつ！\n");
         std::string text;
         while (text.size() < (1 << 20)) text += sentence;
-        write_file(text_path, text);
-        write_file(p.dir + "import.in", "a\n<kana.txt;z\n-q\n");
-        write_file(p.dir + "empty.bse", "");
-        Measured m = measure_command([&] { write_file(p.dir + "empty.bse", ""); },
-                                     [&] { p.run({"empty.bse"}, p.dir + "import.in"); },
-                                     [&] { p.run({"empty.bse"}, p.dir + "idle.in"); }, text_path);
-        rows.push_back({"text import of 1 MB of kana", m.seconds, m.baseline, "ms"});
+        write_all("kana.txt", text);
+        write_all("import.in", "a\n<kana.txt;z\n-q\n");
+        benches.push_back({"text import of 1 MB of kana", "ms", 1, [&](const Program& p) {
+                               auto empty = [&] { write_file(p.dir + "empty.bse", ""); };
+                               return command_time(empty, [&] { p.run({"empty.bse"}, p.dir + "import.in"); },
+                                                   [&] { p.run({"empty.bse"}, p.dir + "idle.in"); });
+                           }, "kana.txt"});
     }
 
     // 4. Text export of a document of 9999 lines.
     {
-        write_file(p.dir + "export.in", "a\n>out.txt;y\n-q\n");
-        Measured m = measure_command([] {}, [&] { p.run({"big.bse"}, p.dir + "export.in"); },
-                                     [&] { p.run({"big.bse"}, p.dir + "idle.in"); }, p.dir + "big.bse");
-        rows.push_back({"text export of 9999 lines", m.seconds, m.baseline, "ms"});
+        write_all("export.in", "a\n>out.txt;y\n-q\n");
+        benches.push_back({"text export of 9999 lines", "ms", 1, [&](const Program& p) {
+                               return command_time([] {}, [&] { p.run({"big.bse"}, p.dir + "export.in"); },
+                                                   [&] { p.run({"big.bse"}, p.dir + "idle.in"); });
+                           }, "big.bse"});
     }
+
+    // Every row: its runs for each program in turns with the baseline.
+    struct Row {
+        double seconds, baseline, other;
+    };
+    std::vector<Row> rows;
+    for (const Bench& b : benches) {
+        std::vector<double> mine, baselines, others;
+        std::string file = programs[0].dir + b.baseline_file;
+        for (int i = 0; i < runs; ++i) {
+            mine.push_back(b.run(programs[0]) / b.scale);
+            if (compare) others.push_back(b.run(programs[1]) / b.scale);
+            baselines.push_back(seconds_of([&] { read_and_write(file, scratch); }));
+        }
+        rows.push_back({median(mine), median(baselines), compare ? median(others) : 0});
+    }
+    const std::string& text_path = programs[0].dir + "kana.txt";
 
     // Where liblouis is installed: the same text through lou_translate.  The
     // kanji braille table writes dot patterns, which need the Unicode
@@ -272,24 +290,34 @@ int main(int argc, char** argv) {
     double louis = -1;
     bool louis_failed = false;
     if (std::system("command -v lou_translate >/dev/null 2>&1") == 0) {
-        std::string utf8_text = p.dir + "kana.utf8";
-        std::string louis_out = p.dir + "kana.louis";
+        std::string utf8_text = std::string(tmpl) + "/kana.utf8";
+        std::string louis_out = std::string(tmpl) + "/kana.louis";
         std::string cmd = "iconv -f CP932 -t UTF-8 '" + text_path + "' > '" + utf8_text + "'";
         if (std::system(cmd.c_str()) == 0) {
             std::string run = "lou_translate --forward unicode.dis,ja-kantenji.utb < '" + utf8_text +
                               "' > '" + louis_out + "' 2>/dev/null";
-            louis = measure([] {}, [&] {
-                if (std::system(run.c_str()) != 0) louis_failed = true;
-            });
+            std::vector<double> t;
+            for (int i = 0; i < runs; ++i) {
+                t.push_back(seconds_of([&] {
+                    if (std::system(run.c_str()) != 0) louis_failed = true;
+                }));
+            }
+            louis = median(t);
             if (read_file(louis_out).empty()) louis_failed = true;
         }
     }
 
-    std::printf("%-40s %12s %12s %8s\n", "benchmark (median)", "time", "baseline", "ratio");
-    for (const Row& r : rows) {
-        double scale = r.unit == "ms" ? 1000 : 1;
-        std::printf("%-40s %9.3f %-2s %9.3f %-2s %8.2f\n", r.name.c_str(), r.seconds * scale,
-                    r.unit.c_str(), r.baseline * scale, r.unit.c_str(), r.seconds / r.baseline);
+    std::printf("%-40s %12s %12s %8s", "benchmark (median)", "time", "baseline", "ratio");
+    if (compare) std::printf(" %12s %8s", "other kiv", "vs other");
+    std::printf("\n");
+    for (size_t i = 0; i < benches.size(); ++i) {
+        const Bench& b = benches[i];
+        const Row& r = rows[i];
+        double scale = b.unit == "ms" ? 1000 : 1;
+        std::printf("%-40s %9.3f %-2s %9.3f %-2s %8.2f", b.name.c_str(), r.seconds * scale, b.unit.c_str(),
+                    r.baseline * scale, b.unit.c_str(), r.seconds / r.baseline);
+        if (compare) std::printf(" %9.3f %-2s %8.2f", r.other * scale, b.unit.c_str(), r.seconds / r.other);
+        std::printf("\n");
     }
     if (louis_failed) {
         std::printf("(lou_translate with unicode.dis,ja-kantenji.utb failed: no liblouis row)\n");

@@ -24,7 +24,11 @@ endif()
 
 # The translator: a library of its own, which works in UTF-8.
 file(GLOB KIV_TRANSLATE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/translate/*.cpp)
-add_library(kiv_translate STATIC ${KIV_TRANSLATE_SOURCES})
+# The word lists of the rules and the cell table, compiled in as text.
+include(${CMAKE_SOURCE_DIR}/cmake/translate_data.cmake)
+set(KIV_TRANSLATE_DATA ${CMAKE_BINARY_DIR}/translate_data.cpp)
+kiv_translate_data(${KIV_TRANSLATE_DATA} ${CMAKE_SOURCE_DIR})
+add_library(kiv_translate STATIC ${KIV_TRANSLATE_SOURCES} ${KIV_TRANSLATE_DATA})
 target_include_directories(kiv_translate PUBLIC ${CMAKE_SOURCE_DIR}/src)
 if(KIV_HAVE_MECAB)
   target_compile_definitions(kiv_translate PRIVATE KIV_HAVE_MECAB)

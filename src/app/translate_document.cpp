@@ -1,6 +1,7 @@
 // The translation on the command line: "kiv --translate" writes braille for
-// each line of text on standard output; with "-o OUT.bse" it writes a new
-// braille document instead, laid out for the page.
+// each line of text on standard output (with "--explain", each followed by
+// the translator's trace of it); with "-o OUT.bse" it writes a new braille
+// document instead, laid out for the page.
 #include "app/translate_document.h"
 
 #include <fcntl.h>
@@ -104,6 +105,7 @@ struct Request {
     std::string output;  // empty: line by line to standard output
     int layout = 3218;
     bool layout_given = false, force = false, unicode = false;
+    bool explain = false;  // the translator's trace after each line
 };
 
 int write_document(EditorState& st, const Request& request) {
@@ -179,6 +181,7 @@ int write_lines(EditorState& st, const Request& request) {
             out += request.unicode ? translate::to_unicode_braille(cells.cells)
                                    : translate::to_braille_ascii(cells.cells);
             out += '\n';
+            if (request.explain) out += error_text_from_utf8(st.console, translator->explain(line));
             // The braille goes out before the guesses of its line.
             if (!cells.guesses.empty() || out.size() >= (1u << 16)) {
                 if (!flush_out()) {
@@ -208,6 +211,8 @@ bool read_request(EditorState& st, int argc, char** argv, Request& request) {
             options = false;
         } else if (a == "--unicode") {
             request.unicode = true;
+        } else if (a == "--explain") {
+            request.explain = true;
         } else if (a == "--force") {
             request.force = true;
         } else if (a == "-o" || a == "--layout") {
@@ -247,6 +252,10 @@ bool read_request(EditorState& st, int argc, char** argv, Request& request) {
     if (request.unicode) {
         report_error(st, nullptr,
                      (std::string("--unicode と -o は一緒に使えません: 点字文書は BSE の文字で書きます") + USAGE_HINT).c_str());
+        return false;
+    }
+    if (request.explain) {
+        report_error(st, nullptr, (std::string("--explain は -o と一緒に使えません") + USAGE_HINT).c_str());
         return false;
     }
     if (request.inputs.size() != 1) {

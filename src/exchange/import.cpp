@@ -9,6 +9,7 @@
 // braille characters.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -45,24 +46,63 @@ size_t character_length(const char* text) {
     return lead && trail ? 2 : 1;
 }
 
-// A character as it goes into a file: a newline is CR LF.
-void put_file_char(std::string& bytes, char c) {
-    if (c == '\n') bytes += '\r';
-    bytes += c;
+// A piece of at most sixteen bytes copied to `to` in one move of sixteen:
+// the bytes behind it are copied too (and then written over), so there
+// must be sixteen to read and room for sixteen.  Returns the end.
+constexpr size_t MOVE = 16;
+char* put_piece(char* to, const char* piece, size_t n) {
+    std::memcpy(to, piece, MOVE);
+    return to + n;
 }
 
+// Bytes on their way to a file, gathered a text line at a time.  Room for
+// all that a text line can give is made before it, and its pieces are put
+// at a cursor of the caller's, which is then the end.
+class Gathered {
+public:
+    // The end, with room for n bytes and the last piece's overshoot.
+    char* room(size_t n) {
+        if (size_ + n + MOVE > bytes_.size()) bytes_.resize(2 * (size_ + n + MOVE));
+        return bytes_.data() + size_;
+    }
+    void end_at(const char* end) { size_ = static_cast<size_t>(end - bytes_.data()); }
+    // A character as it goes into a file: a newline is CR LF.
+    void put_file_char(char c) {
+        char* to = room(2);
+        if (c == '\n') *to++ = '\r';
+        *to++ = c;
+        end_at(to);
+    }
+    void append(const char* bytes, size_t n) {
+        std::memcpy(room(n), bytes, n);
+        size_ += n;
+    }
+    const char* data() const { return bytes_.data(); }
+    size_t size() const { return size_; }
+    void clear() { size_ = 0; }
+    // Writes the bytes gathered; a failure stays on the stream.
+    void write_to(TextStream* file) {
+        file->write(bytes_.data(), size_);
+        size_ = 0;
+    }
+
+private:
+    std::vector<char> bytes_;
+    size_t size_ = 0;
+};
+
 // The second pass on one read of the scratch file (a line, or 511
-// characters of a longer one): its cells and line breaks appended to
-// `cells` as they go into the work file.
-void decode_read(EditorState& st, char* text, std::string& cells) {
+// characters of a longer one): its cells and line breaks appended to `cells` as they go into
+// the work file.
+void decode_read(EditorState& st, char* text, Gathered& cells) {
     size_t length = std::strlen(text);
     if (length > 0 && text[length - 1] == '\n') text[length - 1] = '\0';
     while (text[0] != '\0') {
         if (text[0] >= '0' && text[0] <= '9') {
             text += decode_import_cell(st, text);
-            if (st.cell_output != 0) put_file_char(cells, st.cell_output);
+            if (st.cell_output != 0) cells.put_file_char(st.cell_output);
         } else {
-            if (text[0] == '/') put_file_char(cells, '\n');
+            if (text[0] == '/') cells.put_file_char('\n');
             ++text;
         }
     }
@@ -74,60 +114,93 @@ void decode_read(EditorState& st, char* text, std::string& cells) {
 // appended to `cells`.
 class ScratchReads {
 public:
-    ScratchReads(EditorState& st, std::string& cells) : st_(st), cells_(cells) {}
-    bool at_line_start() const { return length_ == 0; }
+    ScratchReads(EditorState& st, Gathered& cells) : st_(st), cells_(cells) {}
     void put(char c) {
         read_[length_++] = c;
+        if (c >= '0' && c <= '9') has_digit_ = true;
         if (c == '\n' || length_ == INPUT_LINE_SIZE - 1) finish();
     }
-    // The last line, when it has no newline.
+    // Whether a line of the given length (its newline included), put now,
+    // gives what it gives in a read of its own after the cells of the read
+    // so far.  So it does when that read holds no digit (every character of
+    // it stands alone: a line break for each '/', nothing for the rest) and
+    // the line ends it.
+    bool decodes_alone(size_t line_length) const {
+        return !has_digit_ && length_ + line_length < INPUT_LINE_SIZE;
+    }
+    bool empty() const { return length_ == 0; }
+    // Decodes the read so far: the last line, when it has no newline, or
+    // the characters before a line that decodes alone.
     void finish() {
         if (length_ == 0) return;
         read_[length_] = '\0';
         length_ = 0;
+        has_digit_ = false;
         decode_read(st_, read_, cells_);
     }
 
 private:
     EditorState& st_;
-    std::string& cells_;
+    Gathered& cells_;
     char read_[INPUT_LINE_SIZE];
     size_t length_ = 0;
+    bool has_digit_ = false;
 };
 
-// What one line of the import table gives: its value and a newline, the
+// What the lines of the import table give: each value and a newline, the
 // same as it goes into the scratch file, and the cells of a read that holds
-// the value alone, which is how nearly every value stands.  The values are
-// decoded once per import.
-struct ImportValue {
-    std::string line, file_bytes, cells;
-    bool one_read = false;  // the line fits one read
-};
-
-std::vector<ImportValue> import_values(EditorState& st) {
-    std::vector<ImportValue> values(st.import_lines.size());
-    for (size_t i = 0; i < values.size(); ++i) {
-        const std::string& entry = st.import_lines[i];
-        size_t key_length = import_key_length(entry);
-        if (key_length == 0) continue;
-        ImportValue& v = values[i];
-        v.line = entry.substr(key_length + 1) + "\n";
-        for (char c : v.line) put_file_char(v.file_bytes, c);
-        v.one_read = v.line.size() < INPUT_LINE_SIZE;
-        if (v.one_read) {
-            char read[INPUT_LINE_SIZE];
-            std::memcpy(read, v.line.c_str(), v.line.size() + 1);
-            decode_read(st, read, v.cells);
+// the line alone, which is how nearly every value stands.  The values are
+// decoded once per import; their bytes stand together, with room behind
+// them for the moves of Gathered.
+class ImportValues {
+public:
+    struct Value {
+        uint32_t file_at = 0, file_length = 0;    // in bytes(): as it goes into the scratch file
+        uint32_t cells_at = 0, cells_length = 0;  // in bytes(): the cells of a read of the line alone
+        uint32_t line_length = 0;                 // of line()
+        // The line fits one read, and both pieces one move each.
+        bool moves_whole = false;
+    };
+    explicit ImportValues(EditorState& st) : values_(st.import_lines.size()), lines_(values_.size()) {
+        Gathered cells;
+        for (size_t i = 0; i < values_.size(); ++i) {
+            const std::string& entry = st.import_lines[i];
+            size_t key_length = import_key_length(entry);
+            if (key_length == 0) continue;
+            Value& v = values_[i];
+            std::string& line = lines_[i];
+            line = entry.substr(key_length + 1) + "\n";
+            v.line_length = static_cast<uint32_t>(line.size());
+            v.file_at = static_cast<uint32_t>(bytes_.size());
+            for (char c : line) {
+                if (c == '\n') bytes_ += '\r';
+                bytes_ += c;
+            }
+            v.file_length = static_cast<uint32_t>(bytes_.size() - v.file_at);
+            if (line.size() < INPUT_LINE_SIZE) {
+                char read[INPUT_LINE_SIZE];
+                std::memcpy(read, line.c_str(), line.size() + 1);
+                decode_read(st, read, cells);
+                v.cells_at = static_cast<uint32_t>(bytes_.size());
+                v.cells_length = static_cast<uint32_t>(cells.size());
+                bytes_.append(cells.data(), cells.size());
+                cells.clear();
+                v.moves_whole = v.file_length <= MOVE && v.cells_length <= MOVE;
+            }
         }
+        // Room behind the last piece for its move.
+        bytes_.append(MOVE, '\0');
     }
-    return values;
-}
+    const Value& operator[](size_t line) const { return values_[line]; }
+    // The value of a line and a newline.
+    const std::string& line(size_t line) const { return lines_[line]; }
+    const char* bytes() const { return bytes_.data(); }
 
-// Writes the bytes gathered for a file; a failure stays on the stream.
-void write_out(TextStream* file, std::string& bytes) {
-    file->write(bytes.data(), bytes.size());
-    bytes.clear();
-}
+private:
+    std::vector<Value> values_;
+    std::vector<std::string> lines_;
+    std::string bytes_;
+};
 
 // Both passes in one sweep over the text: each character becomes
 // dot-number text in the scratch file, and the scratch text is decoded as
@@ -135,19 +208,34 @@ void write_out(TextStream* file, std::string& bytes) {
 // bytes of each text line go out together.
 void convert_text(EditorState& st) {
     const ImportIndex index(st.import_lines);
-    const std::vector<ImportValue> values = import_values(st);
-    std::string scratch, cells;
+    const ImportValues values(st);
+    const char* pieces = values.bytes();
+    Gathered scratch, cells;
     ScratchReads reads(st, cells);
-    while (st.import_source->gets(st.input_line, INPUT_LINE_SIZE)) {
+    size_t length = 0;
+    while (st.import_source->gets(st.input_line, INPUT_LINE_SIZE, &length)) {
         char* nl = std::strchr(st.input_line, '\n');
         if (nl) *nl = '/';
+        // No character gives more to either file than a move, or else its
+        // value, whose bytes are put each in their turn.
+        const size_t most = length * MOVE;
+        char* to_scratch = scratch.room(most);
+        char* to_cells = cells.room(most);
+        // The bytes of a long value and what the second pass decodes go in
+        // at the end, with room made again after them.
+        auto put_at_end = [&](Gathered& bytes, char*& to, auto put) {
+            bytes.end_at(to);
+            put();
+            to = bytes.room(most);
+        };
         for (const char* text = st.input_line; text[0] != '\0';) {
             // A printable ASCII character goes into the scratch file as it
             // stands.
-            unsigned char c = static_cast<unsigned char>(text[0]);
-            if (c >= 0x21 && c <= 0x7F) {
-                scratch += *text;
-                reads.put(*text++);
+            char c = text[0];
+            if (static_cast<unsigned char>(c) >= 0x21 && static_cast<unsigned char>(c) <= 0x7F) {
+                *to_scratch++ = c;
+                put_at_end(cells, to_cells, [&] { reads.put(c); });
+                ++text;
                 continue;
             }
             size_t key_length = 0;
@@ -158,22 +246,28 @@ void convert_text(EditorState& st) {
                 continue;
             }
             text += key_length;
-            const ImportValue& value = values[static_cast<size_t>(line)];
-            scratch += value.file_bytes;
-            if (value.one_read && reads.at_line_start()) {
-                cells += value.cells;
-            } else {
-                for (char v : value.line) reads.put(v);
+            const ImportValues::Value& value = values[static_cast<size_t>(line)];
+            if (value.moves_whole && (reads.empty() || reads.decodes_alone(value.line_length))) {
+                to_scratch = put_piece(to_scratch, pieces + value.file_at, value.file_length);
+                if (!reads.empty()) put_at_end(cells, to_cells, [&] { reads.finish(); });
+                to_cells = put_piece(to_cells, pieces + value.cells_at, value.cells_length);
+                continue;
             }
+            put_at_end(scratch, to_scratch, [&] { scratch.append(pieces + value.file_at, value.file_length); });
+            put_at_end(cells, to_cells, [&] {
+                for (char v : values.line(static_cast<size_t>(line))) reads.put(v);
+            });
         }
-        write_out(st.exchange, scratch);
-        write_out(st.work, cells);
+        scratch.end_at(to_scratch);
+        cells.end_at(to_cells);
+        scratch.write_to(st.exchange);
+        cells.write_to(st.work);
         // The line is consumed.
         st.input_line[0] = '\0';
     }
     st.exchange->end_here();
     reads.finish();
-    write_out(st.work, cells);
+    cells.write_to(st.work);
 }
 
 // Opens the text to import.  A text in UTF-8 is converted to CP932 piece

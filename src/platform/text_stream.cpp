@@ -77,6 +77,7 @@ bool TextStream::refill() {
         }
         buffer_ = bytes_.data();
         end_ = bytes_.size();
+        nul_at_ = first_nul(0);
         return true;
     }
     for (;;) {
@@ -88,8 +89,14 @@ bool TextStream::refill() {
         }
         if (n <= 0) return false;
         end_ = static_cast<size_t>(n);
+        nul_at_ = first_nul(0);
         return true;
     }
+}
+
+size_t TextStream::first_nul(size_t from) const {
+    const void* nul = std::memchr(buffer_ + from, '\0', end_ - from);
+    return nul ? static_cast<size_t>(static_cast<const char*>(nul) - buffer_) : end_;
 }
 
 int TextStream::peek() {
@@ -111,32 +118,40 @@ int TextStream::getc() {
 bool TextStream::gets(char* buf, int limit, size_t* length_out) {
     if (limit <= 1) return false;
     to_reading();
-    // The bytes of the line, up to and including its LF, at most limit-1.
-    size_t most = static_cast<size_t>(limit) - 1, n = 0;
+    // The bytes of the line, up to and including its LF, at most limit-1,
+    // taken from the read buffer in pieces: nearly always one.
+    char* to = buf;
+    char* const last = buf + (limit - 1);
     bool nul = false;
-    while (n < most) {
-        if (next_ == end_ && !refill()) break;
+    while (next_ != end_ || refill()) {
         const char* from = buffer_ + next_;
-        size_t take = std::min(end_ - next_, most - n);
+        size_t take = std::min(end_ - next_, static_cast<size_t>(last - to));
         const char* lf = static_cast<const char*>(std::memchr(from, '\n', take));
         if (lf) take = static_cast<size_t>(lf - from) + 1;
-        nul = nul || std::memchr(from, '\0', take) != nullptr;
-        std::memcpy(buf + n, from, take);
-        n += take;
+        // The NUL found last is looked for again only once it is passed.
+        if (nul_at_ < next_ + take) {
+            if (nul_at_ < next_) nul_at_ = first_nul(next_);
+            nul = nul || nul_at_ < next_ + take;
+        }
+        std::memcpy(to, from, take);
+        to += take;
         next_ += take;
-        if (lf) break;
+        if (lf || to == last) break;
     }
     // A read that finds the end of file at once leaves the buffer as it was.
-    if (n == 0) return false;
-    buf[n] = '\0';
-    if (nul) saw_nul_ = true;
-    size_t length = nul ? std::strlen(buf) : n;
-    if (n == most && buf[n - 1] == '\r') {
+    if (to == buf) return false;
+    *to = '\0';
+    size_t n = static_cast<size_t>(to - buf), length = n;
+    if (nul) {
+        saw_nul_ = true;
+        length = std::strlen(buf);
+    }
+    if (to == last && to[-1] == '\r') {
         // A buffer filled up to a CR: that CR and the LF behind it are one
         // newline.
         if (peek() == '\n') {
             ++next_;
-            buf[n - 1] = '\n';
+            to[-1] = '\n';
         }
     } else if (length >= 2 && buf[length - 1] == '\n' && buf[length - 2] == '\r') {
         // A line read whole that ends in CR LF ends in LF.

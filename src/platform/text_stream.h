@@ -80,6 +80,9 @@ private:
     void to_writing();
     // Reads more bytes into an empty read buffer; false at end of file.
     bool refill();
+    // The place of the first NUL in the read buffer at or after `from`, or
+    // end_.
+    size_t first_nul(size_t from) const;
     // The next byte without taking it, or EOF.
     int peek();
     bool write_out(const char* bytes, size_t n);
@@ -102,6 +105,10 @@ private:
     Mode mode_ = Mode::idle;
     off_t start_ = 0;
     size_t next_ = 0, end_ = 0;
+    // While reading: the first NUL at or after some place no later than
+    // next_ (or end_ when none), so that none stands from next_ up to it.
+    // A line is searched for NUL bytes only when it reaches that far.
+    size_t nul_at_ = 0;
     bool failed_ = false;
     bool read_failed_ = false;
     bool saw_nul_ = false;

@@ -90,31 +90,33 @@ const char* cell_line_by_pattern(const EditorState& st, const char* pattern) {
     return i < 0 ? nullptr : st.cells.lines[static_cast<size_t>(i)].c_str();
 }
 
-ImportIndex::ImportIndex(const std::vector<std::string>& lines) : row_of_(256, 0) {
+ImportIndex::ImportIndex(const std::vector<std::string>& lines) {
+    std::vector<std::pair<size_t, Key>> by_place;
     for (size_t i = 0; i < lines.size(); ++i) {
         size_t length = import_key_length(lines[i]);
         if (length == 0) continue;
         unsigned char first = static_cast<unsigned char>(lines[i][0]);
-        if (row_of_[first] == 0) row_of_[first] = ++rows_;
-        keys_.push_back({place_of(lines[i].data()), static_cast<uint32_t>(i), lines[i].substr(0, length)});
-    }
-    std::stable_sort(keys_.begin(), keys_.end(), [](const Key& a, const Key& b) { return a.place < b.place; });
-    first_.assign((rows_ + 1) * 256 + 1, 0);
-    for (const Key& k : keys_) ++first_[k.place + 1];
-    for (size_t p = 0; p + 1 < first_.size(); ++p) first_[p + 1] += first_[p];
-}
-
-int ImportIndex::find(const char* text, size_t& key_length) const {
-    // A key holds no NUL, so the end of the text is a difference too.
-    size_t place = place_of(text);
-    for (uint32_t k = first_[place]; k < first_[place + 1]; ++k) {
-        const std::string& key = keys_[k].key;
-        size_t i = 2;
-        while (i < key.size() && text[i] == key[i]) ++i;
-        if (i == key.size()) {
-            key_length = i;
-            return static_cast<int>(keys_[k].line);
+        if (row_of_[first] == 0) row_of_[first] = static_cast<uint32_t>(++rows_);
+        Key key{static_cast<uint32_t>(i), static_cast<uint32_t>(length), {0, 0},
+                static_cast<uint32_t>(rest_bytes_.size())};
+        if (length > 2) {
+            key.tail[0] = lines[i][2];
+            key.tail[1] = lines[i][3];
+            rest_bytes_.append(lines[i], 4, length - 4);
         }
+        by_place.emplace_back(place_of(lines[i].data()), key);
     }
-    return -1;
+    std::stable_sort(by_place.begin(), by_place.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    first_.assign((rows_ + 1) * 256 + 1, 0);
+    for (const auto& k : by_place) {
+        ++first_[k.first + 1];
+        keys_.push_back(k.second);
+    }
+    for (size_t p = 0; p + 1 < first_.size(); ++p) first_[p + 1] += first_[p];
+    pair_line_.assign(first_.size() - 1, -1);
+    for (size_t p = 0; p < pair_line_.size(); ++p) {
+        const Key* first = keys_.data() + first_[p];
+        if (first_[p] < first_[p + 1] && first->length == 2) pair_line_[p] = static_cast<int>(first->line);
+    }
 }

@@ -83,7 +83,31 @@ public:
     explicit ImportIndex(const std::vector<std::string>& lines);
     // The first line (an index into the lines) whose key the text begins
     // with, or -1.  key_length receives the key's length.
-    int find(const char* text, size_t& key_length) const;
+    int find(const char* text, size_t& key_length) const {
+        size_t place = place_of(text);
+        // Most characters are a key of their own that nothing before it
+        // in the table begins.
+        int line = pair_line_[place];
+        if (line >= 0) {
+            key_length = 2;
+            return line;
+        }
+        const Key* end = keys_.data() + first_[place + 1];
+        for (const Key* key = keys_.data() + first_[place]; key != end; ++key) {
+            // The first two bytes are the place's.  A key holds no NUL, so
+            // the end of the text is a difference too.
+            if (key->length > 2) {
+                if (text[2] != key->tail[0] || text[3] != key->tail[1]) continue;
+                const char* rest = rest_bytes_.data() + key->rest;
+                size_t i = 4;
+                while (i < key->length && text[i] == rest[i - 4]) ++i;
+                if (i < key->length) continue;
+            }
+            key_length = key->length;
+            return static_cast<int>(key->line);
+        }
+        return -1;
+    }
 
 private:
     // A row for every byte that begins a key, 256 places in it for the
@@ -92,12 +116,15 @@ private:
         return row_of_[static_cast<unsigned char>(text[0])] * 256u + static_cast<unsigned char>(text[1]);
     }
     struct Key {
-        size_t place;
         uint32_t line;
-        std::string key;
+        uint32_t length;  // of the whole key
+        char tail[2];     // its bytes 2 and 3, when it has them
+        uint32_t rest;    // where its bytes after those stand in rest_bytes_
     };
-    std::vector<size_t> row_of_;   // by first byte
+    uint32_t row_of_[256] = {};    // by first byte
     size_t rows_ = 0;
     std::vector<Key> keys_;        // by place, each place's in file order
     std::vector<uint32_t> first_;  // the keys at place p: keys_[first_[p]] up to keys_[first_[p + 1]]
+    std::vector<int> pair_line_;   // by place: the line of its first key when that is two bytes, else -1
+    std::string rest_bytes_;
 };

@@ -1,7 +1,13 @@
-// Kana, digits and letters to cells; cells to braille ASCII and Unicode.
-#include "translate/internal.h"
+// Cells: units and the blanks between them in, the line's cells out, with
+// the source of each cell and the places where a long word may break.  Kana
+// cells come from the cell table and the readings of the two-cell kana
+// (data/), the special sounds of loanwords from their prefixes.
+#include "translate/cells.h"
 
 #include <unordered_map>
+
+#include "translate/kana.h"
+#include "translate/words.h"
 
 namespace translate {
 
@@ -19,18 +25,28 @@ struct Cells {
     uint8_t c[2] = {0, 0};
 };
 
-struct KanaTable {
-    // One katakana (U+30A0-U+30FF) to its cells, and pairs of a kana and a
-    // small kana.
+// Each line of a data file that is no comment.
+template <class F>
+void each_line(std::string_view text, F f) {
+    for_each_line(text, [&](std::string_view line) {
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (!line.empty() && line[0] != '#') f(line);
+    });
+}
+
+struct CellTable {
+    // One katakana (U+30A0-U+30FF) to its cells, pairs of a kana and a
+    // small kana, the glyph of each prefix cell, braille ASCII by pattern.
     Cells single[0x60];
     std::unordered_map<uint64_t, Cells> pairs;
+    std::unordered_map<char32_t, uint8_t> glyph_cell;
+    char ascii[64] = {};
+    uint8_t ascii_cell[128] = {};
 
     static uint64_t key(char32_t a, char32_t b) { return (static_cast<uint64_t>(a) << 32) | b; }
-    void put(const char32_t* kana, std::initializer_list<const char*> cells) {
-        Cells v;
-        for (const char* c : cells) v.c[v.n++] = dots(c);
-        if (kana[1] == 0) single[kana[0] - 0x30A0] = v;
-        else pairs[key(kana[0], kana[1])] = v;
+    void put(std::u32string_view kana, Cells v) {
+        if (kana.size() == 1 && kana[0] >= 0x30A0 && kana[0] < 0x3100) single[kana[0] - 0x30A0] = v;
+        else if (kana.size() == 2) pairs[key(kana[0], kana[1])] = v;
     }
     const Cells* find(char32_t a) const {
         if (a < 0x30A0 || a >= 0x3100 || single[a - 0x30A0].n == 0) return nullptr;
@@ -40,63 +56,36 @@ struct KanaTable {
         auto it = pairs.find(key(a, b));
         return it == pairs.end() ? nullptr : &it->second;
     }
+    uint8_t cell(char32_t kana) const { return find(kana) ? find(kana)->c[0] : 0; }
 
-    KanaTable() {
-        struct Row { const char32_t* kana; const char* cells[5]; };
-        // The plain kana; rows of five, the missing ones as "".
-        static const Row rows[] = {
-            {U"アイウエオ", {"1", "12", "14", "124", "24"}},
-            {U"カキクケコ", {"16", "126", "146", "1246", "246"}},
-            {U"サシスセソ", {"156", "1256", "1456", "12456", "2456"}},
-            {U"タチツテト", {"135", "1235", "1345", "12345", "2345"}},
-            {U"ナニヌネノ", {"13", "123", "134", "1234", "234"}},
-            {U"ハヒフヘホ", {"136", "1236", "1346", "12346", "2346"}},
-            {U"マミムメモ", {"1356", "12356", "13456", "123456", "23456"}},
-            {U"ラリルレロ", {"15", "125", "145", "1245", "245"}},
-        };
-        std::unordered_map<char32_t, const char*> base;
-        for (const Row& r : rows)
-            for (int i = 0; i < 5; ++i) base[r.kana[i]] = r.cells[i];
-        base[U'ヤ'] = "34"; base[U'ユ'] = "346"; base[U'ヨ'] = "345";
-        base[U'ワ'] = "3"; base[U'ヰ'] = "23"; base[U'ヱ'] = "235"; base[U'ヲ'] = "35";
-        base[U'ン'] = "356"; base[U'ッ'] = "2"; base[U'ー'] = "25";
-        for (auto& [k, c] : base) put(std::u32string(1, k).c_str(), {c});
+    CellTable() {
+        // The cell table: six dots, the braille-ASCII character, the glyph
+        // (a hiragana for a kana cell).
+        each_line(kCellTableText, [&](std::string_view line) {
+            uint8_t c = 0;
+            for (int d = 0; d < 6; ++d)
+                if (line[d] == '1') c |= static_cast<uint8_t>(1u << d);
+            ascii[c] = line[6];
+            ascii_cell[static_cast<unsigned char>(line[6]) & 127] = c;
+            char32_t glyph = u32(line.substr(7))[0];
+            glyph_cell[glyph] = c;
+            if (is_hira(glyph) || glyph == U'ー') put(std::u32string(1, to_katakana(glyph)), Cells{1, {c, 0}});
+        });
         // Small kana standing alone are written full size.
-        const char32_t* small = U"ァィゥェォャュョヮヵヶ";
-        const char32_t* full = U"アイウエオヤユヨワカケ";
-        for (int i = 0; small[i]; ++i) put(std::u32string(1, small[i]).c_str(), {base[full[i]]});
+        const std::u32string_view small = U"ァィゥェォャュョヮヵヶ", full = U"アイウエオヤユヨワカケ";
+        for (size_t i = 0; i < small.size(); ++i) put(small.substr(i, 1), Cells{1, {cell(full[i]), 0}});
+        // The voiced, semi-voiced and contracted kana: a prefix glyph and a
+        // kana glyph, '=', and the reading (padded with blanks).
+        each_line(kTwoCellKanaText, [&](std::string_view line) {
+            std::u32string l = u32(line);
+            std::u32string reading = katakana_of(l.substr(l.find_first_not_of(U' ', 3)));
+            put(reading, Cells{2, {glyph_cell[l[0]], cell(to_katakana(l[1]))}});
+        });
+        add_special_sounds();
+    }
 
-        // Voiced and semi-voiced kana: the prefix, then the plain kana.
-        const char32_t* voiced = U"ガギグゲゴザジズゼゾダヂヅデドバビブベボ";
-        const char32_t* plain = U"カキクケコサシスセソタチツテトハヒフヘホ";
-        for (int i = 0; voiced[i]; ++i) put(std::u32string(1, voiced[i]).c_str(), {"5", base[plain[i]]});
-        const char32_t* semi = U"パピプペポ";
-        for (int i = 0; semi[i]; ++i) put(std::u32string(1, semi[i]).c_str(), {"6", base[plain[15 + i]]});
-        put(U"ヴ", {"5", "14"});
-
-        // Contracted sounds: the a, u, o column after the prefix.
-        auto contracted = [&](const char32_t* i_kana, const char* prefix, const char32_t* row) {
-            const char32_t* smalls = U"ャュョ";
-            for (int k = 0; k < 3; ++k) {
-                std::u32string key{*i_kana, smalls[k]};
-                char32_t b = row[k == 0 ? 0 : (k == 1 ? 2 : 4)];
-                put(key.c_str(), {prefix, base[b]});
-            }
-        };
-        contracted(U"キ", "4", U"カキクケコ");
-        contracted(U"シ", "4", U"サシスセソ");
-        contracted(U"チ", "4", U"タチツテト");
-        contracted(U"ニ", "4", U"ナニヌネノ");
-        contracted(U"ヒ", "4", U"ハヒフヘホ");
-        contracted(U"ミ", "4", U"マミムメモ");
-        contracted(U"リ", "4", U"ラリルレロ");
-        contracted(U"ギ", "45", U"カキクケコ");
-        contracted(U"ジ", "45", U"サシスセソ");
-        contracted(U"ヂ", "45", U"タチツテト");
-        contracted(U"ビ", "45", U"ハヒフヘホ");
-        contracted(U"ピ", "46", U"ハヒフヘホ");
-
-        // Special sounds of loanwords: prefix and base kana.
+    // Special sounds of loanwords: a prefix and the cell of a base kana.
+    void add_special_sounds() {
         struct Special { const char32_t* kana; const char* prefix; char32_t base; };
         static const Special specials[] = {
             {U"イェ", "4", U'エ'}, {U"キェ", "4", U'ケ'}, {U"シェ", "4", U'セ'},
@@ -120,90 +109,180 @@ struct KanaTable {
             {U"ヴァ", "256", U'ハ'}, {U"ヴィ", "256", U'ヒ'}, {U"ヴェ", "256", U'ヘ'},
             {U"ヴォ", "256", U'ホ'},
         };
-        for (const Special& s : specials) put(s.kana, {s.prefix, base[s.base]});
+        for (const Special& s : specials) put(s.kana, Cells{2, {dots(s.prefix), cell(s.base)}});
     }
 };
 
-const KanaTable& kana_table() {
-    static const KanaTable t;
+const CellTable& cell_table() {
+    static const CellTable t;
     return t;
 }
 
 }  // namespace
 
-char32_t to_katakana(char32_t c) {
-    if (c >= U'ぁ' && c <= U'ゖ') return c + 0x60;
-    if (c == U'ゝ') return U'ヽ';
-    if (c == U'ゞ') return U'ヾ';
-    return c;
-}
-
 void kana_cells(std::u32string_view kana, std::vector<uint8_t>& out, std::vector<size_t>* idx) {
-    const KanaTable& m = kana_table();
-    static const std::u32string_view smalls = U"ァィゥェォャュョヮ";
+    static const CellTable& m = cell_table();
     size_t i = 0;
     while (i < kana.size()) {
         char32_t a = to_katakana(kana[i]);
-        if (i + 1 < kana.size() && smalls.find(to_katakana(kana[i + 1])) != std::u32string_view::npos) {
-            if (const Cells* two = m.find(a, to_katakana(kana[i + 1]))) {
-                for (uint8_t k = 0; k < two->n; ++k) {
-                    out.push_back(two->c[k]);
-                    if (idx) idx->push_back(i);
-                }
-                i += 2;
-                continue;
-            }
+        const Cells* cells = nullptr;
+        size_t used = 1;
+        if (i + 1 < kana.size() && in_set(kSmallKana, to_katakana(kana[i + 1]))) {
+            cells = m.find(a, to_katakana(kana[i + 1]));
+            if (cells) used = 2;
         }
-        if (const Cells* one = m.find(a)) {
-            for (uint8_t k = 0; k < one->n; ++k) {
-                out.push_back(one->c[k]);
+        if (!cells) cells = m.find(a);
+        if (cells) {
+            for (uint8_t k = 0; k < cells->n; ++k) {
+                out.push_back(cells->c[k]);
                 if (idx) idx->push_back(i);
             }
         } else {
             out.push_back(kMasked);
             if (idx) idx->push_back(i);
         }
-        ++i;
+        i += used;
     }
 }
 
-uint8_t digit_cell(char d) {
-    static const char* const cells[10] = {"245", "1", "12", "14", "145", "15", "124", "1245", "125", "24"};
-    return dots(cells[d - '0']);
+// Letters are the cells of the capitals of braille ASCII; digits those of
+// the letters a to j.
+uint8_t letter_cell(char c) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    static const CellTable& m = cell_table();
+    return m.ascii_cell[static_cast<unsigned char>(c) & 127];
 }
 
-uint8_t letter_cell(char c) {
-    static const char* const cells[26] = {
-        "1", "12", "14", "145", "15", "124", "1245", "125", "24", "245", "13", "123", "134",
-        "1345", "135", "1234", "12345", "1235", "234", "2345", "136", "1236", "2456", "1346",
-        "13456", "1356"};
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return dots(cells[c - 'a']);
+uint8_t digit_cell(char d) { return letter_cell(d == '0' ? 'J' : static_cast<char>('A' + (d - '1'))); }
+
+uint8_t latin_sign_cell(char32_t c) {
+    switch (c) {
+    case U'.': return dots("256");
+    case U',': return dots("2");
+    case U'?': return dots("236");
+    case U'!': return dots("235");
+    case U'\'': return dots("3");
+    case U'-': return dots("36");
+    default: return kMasked;
+    }
+}
+
+namespace {
+
+bool needs_connector(std::u32string_view kana) {
+    if (kana.empty()) return false;
+    if (in_set(U"アイウエオラリルレロ", kana[0])) return true;
+    // ワ looks like the thousands separator: a connector only when a vowel
+    // kana follows it.
+    return kana[0] == U'ワ' && kana.size() > 1 && in_set(U"アイウエオ", kana[1]);
+}
+
+// The line being written, and what the last piece was.
+struct LineWriter {
+    LineWriter(const Text& t, size_t size) : text(t), line_size(size) {}
+    const Text& text;
+    size_t line_size;
+    Line line;
+    Piece::Kind prev_kind = Piece::Cells;
+    bool have_prev = false;
+    std::vector<size_t> idx;
+
+    size_t src_of(size_t ch) const { return ch < text.src.size() ? text.src[ch] : line_size; }
+    void blank(int count, size_t ch) {
+        if (line.cells.empty() || count == 0) return;
+        for (int i = 0; i < count; ++i) {
+            line.cells.push_back(0);
+            line.source.push_back(src_of(ch));
+        }
+        have_prev = false;
+    }
+    void piece(const Piece& p);
+    void sources(const Piece& p, size_t start);
+};
+
+void LineWriter::piece(const Piece& p) {
+    std::vector<uint8_t>& cells = line.cells;
+    switch (p.kind) {
+    case Piece::Kana:
+        if (have_prev && prev_kind == Piece::Number && needs_connector(p.text)) cells.push_back(dots("36"));
+        if (have_prev && prev_kind == Piece::Latin) cells.push_back(dots("36"));
+        kana_cells(p.text, cells, p.per_char ? &idx : nullptr);
+        break;
+    case Piece::Number:
+        cells.push_back(dots("3456"));
+        for (char32_t c : p.text) {
+            if (is_digit(c)) cells.push_back(digit_cell(static_cast<char>(c)));
+            else if (c == U',') cells.push_back(dots("3"));
+            else if (c == U'.') cells.push_back(dots("2"));
+            else if (c == U'#') cells.push_back(dots("3456"));
+        }
+        break;
+    case Piece::Latin:
+        cells.push_back(dots("56"));
+        latin_cells(p.text, cells, false);
+        break;
+    case Piece::Phrase:
+        cells.push_back(dots("236"));
+        for (size_t i = 0; i < p.text.size();) {
+            size_t j = p.text.find(U' ', i);
+            if (j == std::u32string::npos) j = p.text.size();
+            latin_cells(std::u32string_view(p.text).substr(i, j - i), cells, true);
+            if (j < p.text.size()) cells.push_back(0);
+            i = j + 1;
+        }
+        cells.push_back(dots("356"));
+        break;
+    case Piece::Cells:
+        cells.insert(cells.end(), p.cells.begin(), p.cells.end());
+        break;
+    }
+}
+
+// The source of each cell of a piece: its character, or for kana read as
+// written the kana each cell came from.
+void LineWriter::sources(const Piece& p, size_t start) {
+    for (size_t c = start; c < line.cells.size(); ++c) {
+        size_t ch = p.src;
+        if (p.per_char && !idx.empty()) {
+            size_t off = c - start;
+            size_t shift = line.cells.size() - start - idx.size();  // a connector first
+            if (off >= shift) ch = p.src + idx[off - shift];
+        }
+        line.source.push_back(src_of(ch));
+    }
+}
+
+}  // namespace
+
+Line cells_of(const std::vector<Unit>& units, const std::vector<int>& blanks, const Text& text, size_t line_size) {
+    LineWriter w{text, line_size};
+    w.line.cells.reserve(text.chars.size() * 2);
+    w.line.source.reserve(text.chars.size() * 2);
+    for (size_t k = 0; k < units.size(); ++k) {
+        const Unit& u = units[k];
+        if (u.pieces.empty()) continue;
+        w.blank(blanks[k], u.begin);
+        if (blanks[k] == 0 && w.have_prev && !w.line.cells.empty() && (nounish(u.cls) || u.cls == COUNTER || u.cls == SUFFIX))
+            w.line.soft_breaks.push_back(w.line.cells.size());
+        for (const Piece& p : u.pieces) {
+            if (p.blanks_before) w.blank(p.blanks_before, p.src);
+            size_t start = w.line.cells.size();
+            w.idx.clear();
+            w.piece(p);
+            w.sources(p, start);
+            w.have_prev = true;
+            w.prev_kind = p.kind;
+            if (u.cls == PHRASE) w.have_prev = false;
+        }
+    }
+    return std::move(w.line);
 }
 
 std::string to_braille_ascii(const std::vector<uint8_t>& cells) {
-    // Braille ASCII, indexed by the dot pattern.
-    static const char* const pairs[64][2] = {
-        {"", " "}, {"1", "A"}, {"12", "B"}, {"14", "C"}, {"145", "D"}, {"15", "E"},
-        {"124", "F"}, {"1245", "G"}, {"125", "H"}, {"24", "I"}, {"245", "J"}, {"13", "K"},
-        {"123", "L"}, {"134", "M"}, {"1345", "N"}, {"135", "O"}, {"1234", "P"},
-        {"12345", "Q"}, {"1235", "R"}, {"234", "S"}, {"2345", "T"}, {"136", "U"},
-        {"1236", "V"}, {"2456", "W"}, {"1346", "X"}, {"13456", "Y"}, {"1356", "Z"},
-        {"2346", "!"}, {"5", "\""}, {"3456", "#"}, {"1246", "$"}, {"146", "%"},
-        {"12346", "&"}, {"3", "'"}, {"12356", "("}, {"23456", ")"}, {"16", "*"},
-        {"346", "+"}, {"6", ","}, {"36", "-"}, {"46", "."}, {"34", "/"}, {"356", "0"},
-        {"2", "1"}, {"23", "2"}, {"25", "3"}, {"256", "4"}, {"26", "5"}, {"235", "6"},
-        {"2356", "7"}, {"236", "8"}, {"35", "9"}, {"156", ":"}, {"56", ";"}, {"126", "<"},
-        {"123456", "="}, {"345", ">"}, {"1456", "?"}, {"4", "@"}, {"246", "["},
-        {"1256", "\\"}, {"12456", "]"}, {"45", "^"}, {"456", "_"}};
-    static const std::string table = [] {
-        std::string t(64, ' ');
-        for (auto& p : pairs) t[dots(p[0])] = p[1][0];
-        return t;
-    }();
+    static const CellTable& m = cell_table();
     std::string s;
     s.reserve(cells.size());
-    for (uint8_t c : cells) s.push_back(table[c & 63]);
+    for (uint8_t c : cells) s.push_back(m.ascii[c & 63]);
     return s;
 }
 

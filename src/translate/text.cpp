@@ -1,5 +1,6 @@
-// UTF-8 and the normalisation of the text before analysis.
-#include "translate/internal.h"
+// UTF-8: decoding with the offset of each character, encoding.
+#include "translate/kana.h"
+#include "translate/text.h"
 
 namespace translate {
 
@@ -53,21 +54,8 @@ void decode_utf8(std::string_view s, Text& t) {
 }
 
 void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
+    char b[4];
+    out.append(b, encode_utf8(c, b));
 }
 
 std::string utf8(std::u32string_view s) {
@@ -77,146 +65,43 @@ std::string utf8(std::u32string_view s) {
     return out;
 }
 
-namespace {
 
-// Half-width katakana U+FF61-U+FF9F in full width.
-const char32_t kHalfKana[] =
-    U"。「」、・ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホ"
-    U"マミムメモヤユヨラリルレロワン";
-
-char32_t voiced_of(char32_t c) {
-    if (c == U'ウ') return U'ヴ';
-    const std::u32string_view plain = U"カキクケコサシスセソタチツテトハヒフヘホ";
-    size_t p = plain.find(c);
-    return p == std::u32string_view::npos ? 0 : c + 1;
-}
-
-char32_t semi_voiced_of(char32_t c) {
-    const std::u32string_view plain = U"ハヒフヘホ";
-    return plain.find(c) == std::u32string_view::npos ? 0 : c + 2;
-}
-
-// The signs of units set in one square.
-const char32_t* unit_sign(char32_t c) {
-    struct Sign {
-        char32_t c;
-        const char32_t* text;
-    };
-    static const Sign signs[] = {
-        {U'㎜', U"mm"}, {U'㎝', U"cm"}, {U'㎞', U"km"}, {U'㎎', U"mg"}, {U'㎏', U"kg"}, {U'㏄', U"cc"},
-        {U'㎖', U"ml"}, {U'㎗', U"dl"}, {U'㎘', U"kl"}, {U'㎡', U"m2"}, {U'㎥', U"m3"}, {U'㎠', U"cm2"},
-        {U'㎐', U"Hz"}, {U'㎑', U"kHz"}, {U'㎒', U"MHz"}, {U'㎾', U"kW"}, {U'㏈', U"dB"}, {U'㎳', U"ms"},
-        {U'㍉', U"ミリ"}, {U'㌔', U"キロ"}, {U'㌢', U"センチ"}, {U'㍍', U"メートル"}, {U'㌘', U"グラム"},
-        {U'㌧', U"トン"}, {U'㍑', U"リットル"}, {U'㌫', U"パーセント"}, {U'㌦', U"ドル"}, {U'㌣', U"セント"},
-        {U'㌶', U"ヘクタール"}, {U'㍗', U"ワット"}, {U'㌍', U"カロリー"}, {U'㌻', U"ページ"},
-    };
-    if (c < 0x3300 || c > 0x33FF) return nullptr;
-    for (const Sign& s : signs)
-        if (s.c == c) return s.text;
-    return nullptr;
-}
-
-}  // namespace
-
-Text normalize(const Text& in) {
-    Text t;
-    normalize(in, t);
-    return t;
-}
-
-void normalize(const Text& in, Text& t) {
-    t.chars.clear();
-    t.src.clear();
-    t.chars.reserve(in.chars.size());
-    t.src.reserve(in.chars.size());
-    for (size_t i = 0; i < in.chars.size(); ++i) {
-        char32_t c = in.chars[i];
-        size_t src = in.src[i];
-        // Marks whose braille forms differ from those of the characters
-        // they would become: mapped before the width folding.
-        switch (c) {
-        case U'～': case U'〜': case U'~': c = kWave; break;
-        case U'‥': c = U'…'; break;
-        case U'—': case U'─': case U'━': case U'―': c = U'―'; break;
-        case U'\u3000': case U'\t': c = U' '; break;
-        case U'−': c = U'-'; break;
-        case U'℃': case U'°':
-            // Degrees are read ド.
-            t.chars.push_back(U'ド');
-            t.src.push_back(src);
-            if (c == U'℃' || i + 1 >= in.chars.size() || in.chars[i + 1] != U'C') continue;
-            ++i;  // °C
-            continue;
-        case U'\uFEFF': continue;  // a byte order mark
-        default: break;
-        }
-        if (c < 0x20 || c == 0x7F) c = U' ';
-        // Roman numerals as capital (or small) letters, circled numbers as
-        // numbers.
-        if ((c >= 0x2160 && c <= 0x216B) || (c >= 0x2170 && c <= 0x217B)) {
-            static const char* const roman[] = {"I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X", "XI", "XII"};
-            bool small = c >= 0x2170;
-            for (const char* r = roman[c - (small ? 0x2170 : 0x2160)]; *r; ++r) {
-                t.chars.push_back(small ? static_cast<char32_t>(*r - 'A' + 'a') : static_cast<char32_t>(*r));
-                t.src.push_back(src);
-            }
-            continue;
-        }
-        // Signs of units in one square (㎞, ㌔) are the letters or kana
-        // they stand for.
-        if (const char32_t* unit = c >= 0x3300 && c <= 0x33FF ? unit_sign(c) : nullptr) {
-            for (const char32_t* u = unit; *u; ++u) {
-                t.chars.push_back(*u);
-                t.src.push_back(src);
-            }
-            continue;
-        }
-        if (c >= 0x2460 && c <= 0x2473) {
-            unsigned v = static_cast<unsigned>(c - 0x2460 + 1);
-            if (v >= 10) {
-                t.chars.push_back(U'0' + v / 10);
-                t.src.push_back(src);
-            }
-            t.chars.push_back(U'0' + v % 10);
-            t.src.push_back(src);
-            continue;
-        }
-        if (c >= 0xFF01 && c <= 0xFF5E) {
-            c -= 0xFEE0;
-        } else if (c >= 0xFF61 && c <= 0xFF9D) {
-            c = kHalfKana[c - 0xFF61];
-        } else if (c == 0xFF9E || c == 0xFF9F) {
-            // Half-width voicing marks combine with the kana before.
-            if (!t.chars.empty()) {
-                char32_t m = c == 0xFF9E ? voiced_of(t.chars.back()) : semi_voiced_of(t.chars.back());
-                if (m) {
-                    t.chars.back() = m;
-                    continue;
-                }
-            }
-            continue;
-        } else if (c == U'゛' || c == U'゜') {
-            continue;
-        } else if (c >= U'ゝ' && c <= U'ヾ' && (c == U'ゝ' || c == U'ゞ' || c == U'ヽ' || c == U'ヾ')) {
-            // The kana iteration marks are spelled out before the analysis,
-            // so that the analyser sees the word (こゝろ, いすゞ); ゞ and ヾ
-            // repeat the kana voiced.
-            char32_t prev = t.chars.empty() ? 0 : t.chars.back();
-            bool hira = prev >= 0x3041 && prev <= 0x3096;
-            bool kata = prev >= 0x30A1 && prev <= 0x30F6;
-            if (hira || kata) {
-                char32_t k = hira ? prev + 0x60 : prev;
-                // Under ゝ a voiced kana is repeated as it is.
-                if (c == U'ゞ' || c == U'ヾ') {
-                    char32_t v = voiced_of(k);
-                    if (v) k = v;
-                }
-                c = hira ? k - 0x60 : k;
-            }
-        }
-        t.chars.push_back(c);
-        t.src.push_back(src);
+std::vector<std::string_view> fields_of(std::string_view line) {
+    std::vector<std::string_view> fields;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        size_t j = i;
+        while (j < line.size() && line[j] != ' ' && line[j] != '\t') ++j;
+        if (j > i) fields.push_back(line.substr(i, j - i));
+        i = j;
     }
+    return fields;
+}
+
+std::u32string u32(std::string_view s) { return decode_utf8(s).chars; }
+
+char32_t to_katakana(char32_t c) {
+    if (c >= U'ぁ' && c <= U'ゖ') return c + 0x60;
+    if (c == U'ゝ') return U'ヽ';
+    if (c == U'ゞ') return U'ヾ';
+    return c;
+}
+
+std::u32string katakana_of(std::u32string_view s) {
+    std::u32string out;
+    out.reserve(s.size());
+    for (char32_t c : s) {
+        char32_t k = to_katakana(c);
+        if ((k == U'ヽ' || k == U'ヾ') && !out.empty()) {
+            char32_t prev = out.back();
+            if (k == U'ヾ' && in_set(kVoiceable, prev)) prev += 1;
+            out.push_back(prev);
+            continue;
+        }
+        out.push_back(k);
+    }
+    return out;
 }
 
 }  // namespace translate

@@ -11,7 +11,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace translate {
@@ -65,6 +64,12 @@ public:
     // UTF-8 and characters with no reading come out as masked cells and are
     // listed in guesses.
     virtual Line translate_line(std::string_view utf8) = 0;
+
+    // How a line is translated, for a person reading a miss: for each
+    // word, the analysis tokens, the rule that made each unit and the rule
+    // that decided the blanks before it (lines of UTF-8 text, each ending
+    // in LF).
+    virtual std::string explain(std::string_view utf8) = 0;
 };
 
 // Cells as braille ASCII (a .bse body's characters) and as Unicode braille

@@ -97,6 +97,20 @@ TEST_F(Cli, WithSeveralFilesGuessesNameTheFileAndLinesCountFromEachStart) {
     EXPECT_EQ(r.err, path("a.txt") + ":2\t彁\t(読みなし)\n" + path("b.txt") + ":1\t彁\t(読みなし)\n");
 }
 
+TEST_F(Cli, ExplainFollowsEachLineWithTheRulesThatMadeIt) {
+    SKIP_WITHOUT_TRANSLATOR();
+    Result r = kiv({"--unicode", "--explain"}, "母へ\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "⠥⠥⠋\n"
+              "dictionary IPAdic\n"
+              "word ハハエ\n"
+              "  token 母  noun/common  reading ハハ  pron ハハ  base 母\n"
+              "  token へ  particle  reading ヘ  pron エ  base へ\n"
+              "  unit ハハ  noun  made by dictionary-word\n"
+              "  unit エ  particle  made by dictionary-word, joined by particle-attaches\n");
+}
+
 TEST_F(Cli, AnUnreadableFileIsNamedAndFailsTheRun) {
     SKIP_WITHOUT_TRANSLATOR();
     write_file(path("good.txt"), "猫\n");
@@ -135,6 +149,7 @@ TEST_F(Cli, OptionsThatCannotBeCarriedOutAsAskedAreRefused) {
         {{"--force", path("prose.txt")}, "kiv: --force は -o 出力.bse と一緒に使います" + usage},
         {{"--unicode", "-o", path("out.bse"), path("prose.txt")},
          "kiv: --unicode と -o は一緒に使えません: 点字文書は BSE の文字で書きます" + usage},
+        {{"--explain", "-o", path("out.bse"), path("prose.txt")}, "kiv: --explain は -o と一緒に使えません" + usage},
     };
     for (const Case& c : cases) {
         Result r = kiv(c.args);

@@ -1,6 +1,7 @@
 // The phrase table (phrases.tsv): text and the braille the rules give,
 // grouped by rule.  Phrases marked "known" are ones the translator is known
-// to miss; they are run and reported with the rate, not failed.
+// to miss: each is expected to fail, and the run fails when one starts to
+// pass, so that the mark is taken off and the phrase guards the gain.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -87,13 +88,29 @@ INSTANTIATE_TEST_SUITE_P(Latin, PhraseTest, ::testing::ValuesIn(group("latin", f
 INSTANTIATE_TEST_SUITE_P(Punctuation, PhraseTest, ::testing::ValuesIn(group("punctuation", false)), name_of);
 INSTANTIATE_TEST_SUITE_P(SpecialSounds, PhraseTest, ::testing::ValuesIn(group("special", false)), name_of);
 
+std::vector<Phrase> known_misses() {
+    std::vector<Phrase> v;
+    for (Phrase& p : all_phrases())
+        if (p.known) v.push_back(p);
+    return v;
+}
+
+class KnownMiss : public TranslatorTest, public ::testing::WithParamInterface<Phrase> {};
+
+TEST_P(KnownMiss, IsStillMissed) {
+    const Phrase& p = GetParam();
+    EXPECT_NE(braille(p.text), expected_of(p.braille))
+        << "[" << p.group << "] " << p.text << " now gives the braille of the rules: take off its \"known\"";
+}
+
+INSTANTIATE_TEST_SUITE_P(PhraseTable, KnownMiss, ::testing::ValuesIn(known_misses()), name_of);
+
 // Reports the rate over the whole table, the known misses included.
 TEST_F(TranslatorTest, RateOverThePhraseTable) {
     size_t right = 0, total = 0;
     for (const Phrase& p : all_phrases()) {
         ++total;
         if (braille(p.text) == expected_of(p.braille)) ++right;
-        else if (p.known) std::printf("known miss: %s\n", p.text.c_str());
     }
     std::printf("phrase table: %zu of %zu exactly right\n", right, total);
 }
@@ -128,10 +145,10 @@ TEST_P(SentenceTest, ReadsAndSpacesAsBrailleWritesIt) {
 INSTANTIATE_TEST_SUITE_P(EverydayText, SentenceTest, ::testing::ValuesIn(sentences(false)),
                          [](const ::testing::TestParamInfo<Sentence>& i) { return std::to_string(i.index); });
 
-TEST_F(TranslatorTest, KnownMissesOfEverydayTextAreReported) {
+TEST_F(TranslatorTest, KnownMissesOfEverydayTextAreStillMissed) {
     for (const Sentence& s : sentences(true))
-        if (tr().reading_of(s.text) != s.reading)
-            std::printf("known miss: %s gives %s\n", s.text.c_str(), tr().reading_of(s.text).c_str());
+        EXPECT_NE(tr().reading_of(s.text), s.reading)
+            << s.text << " now reads as braille writes it: take off its \"known\"";
 }
 
 }  // namespace
@@ -140,15 +157,17 @@ namespace {
 
 // The blind corpus (blind.tsv): short phrases and words of every section of
 // the rules, written before the translator was run on them.  Read at run
-// time, so that a change to the table needs no new test list.
+// time, so that a change to the table needs no new test list.  A phrase
+// marked "known" fails the run when it starts to pass.
 TEST_F(TranslatorTest, BlindCorpusGivesTheBrailleOfTheRules) {
     size_t right = 0, total = 0;
     for (const Phrase& p : read_phrases("blind.tsv")) {
         std::string got = braille(p.text);
         ++total;
         if (got == expected_of(p.braille)) ++right;
-        else if (p.known) std::printf("known miss: %s\n", p.text.c_str());
-        else ADD_FAILURE() << "[" << p.group << "] " << p.text << "\n  expected " << expected_of(p.braille)
+        if (got == expected_of(p.braille) && p.known)
+            ADD_FAILURE() << "[" << p.group << "] " << p.text << " now gives the braille of the rules: take off its \"known\"";
+        else if (got != expected_of(p.braille) && !p.known) ADD_FAILURE() << "[" << p.group << "] " << p.text << "\n  expected " << expected_of(p.braille)
                            << "\n  got      " << got << "\n  reading: " << tr().reading_of(p.text);
     }
     std::printf("blind corpus: %zu of %zu exactly right\n", right, total);

@@ -1,0 +1,15 @@
+# Writes OUT, a C++ source that holds the text of each data file as a
+# string: cmake -DOUT=file.cpp -DFILES=name=path,name=path... -P embed.cmake
+set(body "// Written by cmake/embed.cmake from the files in data/; do not edit.\nnamespace translate {\n")
+string(REPLACE "," ";" FILES "${FILES}")
+foreach(pair ${FILES})
+  string(REPLACE "=" ";" parts "${pair}")
+  list(GET parts 0 name)
+  list(GET parts 1 path)
+  file(READ "${path}" text)
+  string(APPEND body "extern const char ${name}[] = R\"kivdata(${text})kivdata\";\n")
+endforeach()
+string(APPEND body "}  // namespace translate\n")
+file(WRITE "${OUT}.tmp" "${body}")
+file(COPY_FILE "${OUT}.tmp" "${OUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUT}.tmp")

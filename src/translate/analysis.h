@@ -1,0 +1,70 @@
+// Analysis: the normalised text in, tokens out, through MeCab and the
+// adapter of its dictionary (dictionary.h).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "translate/dictionary.h"
+#include "translate/exceptions.h"
+#include "translate/text.h"
+#include "translate/token.h"
+
+namespace translate {
+
+// One line through the analysis; kept from line to line for its
+// allocations.
+struct Analysis {
+    Text raw;                     // the line as decoded
+    Text text;                    // normalised
+    std::string input;            // the normalised text, UTF-8, in its first input_size bytes
+    size_t input_size = 0;
+    std::vector<size_t> char_of;  // byte of input -> character (input_size + 1 of them)
+    std::vector<Token> tokens;    // surfaces are views of text.chars
+    std::vector<Span> spans;      // the exceptions' surfaces in a piece of it
+};
+
+class Analyser {
+public:
+    Analyser();
+    ~Analyser();
+    Analyser(const Analyser&) = delete;
+    Analyser& operator=(const Analyser&) = delete;
+
+    // Opens the dictionary of `dicdir`, or of KIV_MECAB_DICDIR, or the
+    // first usual one; false with a message for a person.
+    bool open(const std::string& dicdir, std::string* error);
+    const char* dictionary_name() const { return layout_ ? layout_->name() : "none"; }
+
+    // Normalises a line and analyses it: the surfaces of the exceptions
+    // table are kept whole, each one token that stands for its entry.
+    void run(std::string_view utf8_text, const Exceptions& exceptions, Analysis& a);
+
+    // A text the dictionary holds as one word: true, and the word's class
+    // and texts in t (valid until the next look-up).
+    bool lookup(std::u32string_view text, Token& t);
+
+private:
+    void analyse_piece(Analysis& a, size_t begin, size_t end, const Exceptions& exceptions);
+    // The adapter's reading of a feature, kept by the feature's address
+    // (a dictionary's features stay where they are while it is open), as
+    // most tokens of a text are words seen before.
+    void read_feature(const char* feature, Token& t);
+    struct CachedFeature {
+        const char* feature = nullptr;
+        WordClass cls;
+        Form form = Form::Other;
+        Origin origin = Origin::Unknown;
+        bool no_reading = false;
+        uint16_t at[4] = {}, len[4] = {};  // reading, pron, base, lemma in the feature
+    };
+    std::vector<CachedFeature> feature_cache_ = std::vector<CachedFeature>(4096);
+    struct MeCab;
+    std::unique_ptr<MeCab> mecab_;
+    std::unique_ptr<DictionaryLayout> layout_;
+    std::string lookup_input_;
+};
+
+}  // namespace translate

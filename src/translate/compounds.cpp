@@ -1,0 +1,260 @@
+// Compounds: a word the dictionary holds whole in, its reading split
+// between meaning units out (太平洋 戦争, トイレット ペーパー, 海の 日);
+// and the look-ups of words alone that the splitting and the guesses need.
+#include <algorithm>
+
+#include "translate/kana.h"
+#include "translate/readings.h"
+#include "translate/text.h"
+#include "translate/units.h"
+#include "translate/words.h"
+
+namespace translate {
+
+std::u32string raw_reading(const Token& t) {
+    std::u32string raw = u32(t.reading);
+    size_t at = raw.find(U"ニッポン");
+    if (t.surface.find(U"日本") != std::u32string_view::npos && at != std::u32string::npos)
+        raw.replace(at, 4, U"ニホン");
+    return raw;
+}
+
+std::u32string Lexicon::single_word(std::u32string_view text, bool need_noun, bool* proper, std::u32string* raw) {
+    std::u32string r;
+    if (proper) *proper = false;
+    if (raw) raw->clear();
+    Token t;
+    if (!analyser_.lookup(text, t)) return r;
+    if (need_noun && t.pos() != Pos::Noun) return r;
+    if (!t.reading.empty()) r = braille_reading(t);
+    if (proper) *proper = t.kind() == Kind::Proper;
+    if (raw && !r.empty()) *raw = u32(t.reading);
+    // 日本 is read ニホン, as in whole words.
+    if (text.find(U"日本") != std::u32string_view::npos) {
+        size_t nippon = r.find(U"ニッポン");
+        if (nippon != std::u32string::npos) r.replace(nippon, 4, U"ニホン");
+        nippon = raw ? raw->find(U"ニッポン") : std::u32string::npos;
+        if (nippon != std::u32string::npos) raw->replace(nippon, 4, U"ニホン");
+    }
+    return r;
+}
+
+std::u32string Lexicon::char_reading(char32_t c) {
+    auto it = char_cache_.find(c);
+    if (it != char_cache_.end()) return it->second;
+    std::u32string r = single_word(std::u32string(1, c), false);
+    // No entry for the kanji alone: the stem of a verb or adjective
+    // written with it (含 from 含む, 応 from 応じる).
+    static const WordList& endings = word_list("kanji-stem-endings");
+    for (const auto& entry : endings.entries()) {
+        if (!r.empty()) break;
+        const std::u32string& e = entry[0];
+        std::u32string wr = single_word(std::u32string(1, c) + e, false);
+        std::u32string tail = katakana_of(e);
+        if (wr.size() > tail.size() && wr.compare(wr.size() - tail.size(), tail.size(), tail) == 0)
+            r = wr.substr(0, wr.size() - tail.size());
+    }
+    char_cache_[c] = r;
+    return r;
+}
+
+const std::u32string* Lexicon::known_split(std::u32string_view surface) const {
+    auto it = compound_cache_.find(std::u32string(surface));
+    return it == compound_cache_.end() ? nullptr : &it->second;
+}
+
+// A word read as a shorter word and a one-kanji element (大学院 + 生) is of
+// that shape, not of two words; a short name (京都大) and the rest of a word
+// (学) are not.
+bool Lexicon::is_shorter_word_and_element(std::u32string_view surface, const std::u32string& reading) {
+    bool short_name = false;
+    std::u32string most = single_word(surface.substr(0, surface.size() - 1), true, &short_name);
+    return !most.empty() && !short_name && reading.size() > most.size() && reading.compare(0, most.size(), most) == 0 &&
+           mora_of(std::u32string_view(reading).substr(most.size())) <= 2;
+}
+
+namespace {
+
+bool full_unit(std::u32string_view part, const std::u32string& r) {
+    int m = mora_of(r);
+    return m >= 3 || (part.size() == 2 && m == 2);
+}
+
+bool starts(const std::u32string& s, const std::u32string& p) { return s.compare(0, p.size(), p) == 0; }
+bool ends(const std::u32string& s, const std::u32string& p) {
+    return p.size() <= s.size() && s.compare(s.size() - p.size(), p.size(), p) == 0;
+}
+
+// The cuts of a compound of kanji, tried in three passes: both parts words
+// of the dictionary; then a first part that is none before a known word;
+// then a known first word before a last part that is none.  The words at
+// each cut are looked up once and only when needed (each look-up is an
+// analysis).
+struct CutFinder {
+    Lexicon& lexicon;
+    std::u32string_view surface;
+    const std::u32string& reading;
+    const std::u32string& raw;  // the dictionary's reading, for matching the parts
+    struct Part {
+        bool looked = false;
+        std::u32string word, raw;
+    };
+    std::vector<Part> lefts, rights;
+
+    Part& look(std::vector<Part>& parts, size_t p, bool first) {
+        Part& part = parts[p];
+        if (!part.looked) {
+            part.looked = true;
+            part.word = lexicon.single_word(first ? surface.substr(0, p) : surface.substr(p), true, nullptr, &part.raw);
+        }
+        return part;
+    }
+
+    // The split at character p in the pass, "" when it does not hold.
+    std::u32string try_cut(int pass, size_t p) {
+        std::u32string left, lraw, right, rraw;
+        if (pass != 1) {
+            Part& l = look(lefts, p, true);
+            if (l.word.empty() || l.raw.size() >= raw.size() || !starts(raw, l.raw)) return {};
+            left = l.word;
+            lraw = l.raw;
+        }
+        Part& r = look(rights, p, false);
+        right = r.word;
+        rraw = r.raw;
+        size_t cut;
+        if (pass == 0) {
+            if (left.empty() || right.empty() || raw.size() != lraw.size() + rraw.size() || !starts(raw, lraw) ||
+                raw.compare(lraw.size(), rraw.size(), rraw) != 0)
+                return {};
+            cut = lraw.size();
+        } else if (pass == 1) {
+            // A first unit the dictionary has only inside longer words (源氏
+            // of 源氏物語) or reads otherwise alone (羽田 as the surname ハタ).
+            if (right.empty() || rraw.size() >= raw.size() || !ends(raw, rraw)) return {};
+            cut = raw.size() - rraw.size();
+            left = reading.substr(0, cut);
+        } else {
+            // A last unit that is no word alone (誕生日 is 誕生 + 日 to the
+            // dictionary).  One that is a word but reads otherwise here
+            // (会社 in 株式会社, ガイシャ) is not: that is rendaku.
+            if (!right.empty() || left.empty() || lraw.size() >= raw.size() || !starts(raw, lraw)) return {};
+            cut = lraw.size();
+            right = reading.substr(cut);
+        }
+        return join(pass, p, cut, left, right);
+    }
+
+    std::u32string join(int pass, size_t p, size_t cut, std::u32string& left, std::u32string& right) {
+        // The units of the later passes are full ones of three morae or more.
+        if (pass > 0 && (mora_of(std::u32string_view(reading).substr(0, cut)) < 3 ||
+                         mora_of(std::u32string_view(reading).substr(cut)) < 3))
+            return {};
+        if (!full_unit(surface.substr(0, p), left) || !full_unit(surface.substr(p), right)) return {};
+        // Each part may be a compound of its own (関西 国際 空港).
+        if (p >= 4) {
+            std::u32string l = lexicon.split_compound(surface.substr(0, p), left, raw.substr(0, cut));
+            if (!l.empty()) left = l;
+        }
+        if (surface.size() - p >= 4) {
+            std::u32string r = lexicon.split_compound(surface.substr(p), right, raw.substr(cut));
+            if (!r.empty()) right = r;
+        }
+        return left + U" " + right;
+    }
+};
+
+}  // namespace
+
+// A compound noun that the dictionary holds whole (太平洋戦争, 情報処理) is
+// split between its meaning units when both are full units (three morae,
+// or two kanji) and each is a noun of the dictionary whose readings make
+// up the compound's: a compound with rendaku (株式会社) does not add up and
+// stays whole.
+std::u32string Lexicon::split_compound(std::u32string_view surface, const std::u32string& reading,
+                                       const std::u32string& raw_reading) {
+    std::u32string key(surface);
+    auto it = compound_cache_.find(key);
+    if (it != compound_cache_.end()) return it->second;
+    std::u32string result;
+    // The parts are matched on the dictionary's readings, which keep ウ
+    // where braille writes ー; the braille reading has the same length.
+    const std::u32string& raw = raw_reading.size() == reading.size() ? raw_reading : reading;
+    if (!is_shorter_word_and_element(surface, reading)) {
+        CutFinder f{*this, surface, reading, raw, std::vector<CutFinder::Part>(surface.size()),
+                    std::vector<CutFinder::Part>(surface.size())};
+        for (int pass = 0; pass < 3 && result.empty(); ++pass)
+            for (size_t p = 2; p + 2 <= surface.size() && result.empty(); ++p) result = f.try_cut(pass, p);
+    }
+    compound_cache_[key] = result;
+    return result;
+}
+
+// A katakana compound the dictionary holds whole as a common or proper noun
+// (トイレットペーパー, ガソリンスタンド) is split between its meaning units
+// when both are common nouns of the dictionary of three morae or more.  A
+// loanword held as a verbal noun (ダウンロード) is one word of the source
+// language and is not split; the caller only asks for the others.  `cuts`
+// are the places where both parts are nouns of the dictionary.
+std::u32string Lexicon::split_katakana(std::u32string_view surface, uint32_t cuts) {
+    std::u32string key(surface);
+    auto it = compound_cache_.find(key);
+    if (it != compound_cache_.end()) return it->second;
+    std::u32string result;
+    for (size_t p = 3; p + 3 <= surface.size() && p < 32; ++p) {
+        if (!(cuts & (1u << p))) continue;
+        std::u32string_view left = surface.substr(0, p), right = surface.substr(p);
+        if (in_set(kNoWordStart, right[0])) continue;
+        if (mora_of(left) < 3 || mora_of(right) < 3) continue;
+        // Both common nouns, each taken alone: a first part that is a name
+        // to the dictionary (アルファ of アルファベット) is no meaning unit.
+        bool proper = false;
+        if (single_word(left, true, &proper).empty() || proper) continue;
+        if (single_word(right, true, &proper).empty() || proper) continue;
+        result = std::u32string(left) + U" " + std::u32string(right);
+        break;
+    }
+    compound_cache_[key] = result;
+    return result;
+}
+
+void split_kanji_compound(UnitContext& c, const Token& t, Cls cls, std::u32string& r) {
+    if (!nounish(cls) || t.surface.size() < 4 || !all_of(t.surface, is_kanji) ||
+        std::any_of(t.surface.begin(), t.surface.end(), is_numeral_char))
+        return;
+    // The dictionary's reading is decoded only for a compound not seen before.
+    const std::u32string* seen = c.lexicon.known_split(t.surface);
+    std::u32string split = seen ? *seen : c.lexicon.split_compound(t.surface, r, raw_reading(t));
+    if (!split.empty()) r = split;
+}
+
+void split_katakana_compound(UnitContext& c, const Token& t, Cls cls, std::u32string& r) {
+    if (!t.noun_cuts || !nounish(cls)) return;
+    std::u32string split = c.lexicon.split_katakana(t.surface, t.noun_cuts);
+    if (!split.empty()) r = split;
+}
+
+// A name with の inside (海の日, 勤労感謝の日): の is a particle and what
+// follows it a word of its own, when the reading ends in ノ and the reading
+// of that word (so not 天の川, アマノガワ).
+void split_name_with_no(UnitContext& c, const Token& t, Cls, std::u32string& r) {
+    size_t no = t.kind() == Kind::Proper ? t.surface.find(U'の') : std::u32string_view::npos;
+    if (no == std::u32string_view::npos || no == 0 || no + 1 >= t.surface.size() ||
+        !all_of(t.surface.substr(0, no), is_kanji))
+        return;
+    std::u32string raw = raw_reading(t);
+    std::u32string rraw;
+    std::u32string right = c.lexicon.single_word(t.surface.substr(no + 1), true, nullptr, &rraw);
+    if (right.empty() || raw.size() != r.size() || raw.size() <= rraw.size() + 1 || !ends(raw, rraw) ||
+        raw[raw.size() - rraw.size() - 1] != U'ノ')
+        return;
+    size_t cut = raw.size() - rraw.size() - 1;
+    std::u32string left = r.substr(0, cut);
+    if (no >= 4) {
+        std::u32string l = c.lexicon.split_compound(t.surface.substr(0, no), left, raw.substr(0, cut));
+        if (!l.empty()) left = l;
+    }
+    r = left + U"ノ " + right;
+}
+
+}  // namespace translate

@@ -1,0 +1,118 @@
+// Kana words: tokens of hiragana or katakana that the analyser cut where
+// braille sees one word, or read as particles where they are none.  Tokens
+// in, units out (or kana added to the unit before).
+#include "translate/kana.h"
+#include "translate/text.h"
+#include "translate/units.h"
+
+namespace translate {
+
+namespace {
+
+// Reading as written with no pronunciation to go by: an う after an お- or
+// う-row kana is the long vowel.  `before` is the kana before the first
+// (0 for none).
+void lengthen_u(std::u32string& k, char32_t before) {
+    for (size_t j = 0; j < k.size(); ++j) {
+        char32_t b = j > 0 ? k[j - 1] : before;
+        if (k[j] == U'ウ' && in_set(kOURowKana, b)) k[j] = U'ー';
+    }
+}
+
+// A token that no word begins with: a particle, an auxiliary, a filler, or
+// a dependent verb or adjective.
+bool cannot_begin_word(const Token& t) {
+    return t.pos() == Pos::Particle || t.pos() == Pos::AuxVerb || t.pos() == Pos::Filler ||
+           ((t.pos() == Pos::Verb || t.pos() == Pos::Adjective) && (t.kind() == Kind::Suffix || t.kind() == Kind::Dependent));
+}
+
+// A token that may go on a hiragana word cut in pieces.
+bool piece_of_word(const Token& x) {
+    return x.entry < 0 && !x.space_before && all_of(x.surface, is_hira) &&
+           ((x.pos() == Pos::Noun && x.kind() != Kind::Dependent) || x.pos() == Pos::Adverb ||
+            (x.pos() == Pos::Particle && x.surface == U"ん"));
+}
+
+}  // namespace
+
+// A word written in hiragana that the analyser cut into pieces it cannot
+// begin with (がっ + こう, べ + ん + きょう: a particle, an auxiliary or a
+// dependent verb first in a word, or a filler before a noun, え + いが):
+// the pieces are one word, read as written.
+bool hiragana_pieces(UnitContext& c) {
+    const std::vector<Token>& tk = c.tk();
+    const Token& t = c.t();
+    std::u32string_view s = t.surface;
+    const size_t i = c.i, n = c.n();
+    if (s.empty() || s.size() > 2 || !is_hira(s[0]) || i + 1 >= n || t.entry >= 0 || !all_of(s, is_hira)) return false;
+    bool word_before = i > 0 && !t.space_before && !tk[i - 1].surface.empty() && is_word_char(tk[i - 1].surface.back());
+    if (word_before || !cannot_begin_word(t)) return false;
+    size_t j = i;
+    while (j + 1 < n && piece_of_word(tk[j + 1])) ++j;
+    if (j == i || tk[j].pos() == Pos::Particle) return false;
+    std::u32string k;
+    for (size_t m = i; m <= j; ++m) k += katakana_of(tk[m].surface);
+    lengthen_u(k, U'\0');
+    Unit u = unit_of(NOUN, t);
+    u.tok = &tk[j];
+    add_reading(u, k, t.begin);
+    fill_size(u, k);
+    c.out.push_back(std::move(u));
+    c.i = j;
+    return true;
+}
+
+// A token that begins with a small kana (り + ょこう from りょこう): the
+// analyser cut a sound in two.  Its kana go on with the word before, as
+// written.
+bool small_kana_goes_on(UnitContext& c) {
+    const Token& t = c.t();
+    std::u32string_view s = t.surface;
+    if (s.empty() || !((s[0] >= U'ぁ' && s[0] <= U'ょ') || (s[0] >= U'ァ' && s[0] <= U'ョ')) ||
+        !in_set(kSmallKana, to_katakana(s[0])) || t.space_before || !all_of(s, is_kana))
+        return false;
+    Piece* p = c.last_kana();
+    if (!p || p->text.empty()) return false;
+    std::u32string k = katakana_of(s);
+    lengthen_u(k, p->text.back());
+    Unit& before = c.out.back();
+    before.mora += mora_of(k);
+    before.full = before.full || before.mora >= 3;
+    p->text += k;
+    return true;
+}
+
+// The same particle twice running is no particle but a word said over
+// (ははは, a laugh): ハ as written.
+bool particle_said_twice(UnitContext& c) {
+    const std::vector<Token>& tk = c.tk();
+    const Token& t = c.t();
+    std::u32string_view s = t.surface;
+    if (s.size() != 1 || (s[0] != U'は' && s[0] != U'へ') || t.pos() != Pos::Particle) return false;
+    bool twice = (c.i > 0 && tk[c.i - 1].surface == s && !t.space_before) ||
+                 (c.i + 1 < c.n() && tk[c.i + 1].surface == s && !tk[c.i + 1].space_before);
+    if (!twice) return false;
+    Unit u = unit_of(OTHER, t);
+    u.tok = &t;
+    add_reading(u, katakana_of(s), t.begin);
+    u.mora = 1;
+    c.out.push_back(std::move(u));
+    return true;
+}
+
+// A lone う after an お-row kana lengthens it (あのう, 行こう).
+bool lone_u_lengthens(UnitContext& c) {
+    const Token& t = c.t();
+    Piece* p = c.last_kana();
+    if (t.surface.size() != 1 || t.surface[0] != U'う' || !p || t.space_before || p->text.empty() || !in_set(kORowKana, p->text.back()))
+        return false;
+    Unit u;
+    u.cls = AUX;
+    u.tok = &t;
+    u.begin = t.begin;
+    add_reading(u, U"ー", t.begin);
+    c.out.push_back(std::move(u));
+    return true;
+}
+
+}  // namespace translate

@@ -1,0 +1,238 @@
+// Marks and brackets: the characters of a token that is no word in, units
+// of fixed cells out (punctuation, brackets, signs), with the blanks each
+// wants after it; kanji and kana left among them are read by guess, and a
+// character with no braille form is the masked cell.
+#include <unordered_map>
+
+#include "translate/cells.h"
+#include "translate/kana.h"
+#include "translate/text.h"
+#include "translate/units.h"
+
+namespace translate {
+
+namespace {
+
+struct Mark {
+    char32_t c;
+    Cls cls;
+    std::vector<const char*> cells;
+    int after;  // blanks after it
+};
+
+const Mark* mark_of(char32_t c) {
+    static const std::vector<Mark> marks = {
+        {U'。', PUNCT, {"256"}, 2}, {U'.', PUNCT, {"256"}, 2}, {U'、', PUNCT, {"56"}, 1},
+        {U',', PUNCT, {"56"}, 1},   {U'?', PUNCT, {"26"}, 2},  {U'!', PUNCT, {"235"}, 2},
+        {U'・', PUNCT, {"5"}, 1},
+        {U'「', OPEN, {"36"}, 0},   {U'」', CLOSE, {"36"}, 0}, {U'『', OPEN, {"56", "36"}, 0},
+        {U'』', CLOSE, {"36", "23"}, 0}, {U'(', OPEN, {"2356"}, 0}, {U')', CLOSE, {"2356"}, 0},
+        {U'“', OPEN, {"36"}, 0},    {U'”', CLOSE, {"36"}, 0},  {U'‘', OPEN, {"36"}, 0},
+        {U'’', CLOSE, {"36"}, 0},
+        {U'[', OPEN, {"5", "2356"}, 0}, {U']', CLOSE, {"2356", "2"}, 0},
+        {U'{', OPEN, {"5", "2356"}, 0}, {U'}', CLOSE, {"2356", "2"}, 0},
+        {U'【', OPEN, {"5", "2356"}, 0}, {U'】', CLOSE, {"2356", "2"}, 0},
+        {U'〔', OPEN, {"5", "2356"}, 0}, {U'〕', CLOSE, {"2356", "2"}, 0},
+        {U'〈', OPEN, {"5", "2356"}, 0}, {U'〉', CLOSE, {"2356", "2"}, 0},
+        {U'《', OPEN, {"5", "2356"}, 0}, {U'》', CLOSE, {"2356", "2"}, 0},
+        {U'［', OPEN, {"5", "2356"}, 0}, {U'］', CLOSE, {"2356", "2"}, 0},
+        {kWave, WAVE, {"36", "36"}, 0}, {U'―', DASH, {"25", "25"}, 1},
+        {U'…', DOTS, {"2", "2", "2"}, 1}, {U'→', DASH, {"25", "25", "135"}, 1},
+        {U'←', DASH, {"246", "25", "25"}, 1}, {U'※', MARK, {"35", "35"}, 1},
+        {U'%', ATTACH, {"56", "1234"}, 0}, {U'&', ATTACH, {"56", "12346"}, 0},
+        {U'#', ATTACH, {"56", "146"}, 0},  {U'*', ATTACH, {"56", "16"}, 0},
+        {U'@', ATTACH, {"56", "246"}, 0},  {U'/', ATTACH, {"34"}, 0},
+        {U':', ATTACH, {"5", "2"}, 0},     {U'-', ATTACH, {"36"}, 0},
+        {U'○', NOUN, {"6", "1356", "2"}, 0}, {U'●', NOUN, {"6", "1356", "23"}, 0},
+        {U'◎', NOUN, {"6", "1356", "256"}, 0}, {U'□', NOUN, {"6", "1256", "2"}, 0},
+        {U'■', NOUN, {"6", "1256", "23"}, 0}, {U'△', NOUN, {"6", "156", "2"}, 0},
+        {U'▲', NOUN, {"6", "156", "23"}, 0}, {U'▽', NOUN, {"56", "156", "2"}, 0},
+        {U'▼', NOUN, {"56", "156", "23"}, 0}, {U'◇', NOUN, {"46", "1236", "2"}, 0},
+        {U'◆', NOUN, {"46", "1236", "23"}, 0}, {U'☆', NOUN, {"56", "2346", "2"}, 0},
+        {U'★', NOUN, {"56", "2346", "23"}, 0}, {U'×', NOUN, {"56", "16", "2"}, 0},
+    };
+    static const std::unordered_map<char32_t, const Mark*> index = [] {
+        std::unordered_map<char32_t, const Mark*> m;
+        for (const Mark& k : marks) m[k.c] = &k;
+        return m;
+    }();
+    auto it = index.find(c);
+    return it == index.end() ? nullptr : it->second;
+}
+
+// Characters with no braille form that are left out.
+bool droppable_symbol(char32_t c) {
+    if (c < 0x80) return true;  // ASCII signs not in the marks table
+    return (c >= 0x2000 && c <= 0x2BFF) || (c >= 0x1F000 && c <= 0x1FAFF) || (c >= 0x3000 && c <= 0x303F) ||
+           (c >= 0xFE00 && c <= 0xFE0F) || c == 0x200D || (c >= 0xFF00 && c <= 0xFFEF);
+}
+
+Piece cells_piece(size_t at, std::vector<uint8_t> cells) {
+    Piece p;
+    p.kind = Piece::Cells;
+    p.src = at;
+    p.cells = std::move(cells);
+    return p;
+}
+
+// The characters of one mark token, one at a time.
+struct MarkScan {
+    UnitContext& c;
+    const Token& t;
+    std::u32string_view s;
+    size_t k = 0;  // the character at hand
+    size_t at() const { return t.begin + k; }
+};
+
+// 々 cut off from its word repeats the reading of the kanji before it, in
+// the same word.
+bool repeat_mark_goes_on(MarkScan& m, char32_t ch) {
+    UnitContext& c = m.c;
+    const size_t at = m.at();
+    const std::u32string& text = c.a.text.chars;
+    if (!is_repeat_mark(ch) || m.k != 0 || m.t.space_before || c.out.empty() || at == 0 || !is_kanji(text[at - 1]))
+        return false;
+    Unit& p = c.out.back();
+    if (p.pieces.empty() || p.pieces.back().kind != Piece::Kana) return false;
+    std::u32string r = p.tok && p.tok->surface.size() == 1 ? p.pieces.back().text : c.lexicon.char_reading(text[at - 1]);
+    if (r.empty() || !all_of(r, is_kata)) return false;
+    p.pieces.push_back(kana_piece(r, at));
+    p.mora += mora_of(r);
+    Guess g;
+    if (p.tok) append_utf8(g.word, p.tok->surface.back());
+    append_utf8(g.word, ch);
+    g.reading = utf8(r + r);
+    g.offset = c.a.text.src[at - 1];
+    c.guesses.push_back(std::move(g));
+    return true;
+}
+
+// Kanji and kana among marks: read by guess.  Digits and letters: a number
+// or a word of letters.
+bool word_among_marks(MarkScan& m, char32_t ch) {
+    std::u32string_view s = m.s;
+    size_t e = m.k;
+    if (is_word_char(ch)) {
+        while (e < s.size() && is_word_char(s[e])) ++e;
+        guess_unit(m.c, m.t, s.substr(m.k, e - m.k), m.at());
+    } else if (is_digit(ch) || is_letter(ch)) {
+        while (e < s.size() && (is_digit(s[e]) == is_digit(ch)) && (is_digit(s[e]) || is_letter(s[e]))) ++e;
+        Unit u;
+        u.begin = m.at();
+        Piece p;
+        p.src = m.at();
+        p.text = s.substr(m.k, e - m.k);
+        p.kind = is_digit(ch) ? Piece::Number : Piece::Latin;
+        u.cls = is_digit(ch) ? NUMBER : LATIN;
+        u.mora = 3;
+        u.full = true;
+        u.pieces.push_back(std::move(p));
+        m.c.out.push_back(std::move(u));
+    } else {
+        return false;
+    }
+    m.k = e - 1;
+    return true;
+}
+
+// A ・ between two katakana words (inside a token too: ダ・ヴィンチ) is a
+// plain blank.
+bool dot_between_katakana(MarkScan& m, char32_t ch) {
+    if (ch != U'・') return false;
+    UnitContext& c = m.c;
+    std::u32string_view s = m.s;
+    size_t k = m.k;
+    bool kata_before = k > 0 ? is_kata(s[k - 1])
+                             : !c.out.empty() && c.out.back().tok && !c.out.back().tok->surface.empty() &&
+                                   all_of(c.out.back().tok->surface, is_kata);
+    const Token* nx = c.at(c.i + 1);
+    bool kata_after = k + 1 < s.size() ? is_kata(s[k + 1])
+                                       : nx && !nx->surface.empty() && is_kata(nx->surface[0]) && !nx->space_before;
+    return kata_before && kata_after;
+}
+
+// The period of an abbreviation (No.1, Mr.田中) touches what follows it.
+bool abbreviation_period(MarkScan& m, char32_t ch) {
+    const UnitContext& c = m.c;
+    const size_t at = m.at();
+    if (ch != U'.' || c.out.empty() || c.out.back().cls != LATIN) return false;
+    const Unit& before = c.out.back();
+    return before.begin + 1 + before.pieces[0].text.size() > at && at + 1 < c.a.text.chars.size() &&
+           c.a.text.chars[at + 1] != U' ' && m.k + 1 == m.s.size() && c.i + 1 < c.n();
+}
+
+// The unit of one mark character (after the rules above).
+void mark_unit(MarkScan& m, char32_t ch) {
+    UnitContext& c = m.c;
+    const size_t at = m.at();
+    Unit u;
+    u.begin = at;
+    u.space_before = m.k == 0 && m.t.space_before;
+    u.sym = ch;
+    if (dot_between_katakana(m, ch)) {
+        u.cls = BLANK;
+    } else if (abbreviation_period(m, ch)) {
+        u.cls = ATTACH;
+        u.pieces.push_back(cells_piece(at, {dots("256")}));
+    } else if (const Mark* mk = mark_of(ch)) {
+        u.cls = mk->cls;
+        u.after = mk->after;
+        std::vector<uint8_t> cells;
+        for (const char* d : mk->cells) cells.push_back(dots(d));
+        u.pieces.push_back(cells_piece(at, std::move(cells)));
+        if (u.cls == NOUN) {
+            u.full = true;
+            u.mora = 3;
+        }
+    } else if (ch == kBad || !droppable_symbol(ch)) {
+        // No braille form and no reading: the masked cell.
+        Guess g;
+        if (ch == kBad) g.word = "(invalid UTF-8)";
+        else append_utf8(g.word, ch);
+        g.offset = c.a.text.src[at];
+        c.guesses.push_back(std::move(g));
+        u.cls = NOUN;
+        u.mora = 1;
+        u.pieces.push_back(cells_piece(at, {kMasked}));
+    } else {
+        u.cls = GAP;
+    }
+    c.out.push_back(std::move(u));
+}
+
+}  // namespace
+
+// Marks, one character at a time.
+bool marks(UnitContext& c) {
+    MarkScan m{c, c.t(), c.t().surface};
+    for (m.k = 0; m.k < m.s.size(); ++m.k) {
+        char32_t ch = m.s[m.k];
+        if (ch == U' ') continue;
+        // 〇 away from numerals is the circle.
+        if (ch == U'〇') ch = U'○';
+        if (repeat_mark_goes_on(m, ch) || word_among_marks(m, ch)) continue;
+        // Runs of dots and of dashes are one mark each.
+        if ((ch == U'…' || ch == U'―') && !c.out.empty() && c.out.back().sym == ch && c.out.back().begin + 1 == m.at()) {
+            c.out.back().begin = m.at();
+            continue;
+        }
+        mark_unit(m, ch);
+    }
+    return true;
+}
+
+// Question and exclamation marks end a sentence unless a particle follows;
+// closing marks after 。？！ end one too.
+void mark_sentence_ends(std::vector<Unit>& out) {
+    for (size_t k = 0; k < out.size(); ++k) {
+        Unit& u = out[k];
+        if (u.cls == PUNCT && (u.sym == U'?' || u.sym == U'!')) {
+            if (k + 1 < out.size() && (out[k + 1].cls == PARTICLE || out[k + 1].cls == AUX)) u.after = 1;
+        }
+        if (u.cls == CLOSE && k > 0 && out[k - 1].cls == PUNCT &&
+            (out[k - 1].sym == U'。' || out[k - 1].sym == U'?' || out[k - 1].sym == U'!'))
+            u.sentence_end = true;
+    }
+}
+
+}  // namespace translate

@@ -1,0 +1,157 @@
+// Normalisation: a line's characters (each with the byte offset of its
+// source) in, the same text out with one form for each mark and letter:
+// full-width ASCII to ASCII, half-width kana to full width, signs of units
+// set in one square to their letters or kana, the kana iteration marks
+// spelled out, controls and the ideographic space to blanks.
+#include "translate/kana.h"
+#include "translate/text.h"
+
+namespace translate {
+
+namespace {
+
+// Half-width katakana U+FF61-U+FF9F in full width.
+const char32_t kHalfKana[] =
+    U"。「」、・ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホ"
+    U"マミムメモヤユヨラリルレロワン";
+
+char32_t voiced_of(char32_t c) {
+    if (c == U'ウ') return U'ヴ';
+    return in_set(kVoiceable, c) ? c + 1 : 0;
+}
+
+char32_t semi_voiced_of(char32_t c) {
+    const std::u32string_view plain = U"ハヒフヘホ";
+    return plain.find(c) == std::u32string_view::npos ? 0 : c + 2;
+}
+
+// The signs of units set in one square.
+const char32_t* unit_sign(char32_t c) {
+    struct Sign {
+        char32_t c;
+        const char32_t* text;
+    };
+    static const Sign signs[] = {
+        {U'㎜', U"mm"}, {U'㎝', U"cm"}, {U'㎞', U"km"}, {U'㎎', U"mg"}, {U'㎏', U"kg"}, {U'㏄', U"cc"},
+        {U'㎖', U"ml"}, {U'㎗', U"dl"}, {U'㎘', U"kl"}, {U'㎡', U"m2"}, {U'㎥', U"m3"}, {U'㎠', U"cm2"},
+        {U'㎐', U"Hz"}, {U'㎑', U"kHz"}, {U'㎒', U"MHz"}, {U'㎾', U"kW"}, {U'㏈', U"dB"}, {U'㎳', U"ms"},
+        {U'㍉', U"ミリ"}, {U'㌔', U"キロ"}, {U'㌢', U"センチ"}, {U'㍍', U"メートル"}, {U'㌘', U"グラム"},
+        {U'㌧', U"トン"}, {U'㍑', U"リットル"}, {U'㌫', U"パーセント"}, {U'㌦', U"ドル"}, {U'㌣', U"セント"},
+        {U'㌶', U"ヘクタール"}, {U'㍗', U"ワット"}, {U'㌍', U"カロリー"}, {U'㌻', U"ページ"},
+    };
+    if (c < 0x3300 || c > 0x33FF) return nullptr;
+    for (const Sign& s : signs)
+        if (s.c == c) return s.text;
+    return nullptr;
+}
+
+}  // namespace
+
+Text normalize(const Text& in) {
+    Text t;
+    normalize(in, t);
+    return t;
+}
+
+namespace {
+
+void put(Text& t, char32_t c, size_t src) {
+    t.chars.push_back(c);
+    t.src.push_back(src);
+}
+
+// Characters written as several: Roman numerals as capital (or small)
+// letters, signs of units in one square (㎞, ㌔) as the letters or kana
+// they stand for, circled numbers as numbers.  False for any other.
+bool spelled_out(char32_t c, size_t src, Text& t) {
+    if ((c >= 0x2160 && c <= 0x216B) || (c >= 0x2170 && c <= 0x217B)) {
+        static const char* const roman[] = {"I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X", "XI", "XII"};
+        bool small = c >= 0x2170;
+        for (const char* r = roman[c - (small ? 0x2170 : 0x2160)]; *r; ++r)
+            put(t, small ? static_cast<char32_t>(*r - 'A' + 'a') : static_cast<char32_t>(*r), src);
+        return true;
+    }
+    if (const char32_t* unit = c >= 0x3300 && c <= 0x33FF ? unit_sign(c) : nullptr) {
+        for (const char32_t* u = unit; *u; ++u) put(t, *u, src);
+        return true;
+    }
+    if (c >= 0x2460 && c <= 0x2473) {
+        unsigned v = static_cast<unsigned>(c - 0x2460 + 1);
+        if (v >= 10) put(t, U'0' + v / 10, src);
+        put(t, U'0' + v % 10, src);
+        return true;
+    }
+    return false;
+}
+
+// The kana iteration marks are spelled out before the analysis, so that
+// the analyser sees the word (こゝろ, いすゞ); ゞ and ヾ repeat the kana
+// voiced.  `prev` is the character before.
+char32_t repeated_kana(char32_t c, char32_t prev) {
+    bool hira = prev >= 0x3041 && prev <= 0x3096;
+    bool kata = prev >= 0x30A1 && prev <= 0x30F6;
+    if (!hira && !kata) return c;
+    char32_t k = hira ? prev + 0x60 : prev;
+    // Under ゝ a voiced kana is repeated as it is.
+    if (c == U'ゞ' || c == U'ヾ') {
+        char32_t v = voiced_of(k);
+        if (v) k = v;
+    }
+    return hira ? k - 0x60 : k;
+}
+
+// Full width to ASCII, half-width kana to full width (a half-width voicing
+// mark joins the kana before it), iteration marks spelled out.  False when
+// the character is gone.
+bool fold(char32_t& c, Text& t) {
+    if (c >= 0xFF01 && c <= 0xFF5E) {
+        c -= 0xFEE0;
+    } else if (c >= 0xFF61 && c <= 0xFF9D) {
+        c = kHalfKana[c - 0xFF61];
+    } else if (c == 0xFF9E || c == 0xFF9F) {
+        if (!t.chars.empty()) {
+            char32_t m = c == 0xFF9E ? voiced_of(t.chars.back()) : semi_voiced_of(t.chars.back());
+            if (m) t.chars.back() = m;
+        }
+        return false;
+    } else if (c == U'゛' || c == U'゜') {
+        return false;
+    } else if (c == U'ゝ' || c == U'ゞ' || c == U'ヽ' || c == U'ヾ') {
+        c = repeated_kana(c, t.chars.empty() ? 0 : t.chars.back());
+    }
+    return true;
+}
+
+}  // namespace
+
+void normalize(const Text& in, Text& t) {
+    t.chars.clear();
+    t.src.clear();
+    t.chars.reserve(in.chars.size());
+    t.src.reserve(in.chars.size());
+    for (size_t i = 0; i < in.chars.size(); ++i) {
+        char32_t c = in.chars[i];
+        size_t src = in.src[i];
+        // Marks whose braille forms differ from those of the characters
+        // they would become: mapped before the width folding.
+        switch (c) {
+        case U'～': case U'〜': case U'~': c = kWave; break;
+        case U'‥': c = U'…'; break;
+        case U'—': case U'─': case U'━': case U'―': c = U'―'; break;
+        case U'\u3000': case U'\t': c = U' '; break;
+        case U'−': c = U'-'; break;
+        case U'℃': case U'°':
+            // Degrees are read ド.
+            put(t, U'ド', src);
+            if (c == U'°' && i + 1 < in.chars.size() && in.chars[i + 1] == U'C') ++i;  // °C
+            continue;
+        case U'\uFEFF': continue;  // a byte order mark
+        default: break;
+        }
+        if (c < 0x20 || c == 0x7F) c = U' ';
+        if (spelled_out(c, src, t)) continue;
+        if (fold(c, t)) put(t, c, src);
+    }
+}
+
+}  // namespace translate

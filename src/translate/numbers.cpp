@@ -1,0 +1,348 @@
+// Numbers: numeral tokens in, number units out: digits with the numeric
+// indicator, 万 億 兆 as kana, days of the month and counts of people in
+// their native readings, months with ガツ, and the counters after a number
+// with the sound the number gives them.
+#include "translate/numbers.h"
+
+#include "translate/kana.h"
+#include "translate/readings.h"
+#include "translate/text.h"
+#include "translate/units.h"
+#include "translate/words.h"
+
+namespace translate {
+
+std::vector<Group> numeral_groups(std::u32string_view s) {
+    bool positional = false;
+    for (char32_t c : s)
+        if (is_small_multiplier(c) || is_large_multiplier(c)) positional = true;
+    std::vector<Group> out;
+    if (!positional) {
+        Group g;
+        for (char32_t c : s) g.digits.push_back(is_digit(c) ? static_cast<char>(c) : static_cast<char>('0' + kanji_digit(c)));
+        out.push_back(g);
+        return out;
+    }
+    unsigned long long small = 0, digit = 0;
+    bool have_digit = false;
+    auto flush_small = [&](std::u32string unit) {
+        unsigned long long v = small + (have_digit ? digit : 0);
+        if (v == 0 && !unit.empty()) v = 1;
+        if (v != 0 || unit.empty()) out.push_back({std::to_string(v), std::move(unit)});
+        small = digit = 0;
+        have_digit = false;
+    };
+    for (char32_t c : s) {
+        int d = is_digit(c) ? static_cast<int>(c - U'0') : kanji_digit(c);
+        if (d >= 0) {
+            digit = have_digit ? digit * 10 + static_cast<unsigned>(d) : static_cast<unsigned>(d);
+            have_digit = true;
+            if (digit > 100000000ULL) digit = 100000000ULL;
+        } else if (is_small_multiplier(c)) {
+            unsigned long long m = c == U'十' ? 10 : c == U'百' ? 100 : 1000;
+            small += (have_digit ? digit : 1) * m;
+            digit = 0;
+            have_digit = false;
+        } else {
+            flush_small(c == U'万' ? U"マン" : c == U'億' ? U"オク" : U"チョー");
+        }
+    }
+    if (small != 0 || have_digit || out.empty()) flush_small(U"");
+    return out;
+}
+
+namespace {
+
+bool token_is_numeral(const Token& t) {
+    if (t.entry >= 0) return false;
+    if (all_of(t.surface, is_digit)) return true;
+    // A name written only in numerals (九十九 as a surname) is far rarer
+    // than the number.
+    return (t.kind() == Kind::Numeral || (t.kind() == Kind::Proper && t.surface.size() >= 2)) &&
+           all_of(t.surface, is_numeral_char);
+}
+
+bool kanji_numeral(const Token& a) {
+    return a.entry < 0 && a.kind() == Kind::Numeral &&
+           all_of(a.surface, [](char32_t c) { return is_numeral_char(c) && !is_digit(c); });
+}
+
+Unit number_unit(const Token& t, std::u32string digits) {
+    Unit u = unit_of(NUMBER, t);
+    u.pieces.push_back(number_piece(std::move(digits), t.begin));
+    u.mora = 3;
+    u.full = true;
+    return u;
+}
+
+// A number of numeral tokens and what is known of it.
+struct Number {
+    std::vector<std::u32string> alternatives{1};  // 二、三: each said apart
+    bool plain_digits = true;
+    size_t next = 0;                // the token after it
+    const Token* counter = nullptr;  // that token, when it touches the number
+    bool single = false;            // one number, no separators or decimal point
+    std::vector<Group> groups;      // of the single number
+    bool one_group() const { return single && groups.size() == 1 && groups[0].unit.empty(); }
+};
+
+// The numeral tokens from c.i on, with the separators (, before three
+// digits), decimal points and the 、 or ・ of alternatives between them.
+Number collect_number(UnitContext& c) {
+    Number num;
+    std::u32string* cur = &num.alternatives.back();
+    const std::vector<Token>& tk = c.tk();
+    size_t j = c.i;
+    while (j < c.n()) {
+        const Token& a = tk[j];
+        if (token_is_numeral(a) && (j == c.i || !a.space_before)) {
+            *cur += a.surface;
+            if (!all_of(a.surface, is_digit)) num.plain_digits = false;
+            ++j;
+            continue;
+        }
+        if (j + 1 >= c.n() || a.space_before || tk[j + 1].space_before || !token_is_numeral(tk[j + 1]) ||
+            a.surface.size() != 1 || cur->empty())
+            break;
+        char32_t ch = a.surface[0];
+        bool digits_before = is_digit(cur->back());
+        bool digits_after = all_of(tk[j + 1].surface, is_digit);
+        if (ch == U',' && digits_before && digits_after && tk[j + 1].surface.size() == 3) {
+            *cur += U',';
+        } else if (ch == U'.' && digits_before && digits_after) {
+            *cur += U'.';
+        } else if (ch == U'、' || ch == U'・') {
+            num.alternatives.emplace_back();
+            cur = &num.alternatives.back();
+        } else {
+            break;
+        }
+        ++j;
+    }
+    num.next = j;
+    num.counter = j < c.n() && !tk[j].space_before ? &tk[j] : nullptr;
+    num.single = num.alternatives.size() == 1 && num.alternatives[0].find_first_of(U",.") == std::u32string::npos;
+    if (num.single) num.groups = numeral_groups(num.alternatives[0]);
+    return num;
+}
+
+// Days of the month: native readings (1-10, 20), 14 and 24 with カ.
+bool day_of_month(UnitContext& c, const Number& num) {
+    const Token* counter = num.counter;
+    if (!num.one_group() || !counter || counter->entry >= 0 || (counter->surface != U"日" && counter->surface != U"日間"))
+        return false;
+    static const WordList& days = word_list("day-readings");
+    const Token& t = c.t();
+    const std::string& d = num.groups[0].digits;
+    std::u32string kana = days.field(u32(d), 1);
+    bool span = counter->surface == U"日間";
+    const Token* after = c.touching_after(num.next);
+    // Not in 一日目, 一日中: counts of days there (ツイタチ is only the
+    // date; 三日目 is ミッカメ).
+    bool suffixed = after && (class_of(*after) == SUFFIX || class_of(*after) == COUNTER);
+    if (suffixed && d == "1") kana.clear();
+    // Not before a count (1日3回): a rate per day.
+    if (after && token_is_numeral(*after)) kana.clear();
+    // The end of a range (3～5日) is counted like its start.
+    if (!c.out.empty() && c.out.back().cls == WAVE) kana.clear();
+    if (!kana.empty() && !(span && d == "1")) {
+        Unit u = unit_of(NOUN, t);
+        add_reading(u, kana + (span ? U"カン" : U""), t.begin);
+        u.mora = mora_of(u.pieces.front().text);
+        u.full = true;  // a word of its own in compounds
+        c.out.push_back(std::move(u));
+        c.i = num.next;
+        return true;
+    }
+    if (d != "14" && d != "24") return false;
+    Unit u = unit_of(NUMBER, t);
+    u.pieces.push_back(number_piece(u32(d), t.begin));
+    u.pieces.push_back(kana_piece(span ? U"カカン" : U"カ", counter->begin));
+    u.mora = 3;
+    u.full = true;
+    c.out.push_back(std::move(u));
+    c.i = num.next;
+    return true;
+}
+
+// 一人 and 二人 are read ヒトリ and フタリ; not 一人前 (イチニンマエ).
+bool people_count(UnitContext& c, const Number& num) {
+    static const WordList& counts = word_list("people-counts");
+    const Token* counter = num.counter;
+    const std::vector<std::u32string>* count = num.one_group() && !num.plain_digits ? counts.find(num.alternatives[0]) : nullptr;
+    if (!count || !counter || counter->entry >= 0 || counter->surface[0] != U'人' || counter->surface == U"人前")
+        return false;
+    std::u32string cr = braille_reading(*counter);
+    if (cr.size() < 2 || cr.compare(0, 2, U"ニン") != 0) return false;
+    Unit u = unit_of(NOUN, c.t());
+    add_reading(u, (*count)[1] + cr.substr(2), c.t().begin);
+    u.mora = mora_of(u.pieces.front().text);
+    u.full = true;
+    c.out.push_back(std::move(u));
+    c.i = num.next;
+    return true;
+}
+
+// The number itself, group by group; alternatives as one number with the
+// numeric indicator between them.
+void number_units(UnitContext& c, const Number& num) {
+    const Token& t = c.t();
+    if (num.single) {
+        for (size_t g = 0; g < num.groups.size(); ++g) {
+            Unit u = number_unit(t, u32(num.groups[g].digits));
+            if (g > 0) u.space_before = false;
+            if (!num.groups[g].unit.empty()) u.pieces.push_back(kana_piece(num.groups[g].unit, t.begin));
+            c.out.push_back(std::move(u));
+        }
+        return;
+    }
+    std::u32string all;
+    for (size_t a = 0; a < num.alternatives.size(); ++a) {
+        if (a > 0) all += U'#';
+        const std::u32string& alt = num.alternatives[a];
+        if (all_of(alt, [](char32_t ch) { return is_digit(ch) || ch == U',' || ch == U'.'; })) {
+            all += alt;
+        } else {
+            for (const Group& g : numeral_groups(alt)) all += u32(g.digits);
+        }
+    }
+    c.out.push_back(number_unit(t, all));
+}
+
+// The reading a counter takes after the number said last: the last
+// alternative, the last digit, or thousands (センボン).  "" for the
+// dictionary's.
+std::u32string counter_reading(UnitContext& c, const Number& num) {
+    const Token* counter = num.counter;
+    if (counter->surface == U"月") return U"ガツ";
+    // A fraction: 3分の1 is ⠼3ブンノ ⠼1.
+    if (counter->surface == U"分" && num.next + 2 < c.n() && c.tk()[num.next + 1].surface == U"の" &&
+        token_is_numeral(c.tk()[num.next + 2]))
+        return U"ブン";
+    std::string last;
+    if (num.single) {
+        if (num.groups.back().unit.empty()) last = num.groups.back().digits;
+    } else if (all_of(num.alternatives.back(), is_digit)) {
+        last = utf8(num.alternatives.back());
+    } else if (!num.alternatives.back().empty()) {
+        last = numeral_groups(num.alternatives.back()).back().digits;
+    }
+    static const WordList& sounds = word_list("counter-sounds");
+    const std::vector<std::u32string>* cs = sounds.find(counter->surface);
+    if (!cs || last.empty()) return {};
+    const std::u32string &p_form = (*cs)[1], &after3 = (*cs)[2], &after4 = (*cs)[3];
+    char d = last.back();
+    bool thousands = last.size() >= 4 && last.compare(last.size() - 3, 3, "000") == 0;
+    if (thousands) return after3;
+    if ((d == '1' || d == '6' || d == '8' || d == '0') && !p_form.empty()) return p_form;
+    if (d == '3') return after3;
+    if (d == '4' && !after4.empty()) return after4;
+    return {};
+}
+
+}  // namespace
+
+// Indefinite numbers (数十, 何百, 十数) are read in kana.
+bool indefinite_number(UnitContext& c) {
+    const std::vector<Token>& tk = c.tk();
+    const Token& t = c.t();
+    const size_t i = c.i, n = c.n();
+    bool vague_start = t.surface.size() == 1 && (t.surface[0] == U'数' || t.surface[0] == U'何') && i + 1 < n && kanji_numeral(tk[i + 1]) &&
+                       !tk[i + 1].space_before;
+    bool vague_end = false;
+    if (kanji_numeral(t)) {
+        size_t j = i;
+        while (j < n && kanji_numeral(tk[j]) && (j == i || !tk[j].space_before)) ++j;
+        vague_end = j < n && tk[j].surface == U"数" && !tk[j].space_before;
+    }
+    if (!vague_start && !vague_end) return false;
+    static const WordList& after_nan = word_list("after-nan");
+    Unit u = unit_of(NOUN, t);
+    u.tok = &t;
+    std::u32string r;
+    size_t j = i;
+    bool nan_before = false;
+    while (j < n && (j == i || !tk[j].space_before) &&
+           (kanji_numeral(tk[j]) || tk[j].surface == U"数" || (j == i && tk[j].surface == U"何"))) {
+        std::u32string part = braille_reading(tk[j]);
+        if (tk[j].surface == U"何") part = U"ナン";
+        // 何百 ナンビャク, 何千 ナンゼン.
+        if (nan_before && after_nan.contains(tk[j].surface)) part = after_nan.field(tk[j].surface, 1);
+        nan_before = tk[j].surface == U"何";
+        r += part;
+        ++j;
+    }
+    add_reading(u, r, t.begin);
+    u.mora = mora_of(r);
+    u.full = true;
+    c.out.push_back(std::move(u));
+    c.i = j - 1;
+    return true;
+}
+
+// Numbers: numeral tokens with the separators, decimal points and
+// alternatives between them, and the counter after them.
+bool number(UnitContext& c) {
+    if (!token_is_numeral(c.t())) return false;
+    Number num = collect_number(c);
+    if (day_of_month(c, num) || people_count(c, num)) return true;
+    number_units(c, num);
+    // The counter after it: 月 is ガツ, and some change their first sound.
+    const Token* counter = num.counter;
+    if (counter && counter->entry < 0 && (class_of(*counter) == COUNTER || counter->surface == U"月")) {
+        std::u32string r = counter_reading(c, num);
+        if (!r.empty()) {
+            Unit u;
+            u.cls = COUNTER;
+            u.tok = counter;
+            u.begin = counter->begin;
+            add_reading(u, r, counter->begin);
+            fill_size(u, counter->surface);
+            c.out.push_back(std::move(u));
+            c.i = num.next;
+            return true;
+        }
+    }
+    c.i = num.next - 1;
+    return true;
+}
+
+// 十分 is ten minutes, not "enough", before words of time (十分後,
+// 十分かかる) and after an hour (3時十分).
+bool ten_minutes(UnitContext& c) {
+    const Token& t = c.t();
+    if (t.surface.size() != 2 || t.surface != U"十分" || t.entry >= 0) return false;
+    static const WordList& time_words = word_list("ten-minutes-before");
+    static const WordList& time_verbs = word_list("ten-minutes-before-verb");
+    bool minutes = !c.out.empty() && c.out.back().cls == COUNTER && c.out.back().tok && c.out.back().tok->surface == U"時";
+    if (const Token* nx = c.touching_after(c.i))
+        minutes = minutes || time_words.contains(nx->surface) || time_verbs.contains_utf8(nx->base);
+    if (!minutes) return false;
+    Unit u = unit_of(NUMBER, t);
+    u.pieces.push_back(number_piece(U"10", t.begin));
+    u.pieces.push_back(kana_piece(U"プン", t.begin + 1));
+    u.mora = 3;
+    u.full = true;
+    c.out.push_back(std::move(u));
+    return true;
+}
+
+// Names of months (四月, 十二月) are numbers with the counter ガツ.
+bool month_name(UnitContext& c) {
+    const Token& t = c.t();
+    std::u32string_view s = t.surface;
+    if (s.size() < 2 || s.back() != U'月' || !all_of(s.substr(0, s.size() - 1), is_numeral_char)) return false;
+    Unit u = unit_of(NUMBER, t);
+    Piece p;
+    p.kind = Piece::Number;
+    for (const Group& g : numeral_groups(s.substr(0, s.size() - 1))) p.text += u32(g.digits);
+    p.src = t.begin;
+    u.pieces.push_back(std::move(p));
+    u.pieces.push_back(kana_piece(U"ガツ", t.begin + s.size() - 1));
+    u.mora = 3;
+    u.full = true;
+    c.out.push_back(std::move(u));
+    return true;
+}
+
+}  // namespace translate

@@ -1,0 +1,31 @@
+// Readings: the kana a word is written with in braille.
+#pragma once
+
+#include <string>
+
+#include "translate/token.h"
+#include "translate/units.h"
+
+namespace translate {
+
+// The kana a token is written with (spelling.cpp): particles ワ and エ,
+// long vowels, ぢ and づ, katakana surfaces.  Empty when the dictionary
+// has none.
+std::u32string braille_reading(const Token& t);
+
+// The rules that adjust the reading of a dictionary word by its
+// neighbours and its parts (readings.cpp, compounds.cpp), in order.
+struct WordReadingRule {
+    const char* name;
+    void (*apply)(UnitContext& c, const Token& t, Cls cls, std::u32string& r);
+};
+void adjust_word_reading(UnitContext& c, const Token& t, Cls cls, std::u32string& r);
+
+// compounds.cpp
+void split_kanji_compound(UnitContext& c, const Token& t, Cls cls, std::u32string& r);
+void split_katakana_compound(UnitContext& c, const Token& t, Cls cls, std::u32string& r);
+void split_name_with_no(UnitContext& c, const Token& t, Cls cls, std::u32string& r);
+// The dictionary's own reading, 日本 as ニホン: for the compound rules.
+std::u32string raw_reading(const Token& t);
+
+}  // namespace translate

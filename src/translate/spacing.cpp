@@ -1,0 +1,334 @@
+// Spacing: units in, the blanks before each unit out.  For each pair of
+// units (a, the one before; b, the one at hand) the rules of the spacing
+// table are asked in order; the first that speaks decides.  Their order is
+// part of their meaning: a rule may take for granted that none above it
+// spoke.
+#include "translate/spacing.h"
+
+#include <climits>
+
+#include "translate/kana.h"
+#include "translate/words.h"
+
+namespace translate {
+
+namespace {
+
+// A pair of units and what is known of the word that a belongs to.
+struct Pair {
+    const std::vector<Unit>& units;
+    size_t prev;       // index of a
+    const Unit& a;
+    const Unit& b;
+    bool gap;          // a gap (a dropped sign) or a plain blank between them
+    bool word_full;    // the word of a holds a full unit
+    std::string_view base;  // b's base form
+    // A compound: apart when both parts are full units.
+    int compound() const { return b.full && word_full ? 1 : 0; }
+    const Unit* before_a() const { return prev > 0 ? &units[prev - 1] : nullptr; }
+};
+
+constexpr int kNotMine = -1;
+
+bool kanji_word(const Unit& u) { return u.tok && all_of(u.tok->surface, is_kanji); }
+bool katakana_word(const Unit& u) { return u.tok && all_of(u.tok->surface, is_kata); }
+bool attaches(Cls c) { return c == PARTICLE || c == AUX || c == AUXSTEM; }
+
+// ---- marks
+
+int after_mark_at_hand(const Pair& p) {
+    if (p.b.cls == PUNCT || p.b.cls == CLOSE || p.b.cls == WAVE) return 0;
+    if (p.b.cls == ATTACH) return p.b.space_before && p.a.cls != OPEN ? 1 : 0;
+    if (p.b.cls == DASH || p.b.cls == DOTS) return 1;
+    return kNotMine;
+}
+
+int after_mark_before(const Pair& p) {
+    if (p.a.cls == OPEN || p.a.cls == WAVE || p.a.cls == ATTACH) return 0;
+    if (p.a.cls == PUNCT) return p.a.after;
+    if (p.a.cls == DASH || p.a.cls == DOTS || p.a.cls == MARK) return 1;
+    return kNotMine;
+}
+
+// After a closing mark the enclosed part is a word; a quotation that is
+// not followed by a particle ends a sentence (two blanks).
+int after_closing_mark(const Pair& p) {
+    if (p.a.cls != CLOSE) return kNotMine;
+    if (attaches(p.b.cls)) return 0;
+    return p.a.sentence_end || p.a.sym == U'」' || p.a.sym == U'』' ? 2 : 1;
+}
+
+int after_gap(const Pair& p) { return p.gap ? 1 : kNotMine; }
+
+// Parentheses right after a word gloss it and touch it.
+int opening_mark(const Pair& p) {
+    if (p.b.cls != OPEN) return kNotMine;
+    Cls a = p.a.cls;
+    bool word = nounish(a) || a == SUFFIX || a == COUNTER || a == NUMBER || a == LATIN || a == PLACE_SUFFIX ||
+                a == NAME_SUFFIX || a == VERB || a == ADJ || a == PREFIX;
+    return p.b.sym == U'(' && !p.b.space_before && word ? 0 : 1;
+}
+
+int foreign_phrase(const Pair& p) { return p.a.cls == PHRASE || p.b.cls == PHRASE ? 1 : kNotMine; }
+int blank_in_text(const Pair& p) { return p.b.space_before ? 1 : kNotMine; }
+
+// ---- words the analyser cut in two
+
+// A filler the analyser cut in two (え + えと) is one word.
+int filler_in_two(const Pair& p) {
+    return p.a.tok && p.b.tok && p.a.tok->pos() == Pos::Filler && p.b.tok->pos() == Pos::Filler ? 0 : kNotMine;
+}
+
+// One letter after a katakana noun is a unit of two morae or less and
+// joins it (ビタミンC, タイプA).
+int letter_after_katakana(const Pair& p) {
+    return p.b.cls == LATIN && nounish(p.a.cls) && katakana_word(p.a) && p.b.pieces.size() == 1 &&
+                   p.b.pieces[0].text.size() == 1
+               ? 0
+               : kNotMine;
+}
+
+// A katakana word the analyser cut up (ビュッ フェ) is one word.
+int katakana_cut_up(const Pair& p) {
+    if (!katakana_word(p.a) || !katakana_word(p.b)) return kNotMine;
+    const Token &a = *p.a.tok, &b = *p.b.tok;
+    return a.unknown || b.unknown || a.surface.back() == U'ッ' || (p.a.cls == OTHER && p.b.cls == OTHER) ? 0 : kNotMine;
+}
+
+// そう taken for the adverb right after an inflected word (食べ + やす +
+// そう) is the stem そう of the look of it.
+int sou_of_the_look(const Pair& p) {
+    const Token *a = p.a.tok, *b = p.b.tok;
+    if (!b || b->surface != U"そう" || !a || b->pos() != Pos::Adverb) return kNotMine;
+    bool inflected = a->pos() == Pos::AuxVerb || a->pos() == Pos::Verb || a->pos() == Pos::Adjective;
+    return inflected && all_of(a->surface, [](char32_t c) { return is_hira(c) || is_kanji(c); }) ? 0 : kNotMine;
+}
+
+// A word said twice (まあ まあ from the analyser) is one word.
+int said_twice(const Pair& p) {
+    return p.a.cls == OTHER && p.b.cls == OTHER && p.a.tok && p.b.tok && p.a.tok->surface == p.b.tok->surface ? 0
+                                                                                                              : kNotMine;
+}
+
+// ---- prefixes, letters, particles and auxiliaries
+
+// A prefix attaches, but 約 stands apart from a number.
+int after_prefix(const Pair& p) {
+    if (p.a.cls != PREFIX) return kNotMine;
+    return p.b.cls == NUMBER && p.a.tok && p.a.tok->surface == U"約" ? 1 : 0;
+}
+
+int after_latin(const Pair& p) {
+    if (p.a.cls != LATIN) return kNotMine;
+    if (attaches(p.b.cls)) return 1;
+    if (p.b.cls == NUMBER || p.b.cls == COUNTER || p.b.cls == SUFFIX) return 0;
+    return nounish(p.b.cls) ? p.compound() : 1;
+}
+
+int particle_attaches(const Pair& p) { return p.b.cls == PARTICLE || p.b.cls == AUXSTEM ? 0 : kNotMine; }
+
+// The adjective ない after an adjective, after で, では, じゃ, after an
+// auxiliary that inflects like an adjective (たくない), and after nouns
+// that take it.
+bool adjective_nai(const Pair& p) {
+    static const WordList& adjective_like = word_list("adjective-auxiliaries");
+    const Unit& a = p.a;
+    if (p.base != "ない" || !a.tok) return false;
+    const Token& t = *a.tok;
+    if (a.cls == ADJ || a.cls == PARTICLE || t.surface == U"で" || t.surface == U"じゃ") return true;
+    if (a.cls == AUX && adjective_like.contains_utf8(t.base)) return true;
+    // A stem in kana with no particle at its end (だらし, そっけ) is part of
+    // an adjective that holds ない; しょうが ない holds the particle が.
+    return t.kind() == Kind::NaiStem && t.surface != U"違い" && !(all_of(t.surface, is_hira) && t.surface.back() != U'が');
+}
+
+int auxiliary(const Pair& p) {
+    if (p.b.cls != AUX) return kNotMine;
+    static const WordList& apart = word_list("auxiliaries-apart");
+    if (apart.contains_utf8(p.base)) return 1;
+    // である: ある after で stands apart, as after て.
+    if (p.base == "ある" && p.a.tok && p.a.tok->surface == U"で") return 1;
+    return adjective_nai(p) ? 1 : 0;
+}
+
+int formal_noun(const Pair& p) { return p.b.cls == FORMAL ? 1 : kNotMine; }
+
+int dependent_verb(const Pair& p) {
+    if (p.b.cls != VERB_DEP && p.b.cls != ADJ_DEP) return kNotMine;
+    static const WordList& honorific_verbs = word_list("honorific-verbs");
+    static const WordList& any_stem = word_list("verbs-after-any-stem");
+    const Unit& a = p.a;
+    bool renyo = a.tok && a.tok->form != Form::Other &&
+                 (a.cls == VERB || a.cls == VERB_DEP || (a.cls == AUX && a.tok->pos() == Pos::AuxVerb));
+    // お読み ください, ご覧 いただく: apart after お or ご and the
+    // continuative form (起きなさい and お休みなさい are one word each).
+    bool honorific = honorific_verbs.contains_utf8(p.base) && p.before_a() && p.before_a()->cls == PREFIX;
+    int n = renyo && !honorific ? 0 : 1;
+    // すぎる makes one word with any stem (タカスギル, シズカスギル).
+    if (any_stem.contains_utf8(p.base)) n = 0;
+    // らっしゃる cut from いらっしゃる is one word with the て before it
+    // (イッテラッシャイ), as other contractions are.
+    if (p.base == "らっしゃる" && a.tok && (a.tok->surface == U"て" || a.tok->surface == U"で")) n = 0;
+    return n;
+}
+
+// A compound verb (書き始める) is one word.
+int compound_verb(const Pair& p) {
+    return (p.b.cls == VERB || p.b.cls == ADJ) && (p.a.cls == VERB || p.a.cls == VERB_DEP) && p.a.tok &&
+                   p.a.tok->form == Form::Continuative
+               ? 0
+               : kNotMine;
+}
+
+// ---- suffixes, numbers and nouns
+
+// Geographic words of two kanji, and 岬, stand apart (イズ ハントー, ムロト
+// ミサキ); 山 川 湖 島 attach.
+int geographic_word(const Pair& p) {
+    static const WordList& geographic = word_list("geographic-words");
+    return (p.b.cls == SUFFIX || p.b.cls == PLACE_SUFFIX) && p.b.tok && geographic.contains(p.b.tok->surface)
+               ? 1
+               : kNotMine;
+}
+
+// A suffix of two kanji and three morae or more after a number and its
+// counter is a full unit (⠼18サイ ミマン, like イジョー).
+int suffix_after_count(const Pair& p) {
+    const Unit& b = p.b;
+    return b.cls == SUFFIX && (p.a.cls == COUNTER || p.a.cls == NUMBER) && b.full && b.mora >= 3 && b.tok &&
+                   b.tok->entry < 0 && b.tok->surface.size() >= 2 && kanji_word(b)
+               ? p.compound()
+               : kNotMine;
+}
+
+int suffix_attaches(const Pair& p) {
+    if (p.b.cls == COUNTER || p.b.cls == SUFFIX || p.b.cls == PLACE_SUFFIX) return 0;
+    if (p.b.cls == NAME_SUFFIX) return person(p.a.cls) ? 1 : 0;
+    return kNotMine;
+}
+
+int number_at_hand(const Pair& p) { return p.b.cls == NUMBER ? 1 : kNotMine; }
+int letters_after_number(const Pair& p) { return p.a.cls == NUMBER && p.b.cls == LATIN ? 0 : kNotMine; }
+
+// A noun right after a number is what it counts (⠼5シュルイ, ⠼21セイキ):
+// one word with it.  Not after 第: an ordinal labels the word after it
+// (ダイ⠼1 インショー).
+int noun_after_number(const Pair& p) {
+    if (p.a.cls != NUMBER || !nounish(p.b.cls) || p.a.pieces.back().kind != Piece::Number) return kNotMine;
+    const Unit* before = p.before_a();
+    bool ordinal = before && before->cls == PREFIX && before->tok && before->tok->surface == U"第";
+    return ordinal ? kNotMine : 0;
+}
+
+int noun_after_counter(const Pair& p) { return p.a.cls == COUNTER && nounish(p.b.cls) ? p.compound() : kNotMine; }
+
+// An adverbial noun (一番, 毎日) before another noun is a word of its own.
+int adverbial_noun(const Pair& p) {
+    return nounish(p.a.cls) && nounish(p.b.cls) && p.a.tok && p.a.tok->kind() == Kind::Adverbial && p.a.mora >= 3
+               ? 1
+               : kNotMine;
+}
+
+// Nouns after nouns: names apart, titles apart, else a compound.
+int noun_after_noun(const Pair& p) {
+    Cls a = p.a.cls, b = p.b.cls;
+    if (!nounish(b) || !(nounish(a) || a == SUFFIX || a == PLACE_SUFFIX || a == NAME_SUFFIX || a == LATIN))
+        return kNotMine;
+    if (a == SURNAME && person(b)) return 1;
+    // A title after a name (モリ センセイ, タナカ ブチョー).
+    if (person(a) && b == NOUN && kanji_word(p.b)) return 1;
+    if (a == GIVEN && b == SURNAME) return 1;
+    if (a == PLACE_SUFFIX && (b == PLACE || b == PROPER)) return 1;
+    return p.compound();
+}
+
+int otherwise_apart(const Pair&) { return 1; }
+
+struct BlankRule {
+    const char* name;
+    int (*decide)(const Pair& p);  // the blanks, or kNotMine
+};
+
+// The spacing table, in the order the rules are asked.
+constexpr BlankRule kBlankRules[] = {
+    {"mark-at-hand", after_mark_at_hand},                  // 。、」～ touch the word before; ― … stand apart
+    {"after-mark", after_mark_before},                     // after 「 ～ nothing, after 。 two, after 、 one
+    {"after-closing-mark", after_closing_mark},            // 」 then a particle touches, else a word or a sentence
+    {"after-gap", after_gap},                              // a dropped sign or a ・ between katakana
+    {"opening-mark", opening_mark},                        // 東京(トーキョー): a gloss touches its word
+    {"foreign-phrase", foreign_phrase},                    // a phrase in foreign quotation marks stands apart
+    {"blank-in-text", blank_in_text},                      // a blank in the text is kept
+    {"filler-in-two", filler_in_two},                      // え + えと
+    {"letter-after-katakana", letter_after_katakana},      // ビタミンC
+    {"katakana-cut-up", katakana_cut_up},                  // ビュッ + フェ
+    {"sou-of-the-look", sou_of_the_look},                  // 食べやすそう
+    {"said-twice", said_twice},                            // まあまあ
+    {"after-prefix", after_prefix},                        // お茶, but 約 ⠼3
+    {"after-latin", after_latin},                          // letters then particles, counters, nouns
+    {"particle-attaches", particle_attaches},              // 本を
+    {"auxiliary", auxiliary},                              // 行きます, but ゴザイマス, デ アル, サムク ナイ
+    {"formal-noun", formal_noun},                          // 見る こと
+    {"dependent-verb", dependent_verb},                    // 読んで いる, 読みすぎる
+    {"compound-verb", compound_verb},                      // 書き始める
+    {"geographic-word", geographic_word},                  // イズ ハントー
+    {"suffix-after-count", suffix_after_count},            // ⠼18サイ ミマン
+    {"suffix-attaches", suffix_attaches},                  // 東京都, タナカ サン
+    {"number-at-hand", number_at_hand},                    // a number begins a word
+    {"letters-after-number", letters_after_number},        // ⠼3D
+    {"noun-after-number", noun_after_number},              // ⠼5シュルイ
+    {"noun-after-counter", noun_after_counter},            // ⠼3ニン キョーダイ by compound
+    {"adverbial-noun", adverbial_noun},                    // マイニチ ベンキョー
+    {"noun-after-noun", noun_after_noun},                  // compounds and names
+    {"otherwise-apart", otherwise_apart},                  // any other pair: two words
+};
+
+constexpr size_t kBlankRuleCount = sizeof kBlankRules / sizeof kBlankRules[0];
+
+// Asks the rules from row I on; the table is walked at compile time, so
+// that each rule is called as directly as a branch of a chain would be.
+template <size_t I = 0>
+int ask_rules(const Pair& p, const char** name) {
+    if constexpr (I == kBlankRuleCount) {
+        return 1;
+    } else {
+        int n = kBlankRules[I].decide(p);
+        if (n != kNotMine) {
+            *name = kBlankRules[I].name;
+            return n;
+        }
+        return ask_rules<I + 1>(p, name);
+    }
+}
+
+}  // namespace
+
+void decide_blanks(const std::vector<Unit>& u, std::vector<int>& blanks, std::vector<const char*>* rules) {
+    blanks.assign(u.size(), 0);
+    if (rules) rules->assign(u.size(), "");
+    bool word_full = false;
+    size_t prev = SIZE_MAX;  // the last unit that is not a gap
+    bool gap = false;
+    for (size_t k = 0; k < u.size(); ++k) {
+        const Unit& b = u[k];
+        if (b.cls == GAP || b.cls == BLANK) {
+            gap = true;
+            continue;
+        }
+        if (prev == SIZE_MAX) {
+            prev = k;
+            gap = false;
+            word_full = b.full;
+            continue;
+        }
+        Pair p{u, prev, u[prev], b, gap, word_full, b.tok ? b.tok->base : std::string_view()};
+        const char* name = "";
+        int n = ask_rules(p, &name);
+        if (rules) (*rules)[k] = name;
+        blanks[k] = n;
+        word_full = n > 0 ? b.full : word_full || b.full;
+        prev = k;
+        gap = false;
+    }
+}
+
+}  // namespace translate

@@ -1,0 +1,184 @@
+// The stages after the analysis, each rule alone: tokens written out by hand
+// (token_fixture.h) go through units and spacing with no dictionary, and the
+// reading with its blanks, and the rule that decided each blank, are
+// compared.  Also the dictionary adapters on features written out by hand,
+// and the cells of the kana.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "token_fixture.h"
+#include "translate/dictionary.h"
+
+namespace {
+
+struct StageCase {
+    const char* fixture;
+    const char* reading;      // with one space per blank
+    const char* blank_rule;   // the rule that decided the last unit's blanks ("" for any)
+};
+
+void PrintTo(const StageCase& c, std::ostream* os) { *os << c.fixture; }
+
+class StageRules : public ::testing::TestWithParam<StageCase> {};
+
+TEST_P(StageRules, GiveTheReadingAndTheBlanksOfTheRules) {
+    const StageCase& c = GetParam();
+    translate::StagesResult r = stages_of(c.fixture);
+    EXPECT_EQ(r.reading, c.reading);
+    if (*c.blank_rule) {
+        ASSERT_FALSE(r.blank_rules.empty());
+        EXPECT_STREQ(r.blank_rules.back(), c.blank_rule);
+    }
+}
+
+std::string case_name(const ::testing::TestParamInfo<StageCase>& i) { return std::to_string(i.index); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Spacing, StageRules,
+    ::testing::Values(
+        StageCase{"本:noun.common:ホン を:particle:ヲ", "ホンヲ", "particle-attaches"},
+        StageCase{"本:noun.common:ホン を:particle:ヲ 読む:verb:ヨム", "ホンヲ ヨム", "otherwise-apart"},
+        // A dependent verb after て stands apart, after the continuative form
+        // it joins; a compound verb is one word.
+        StageCase{"読ん:verb:ヨン::読む:linked で:particle:デ いる:verb.dependent:イル", "ヨンデ イル",
+                  "dependent-verb"},
+        StageCase{"読み:verb:ヨミ::読む:cont すぎる:verb.dependent:スギル", "ヨミスギル", "dependent-verb"},
+        StageCase{"書き:verb:カキ::書く:cont 始める:verb:ハジメル", "カキハジメル", "compound-verb"},
+        StageCase{"見る:verb:ミル こと:noun.dependent:コト", "ミル コト", "formal-noun"},
+        // The adjective ない after an adjective; ござる apart by its list.
+        StageCase{"寒く:adjective:サムク ない:aux:ナイ", "サムク ナイ", "auxiliary"},
+        StageCase{"行か:verb:イカ ない:aux:ナイ", "イカナイ", "auxiliary"},
+        StageCase{"で:particle:デ ござい:aux:ゴザイ::ござる", "デ ゴザイ", "auxiliary"},
+        // Names and titles; compounds of full units apart, a prefix attached.
+        StageCase{"鈴木:noun.proper.person.surname:スズキ 花子:noun.proper.person.given:ハナコ", "スズキ ハナコ",
+                  "noun-after-noun"},
+        StageCase{"田中:noun.proper.person.surname:タナカ さん:noun.suffix.person:サン", "タナカ サン",
+                  "suffix-attaches"},
+        StageCase{"点字:noun.common:テンジ 図書館:noun.common:トショカン", "テンジ トショカン", "noun-after-noun"},
+        StageCase{"大:prefix:ダイ 問題:noun.common:モンダイ", "ダイモンダイ", "after-prefix"},
+        StageCase{"伊豆:noun.proper.place:イズ 半島:noun.suffix:ハントー", "イズ ハントー", "geographic-word"},
+        StageCase{"富士:noun.proper.place:フジ 山:noun.suffix:サン", "フジサン", "suffix-attaches"},
+        // Marks: two blanks after 。, a blank in the text kept.
+        StageCase{"来た:verb:キタ 。:symbol:。 ^次:noun.common:ツギ", "キタ。 ツギ", "after-mark"},
+        StageCase{"「:symbol:「 本:noun.common:ホン 」:symbol:」 と:particle:ト", "「ホン」ト", "after-closing-mark"}),
+    case_name);
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, StageRules,
+    ::testing::Values(
+        // Counters change their first sound after the number said last.
+        StageCase{"三:noun.numeral:サン 匹:noun.suffix.counter:ヒキ", "3ビキ", ""},
+        StageCase{"六:noun.numeral:ロク 本:noun.suffix.counter:ホン", "6ポン", ""},
+        StageCase{"三:noun.numeral:サン 千:noun.numeral:セン 本:noun.suffix.counter:ホン", "3000ボン", ""},
+        // 万 is kana and the digits after it a word of their own.
+        StageCase{"一:noun.numeral:イチ 万:noun.numeral:マン 五:noun.numeral:ゴ 千:noun.numeral:セン "
+                  "円:noun.suffix.counter:エン",
+                  "1マン 5000エン", "suffix-attaches"},
+        // Days of the month, counts of people, months.
+        StageCase{"5:noun.numeral:- 月:noun.suffix.counter:ガツ 3:noun.numeral:- 日:noun.suffix.counter:ニチ",
+                  "5ガツ ミッカ", ""},
+        StageCase{"1:noun.numeral:- 日:noun.suffix.counter:ニチ 3:noun.numeral:- 回:noun.suffix.counter:カイ",
+                  "1ニチ 3カイ", ""},
+        StageCase{"二:noun.numeral:ニ 人:noun.suffix.counter:ニン", "フタリ", ""},
+        StageCase{"四月:noun.common:シガツ", "4ガツ", ""},
+        // Alternatives, separators and decimal points.
+        StageCase{"二:noun.numeral:ニ 、:symbol:、 三:noun.numeral:サン 人:noun.suffix.counter:ニン", "2⠼3ニン", ""},
+        StageCase{"1:noun.numeral:- ,:symbol:- 000:noun.numeral:-", "1,000", ""},
+        StageCase{"3:noun.numeral:- .:symbol:- 5:noun.numeral:-", "3.5", ""},
+        // 十分 before a word of time is ten minutes; 数 and 何 make the
+        // number indefinite, in kana.
+        StageCase{"十分:noun.adverbial:ジュウブン:ジューブン 後:noun.suffix:ゴ", "10プンゴ", ""},
+        StageCase{"十分:noun.adverbial:ジュウブン:ジューブン", "ジューブン", ""},
+        StageCase{"何:noun.common:ナン 百:noun.numeral:ヒャク", "ナンビャク", ""},
+        StageCase{"数:noun.common:スウ 十:noun.numeral:ジュウ", "スウジュウ", ""}),
+    case_name);
+
+INSTANTIATE_TEST_SUITE_P(
+    KanaWords, StageRules,
+    ::testing::Values(
+        // A sound the analyser cut in two, a word cut where none begins, a
+        // particle said twice, a lone う.
+        StageCase{"り:noun.common:リ ょこう:noun.common:ヨコウ", "リョコー", ""},
+        StageCase{"がっ:aux:ガッ こう:noun.common:コウ", "ガッコー", ""},
+        StageCase{"は:particle:ハ:ワ は:particle:ハ:ワ", "ハハ", ""},
+        StageCase{"あの:other:アノ う:aux:ウ", "アノー", ""},
+        // Weekdays in a list with ・ are read as such.
+        StageCase{"月:noun.common:ツキ ・:symbol:・ 水:noun.common:ミズ", "ゲツ・ スイ", ""}),
+    case_name);
+
+TEST(DictionaryLayouts, IpadicFeaturesMapIntoTheTokenRecord) {
+    using namespace translate;
+    Token t;
+    ipadic_layout()->read("名詞,固有名詞,人名,姓,*,*,田中,タナカ,タナカ", t);
+    EXPECT_EQ(t.pos(), Pos::Noun);
+    EXPECT_EQ(t.kind(), Kind::Proper);
+    EXPECT_EQ(t.detail(), Detail::Person);
+    EXPECT_EQ(t.cls.name, NamePart::Surname);
+    EXPECT_EQ(t.reading, "タナカ");
+    EXPECT_EQ(t.base, "田中");
+    EXPECT_FALSE(t.unknown);
+    Token v;
+    ipadic_layout()->read("動詞,自立,*,*,五段・カ行イ音便,連用タ接続,書く,カイ,カイ", v);
+    EXPECT_EQ(v.pos(), Pos::Verb);
+    EXPECT_EQ(v.form, Form::ContinuativeLinked);
+    Token unk;
+    ipadic_layout()->read("名詞,一般,*,*,*,*,*", unk);
+    EXPECT_TRUE(unk.unknown);  // no reading
+}
+
+TEST(DictionaryLayouts, UnidicFeaturesMapIntoTheTokenRecord) {
+    using namespace translate;
+    Token t;
+    // Quoted fields may hold commas.
+    unidic_layout()->read("助詞,係助詞,,,,,ハ,は,は,ワ,は,ワ,和,\"\",\"\",\"\",\"\",\"\",\"\",係助,ハ,ハ,ハ,ハ,\"\","
+                          "\"動詞%F2@0,名詞%F1,形容詞%F2@-1\",\"\",8059703733133824,29321",
+                          t);
+    EXPECT_EQ(t.pos(), Pos::Particle);
+    EXPECT_EQ(t.reading, "ハ");
+    EXPECT_EQ(t.pron, "ワ");
+    EXPECT_EQ(t.origin, Origin::Native);
+    Token n;
+    unidic_layout()->read("名詞,固有名詞,人名,姓,,,タナカ,タナカ,田中,タナカ,田中,タナカ,固,\"\",\"\",\"\",\"\",\"\",\"\","
+                          "固有名,タナカ,タナカ,タナカ,タナカ,\"0\",\"\",\"\",0,0",
+                          n);
+    EXPECT_EQ(n.kind(), Kind::Proper);
+    EXPECT_EQ(n.cls.name, NamePart::Surname);
+    EXPECT_EQ(n.lemma, "タナカ");
+    EXPECT_EQ(n.base, "田中");
+    EXPECT_EQ(n.origin, Origin::Name);
+    Token v;
+    unidic_layout()->read("動詞,一般,,,五段-カ行,連用形-イ音便,カク,書く,書い,カイ,書く,カク,和,\"\",\"\",\"\",\"\",\"\",\"\","
+                          "用,カイ,カク,カイ,カク,\"1\",\"C1\",\"\",0,0",
+                          v);
+    EXPECT_EQ(v.form, Form::ContinuativeLinked);
+}
+
+TEST(DictionaryLayouts, TheDictionarysOwnResourceFileChoosesTheAdapter) {
+    EXPECT_STREQ(translate::layout_of_dicrc("; f[20]: kana\noutput-format-type = unidic22\n")->name(), "UniDic");
+    EXPECT_STREQ(translate::layout_of_dicrc("cost-factor = 800\nbos-feature = BOS/EOS,*,*,*,*,*,*,*,*\n")->name(),
+                 "IPAdic");
+}
+
+TEST(Cells, KanaComeFromTheCellTableAndTheTwoCellReadings) {
+    using translate::dots;
+    struct KanaCase {
+        const char32_t* kana;
+        std::vector<uint8_t> cells;
+    };
+    const KanaCase cases[] = {
+        {U"ア", {dots("1")}},          {U"ン", {dots("356")}},        {U"ー", {dots("25")}},
+        {U"ガ", {dots("5"), dots("16")}}, {U"パ", {dots("6"), dots("136")}}, {U"キャ", {dots("4"), dots("16")}},
+        {U"ジョ", {dots("45"), dots("2456")}}, {U"ヴ", {dots("5"), dots("14")}}, {U"ァ", {dots("1")}},
+        {U"ティ", {dots("4"), dots("1235")}},  {U"が", {dots("5"), dots("16")}}, {U"漢", {translate::kMasked}},
+    };
+    for (const KanaCase& c : cases) {
+        std::vector<uint8_t> got;
+        translate::kana_cells(c.kana, got, nullptr);
+        EXPECT_EQ(got, c.cells) << translate::utf8(c.kana);
+    }
+    EXPECT_EQ(translate::letter_cell('z'), dots("1356"));
+    EXPECT_EQ(translate::digit_cell('0'), dots("245"));
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+// Tokens written out by hand, for testing the stages after the analysis
+// without a dictionary.  A fixture is a line of tokens separated by
+// blanks; each token is SURFACE:CLASS:READING[:PRON[:BASE[:FORM]]], where
+// CLASS is pos[.kind[.detail[.name]]] in the translator's own terms (noun,
+// prefix, verb, adjective, aux, particle, adverb, filler, symbol, other;
+// common, proper, dependent, suffix, special, numeral, adverbial, nai-stem;
+// person, place, counter, aux-stem, adj-stem, phrase; surname, given), PRON
+// defaults to READING, BASE to SURFACE, FORM is cont or linked.  A "^"
+// before the surface marks a blank before it in the text; "-" for a field
+// leaves it empty.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "translate/internal.h"
+
+class TokenFixture {
+public:
+    explicit TokenFixture(const std::string& line) {
+        std::vector<std::vector<std::string>> tokens;
+        for (const std::string& word : split(line, ' ')) tokens.push_back(split(word, ':'));
+        // The text first (the tokens view it), then the tokens.
+        std::vector<size_t> begins;
+        for (auto& f : tokens) {
+            bool blank = !f[0].empty() && f[0][0] == '^';
+            if (blank) {
+                f[0].erase(0, 1);
+                text_.push_back(U' ');
+            }
+            begins.push_back(text_.size());
+            text_ += translate::u32(f[0]);
+            blanks_.push_back(blank);
+        }
+        a_.text.chars = text_;
+        for (size_t i = 0; i < text_.size(); ++i) a_.text.src.push_back(i);
+        texts_.reserve(tokens.size() * 4);
+        for (size_t k = 0; k < tokens.size(); ++k) a_.tokens.push_back(token(tokens[k], begins[k], blanks_[k]));
+    }
+    translate::Analysis& analysis() { return a_; }
+
+private:
+    static std::vector<std::string> split(const std::string& s, char sep) {
+        std::vector<std::string> out;
+        size_t i = 0;
+        while (i <= s.size()) {
+            size_t j = s.find(sep, i);
+            if (j == std::string::npos) j = s.size();
+            if (j > i || sep == ':') out.push_back(s.substr(i, j - i));
+            i = j + 1;
+        }
+        return out;
+    }
+    translate::Token token(const std::vector<std::string>& f, size_t begin, bool blank) {
+        using namespace translate;
+        Token t;
+        t.surface = std::u32string_view(a_.text.chars).substr(begin, u32(f[0]).size());
+        t.begin = begin;
+        t.space_before = blank;
+        std::vector<std::string> cls = split(f.size() > 1 ? f[1] : "noun", '.');
+        static const char* const pos[] = {"noun", "prefix", "verb", "adjective", "aux", "particle", "adverb",
+                                          "filler", "symbol", "other"};
+        for (int p = 0; p < 10; ++p)
+            if (cls[0] == pos[p]) t.cls.pos = static_cast<Pos>(p);
+        for (size_t k = 1; k < cls.size(); ++k) {
+            for (int v = 1; v <= 8; ++v)
+                if (cls[k] == name_of(static_cast<Kind>(v))) t.cls.kind = static_cast<Kind>(v);
+            for (int v = 1; v <= 7; ++v)
+                if (cls[k] == name_of(static_cast<Detail>(v))) t.cls.detail = static_cast<Detail>(v);
+            if (cls[k] == "surname") t.cls.name = NamePart::Surname;
+            if (cls[k] == "given") t.cls.name = NamePart::Given;
+        }
+        auto field = [&](size_t i, const std::string& fallback) {
+            std::string v = f.size() > i && !f[i].empty() ? f[i] : fallback;
+            texts_.push_back(v == "-" ? "" : v);
+            return std::string_view(texts_.back());
+        };
+        t.reading = field(2, "-");
+        t.pron = field(3, std::string(t.reading));
+        t.base = t.lemma = field(4, f[0]);
+        std::string form = f.size() > 5 ? f[5] : "";
+        t.form = form == "cont" ? Form::Continuative : form == "linked" ? Form::ContinuativeLinked : Form::Other;
+        t.unknown = t.reading.empty();
+        return t;
+    }
+    std::u32string text_;
+    std::vector<bool> blanks_;
+    std::vector<std::string> texts_;  // reserved: the tokens view its strings
+    translate::Analysis a_;
+};
+
+// The stages after the analysis on a fixture, with no dictionary to look
+// words up in.
+inline translate::StagesResult stages_of(const std::string& fixture) {
+    static translate::Analyser no_dictionary;
+    static translate::Exceptions no_entries;
+    translate::Lexicon lexicon(no_dictionary);
+    TokenFixture f(fixture);
+    return translate::run_stages(f.analysis(), no_entries, lexicon);
+}
