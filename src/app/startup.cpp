@@ -34,26 +34,26 @@ bool build_name(char* dst, const char* dir, const char* name) {
 }  // namespace
 
 bool build_file_names(EditorState& st, const char* program_dir) {
-    bool ok = copy_text(st.program_dir, FILE_NAME_SIZE, program_dir);
-    ok = build_name(st.cell_table_name, program_dir, "celmap.dat") && ok;
-    ok = build_name(st.history_name, program_dir, "kiv32.log") && ok;
-    ok = build_name(st.scratch_name, program_dir, "kiv001.tmp") && ok;
-    ok = build_name(st.abbreviation_scratch_name, program_dir, "kiv003.tmp") && ok;
-    ok = build_name(st.work_name, program_dir, "kiv000.kvw") && ok;
-    ok = build_name(st.marker_name, program_dir, "kiv000.mrk") && ok;
-    ok = build_name(st.substitution_name, program_dir, "zen2zen.dat") && ok;
-    ok = build_name(st.import_name, program_dir, "zen2num.dat") && ok;
-    ok = build_name(st.abbreviation_table_name, program_dir, "num2num.dat") && ok;
+    bool ok = copy_text(st.files.program_dir, FILE_NAME_SIZE, program_dir);
+    ok = build_name(st.files.cell_table_name, program_dir, "celmap.dat") && ok;
+    ok = build_name(st.files.history_name, program_dir, "kiv32.log") && ok;
+    ok = build_name(st.files.scratch_name, program_dir, "kiv001.tmp") && ok;
+    ok = build_name(st.files.abbreviation_scratch_name, program_dir, "kiv003.tmp") && ok;
+    ok = build_name(st.files.work_name, program_dir, "kiv000.kvw") && ok;
+    ok = build_name(st.files.marker_name, program_dir, "kiv000.mrk") && ok;
+    ok = build_name(st.files.substitution_name, program_dir, "zen2zen.dat") && ok;
+    ok = build_name(st.files.import_name, program_dir, "zen2num.dat") && ok;
+    ok = build_name(st.files.abbreviation_table_name, program_dir, "num2num.dat") && ok;
     return ok;
 }
 
 void set_document_name(EditorState& st, const char* name) {
-    st.document_name_too_long = !copy_text(st.document_name, FILE_NAME_SIZE, name);
+    st.files.document_name_too_long = !copy_text(st.files.document_name, FILE_NAME_SIZE, name);
 }
 
 void settle_document_name(EditorState& st, const char* argument) {
     if (!argument) {
-        std::string name = std::string(st.program_dir) + "kiv.bse";
+        std::string name = std::string(st.files.program_dir) + "kiv.bse";
         set_document_name(st, name.c_str());
     } else if (std::strcmp(argument, ".") == 0) {
         history_io(st, 'r');
@@ -79,7 +79,7 @@ std::string absolute_name(const char* name) {
 
 void history_io(EditorState& st, char mode) {
     if (mode == 'r') {
-        TextStream* f = st.streams.open(st.history_name, "r", true);
+        TextStream* f = st.files.streams.open(st.files.history_name, "r", true);
         if (!f) return;
         // Read more than a name can hold, so that a longer name is seen as
         // such instead of being cut into another name.
@@ -88,27 +88,27 @@ void history_io(EditorState& st, char mode) {
             char* nl = std::strchr(buf, '\n');
             if (nl) *nl = '\0';
             if (std::strlen(buf) + 1 >= sizeof buf) {
-                st.document_name_too_long = true;
-                st.document_name[0] = '\0';
+                st.files.document_name_too_long = true;
+                st.files.document_name[0] = '\0';
             } else {
                 set_document_name(st, buf);
             }
         }
-        st.streams.close(f);
+        st.files.streams.close(f);
         return;
     }
     // A name with a line end would be read back as another name: the
     // history keeps the one before.
-    if (st.document_name[0] == '\0' || std::strchr(st.document_name, '\n')) return;
-    if (!replace_own_file(st.history_name, absolute_name(st.document_name)))
-        report_error(st, st.history_name, "書き込めませんでした", errno);
+    if (st.files.document_name[0] == '\0' || std::strchr(st.files.document_name, '\n')) return;
+    if (!replace_own_file(st.files.history_name, absolute_name(st.files.document_name)))
+        report_error(st, st.files.history_name, "書き込めませんでした", errno);
 }
 
 bool open_tables(EditorState& st) {
-    st.cell_table = st.streams.open(st.cell_table_name, "r");
-    if (!st.cell_table) return false;
-    st.substitution_table = st.streams.open(st.substitution_name, "r");
-    st.import_table = st.streams.open(st.import_name, "r");
+    st.files.cell_table = st.files.streams.open(st.files.cell_table_name, "r");
+    if (!st.files.cell_table) return false;
+    st.files.substitution_table = st.files.streams.open(st.files.substitution_name, "r");
+    st.files.import_table = st.files.streams.open(st.files.import_name, "r");
     load_tables(st);
     return true;
 }
@@ -121,7 +121,7 @@ int open_locked_document(EditorState& st);
 // The braille document is named as the text with ".bse" for its
 // extension; a name that already ends so gets no advice.
 void report_translation_hint(EditorState& st) {
-    std::string text = st.document_name;
+    std::string text = st.files.document_name;
     size_t slash = text.rfind('/');
     size_t dot = text.rfind('.');
     std::string stem = dot != std::string::npos && dot > (slash == std::string::npos ? 0 : slash + 1)
@@ -138,27 +138,27 @@ void report_translation_hint(EditorState& st) {
 // a message, when it can be neither.
 bool open_or_create_document(EditorState& st) {
     for (;;) {
-        st.document = st.streams.open(st.document_name, "r+");
+        st.files.document = st.files.streams.open(st.files.document_name, "r+");
         struct stat sb;
-        if (st.document && (::fstat(st.document->fd(), &sb) != 0 || !S_ISREG(sb.st_mode))) {
+        if (st.files.document && (::fstat(st.files.document->fd(), &sb) != 0 || !S_ISREG(sb.st_mode))) {
             // Put in the name's place after it was looked at.
-            st.streams.close(st.document);
-            report_error(st, st.document_name, "通常のファイルではありません");
+            st.files.streams.close(st.files.document);
+            report_error(st, st.files.document_name, "通常のファイルではありません");
             return false;
         }
-        if (st.document) return true;
+        if (st.files.document) return true;
         // Only a document that does not exist is created: an existing file
         // that cannot be read and written is never emptied.
         int error = errno;
-        if (::stat(st.document_name, &sb) == 0 || errno != ENOENT) {
-            report_error(st, st.document_name, "開けません", error);
+        if (::stat(st.files.document_name, &sb) == 0 || errno != ENOENT) {
+            report_error(st, st.files.document_name, "開けません", error);
             return false;
         }
-        st.document = st.streams.open(st.document_name, "w+x");
-        if (st.document) return true;
+        st.files.document = st.files.streams.open(st.files.document_name, "w+x");
+        if (st.files.document) return true;
         // Made meanwhile by another: that one is opened.
         if (errno == EEXIST) continue;
-        report_error(st, st.document_name, "開けません", errno);
+        report_error(st, st.files.document_name, "開けません", errno);
         return false;
     }
 }
@@ -175,61 +175,61 @@ int open_document(EditorState& st) {
 namespace {
 
 int open_locked_document(EditorState& st) {
-    st.command_code = COMMAND_FIRST_PROMPT;
-    if (st.document_name_too_long) {
+    st.session.command_code = COMMAND_FIRST_PROMPT;
+    if (st.files.document_name_too_long) {
         report_error(st, nullptr, "文書の名前が長すぎます");
         return 1;
     }
-    if (st.document_name[0] == '\0') {
-        report_error(st, st.history_name, "前回の文書の名前がありません");
+    if (st.files.document_name[0] == '\0') {
+        report_error(st, st.files.history_name, "前回の文書の名前がありません");
         return 1;
     }
     // The editor's own files and anything but a regular file are never
     // opened as a document: they would be emptied, or read without end.
-    const char* unusable = unusable_file_reason(st, st.document_name);
+    const char* unusable = unusable_file_reason(st, st.files.document_name);
     if (unusable[0] != '\0') {
-        report_error(st, st.document_name, unusable);
+        report_error(st, st.files.document_name, unusable);
         return 1;
     }
-    st.document_seen = FileState();
-    st.overwrite_asked = false;
+    st.files.document_seen = FileState();
+    st.files.overwrite_asked = false;
     for (int tries = 0;; ++tries) {
         if (!open_or_create_document(st)) return 1;
         int locked = lock_document(st);
         if (locked < 0) return 1;
         if (locked == 0 || tries == 10) break;
-        st.streams.close(st.document);
+        st.files.streams.close(st.files.document);
     }
     // Unsaved work of a cut-off session on this document is kept as it is.
     int resumed = open_cut_off_work(st);
     if (resumed < 0) return 1;
-    if (!resumed) st.work = st.streams.open(st.work_name, "w+", true);
-    if (!st.work) {
-        report_error(st, st.work_name, "作業ファイルを作れません", errno);
+    if (!resumed) st.files.work = st.files.streams.open(st.files.work_name, "w+", true);
+    if (!st.files.work) {
+        report_error(st, st.files.work_name, "作業ファイルを作れません", errno);
         return 1;
     }
     // A work file that is not the whole document must never be saved over
     // it: the editor ends before any command can run.
-    if (!resumed && !copy_stream(st, st.document, st.work)) {
-        int error = st.work->error() ? st.work->error() : st.document->error();
-        report_error(st, st.work_name, "文書を作業ファイルに写せませんでした", error ? error : EIO);
+    if (!resumed && !copy_stream(st, st.files.document, st.files.work)) {
+        int error = st.files.work->error() ? st.files.work->error() : st.files.document->error();
+        report_error(st, st.files.work_name, "文書を作業ファイルに写せませんでした", error ? error : EIO);
         return 1;
     }
-    if (!resumed && st.document->saw_nul()) {
-        report_error(st, st.document_name, "NUL を含むため点字文書として開けません");
+    if (!resumed && st.files.document->saw_nul()) {
+        report_error(st, st.files.document_name, "NUL を含むため点字文書として開けません");
         return 1;
     }
     if (check_header(st) != 0) {
-        report_error(st, st.document_name, "点字文書の見出し行ではありません");
+        report_error(st, st.files.document_name, "点字文書の見出し行ではありません");
         report_translation_hint(st);
         return 1;
     }
     recount(st);
     say(st, "Filename ");
-    say_name(st, st.document_name);
+    say_name(st, st.files.document_name);
     say(st, "\n");
-    say(st, "桁行数 %04d ", st.layout_code);
-    say(st, "P%d-L%d-C%d ", st.page + 1, st.line + 1, st.column + 1);
+    say(st, "桁行数 %04d ", st.session.layout_code);
+    say(st, "P%d-L%d-C%d ", st.session.page + 1, st.session.line + 1, st.session.column + 1);
     say(st, "半角//か、半角1文字を入力してください。\n");
     // The marker of resumed work stays as it is: it tells that the work
     // file still differs from the document.
@@ -430,9 +430,9 @@ int run_editor(EditorState& st, int argc, char** argv) {
 }
 
 int run_editor_in(EditorState& st, const std::string& program_dir, int argc, char** argv) {
-    st.commands = command_table();
+    st.tables.commands = command_table();
     // Text files are written in the console's encoding.
-    st.utf8_text_files = st.console.encoding == ConsoleEncoding::utf8;
+    st.files.utf8_text_files = st.console.encoding == ConsoleEncoding::utf8;
     Arguments args = read_arguments(argc, argv);
     if (args.refused) {
         report_error(st, args.refused, "不明なオプションです (使い方は kiv --help)");
@@ -453,20 +453,20 @@ int run_editor_in(EditorState& st, const std::string& program_dir, int argc, cha
         return 1;
     }
     if (dir != program_dir) {
-        fall_back_to_program_dir(st.cell_table_name, program_dir, "celmap.dat");
-        fall_back_to_program_dir(st.substitution_name, program_dir, "zen2zen.dat");
-        fall_back_to_program_dir(st.import_name, program_dir, "zen2num.dat");
+        fall_back_to_program_dir(st.files.cell_table_name, program_dir, "celmap.dat");
+        fall_back_to_program_dir(st.files.substitution_name, program_dir, "zen2zen.dat");
+        fall_back_to_program_dir(st.files.import_name, program_dir, "zen2num.dat");
     }
     settle_document_name(st, args.document);
-    if (args.document && std::strcmp(args.document, ".") == 0 && st.document_name[0] == '\0' &&
-        !st.document_name_too_long) {
+    if (args.document && std::strcmp(args.document, ".") == 0 && st.files.document_name[0] == '\0' &&
+        !st.files.document_name_too_long) {
         struct stat sb;
-        int error = ::stat(st.history_name, &sb) == 0 ? 0 : errno;
-        report_error(st, st.history_name, "前回の文書がわかりません", error);
+        int error = ::stat(st.files.history_name, &sb) == 0 ? 0 : errno;
+        report_error(st, st.files.history_name, "前回の文書がわかりません", error);
         return 1;
     }
     if (!open_tables(st)) {
-        report_error(st, st.cell_table_name, "点字表を開けません", errno);
+        report_error(st, st.files.cell_table_name, "点字表を開けません", errno);
         return 1;
     }
     if (!lock_work_file(st) || !look_for_cut_off_work(st)) {

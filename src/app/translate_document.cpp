@@ -278,7 +278,7 @@ int translate_main(int argc, char** argv, const std::string& program_dir) {
     // The word list lies in the editor's home, as the editor finds it;
     // nothing is made for it.
     std::string home = editor_home(st, program_dir, false);
-    if (home.empty() || !build_file_names(st, home.c_str())) st.program_dir[0] = '\0';
+    if (home.empty() || !build_file_names(st, home.c_str())) st.files.program_dir[0] = '\0';
     Request request;
     if (!read_request(st, argc, argv, request)) return 2;
     return request.output.empty() ? write_lines(st, request) : write_document(st, request);

@@ -82,21 +82,21 @@ void export_file(EditorState& st, const Command& command) {
     bool append = command.doubled;
 
     // A name that does not fit is refused, never cut into another name.
-    if (!copy_text(st.exchange_name, FILE_NAME_SIZE, name)) {
+    if (!copy_text(st.files.exchange_name, FILE_NAME_SIZE, name)) {
         say_text(st, CREATE_FAILED);
         return;
     }
-    if (!append && !replace && file_exists(st, st.exchange_name)) {
+    if (!append && !replace && file_exists(st, st.files.exchange_name)) {
         say(st, "ファイルは既に存在しています.\n");
         return;
     }
     // The work file and the scratch files are never written over.
-    if (is_editor_file(st, st.exchange_name)) {
+    if (is_editor_file(st, st.files.exchange_name)) {
         say_text(st, CREATE_FAILED);
         return;
     }
     struct stat before;
-    bool existed = ::stat(st.exchange_name, &before) == 0;
+    bool existed = ::stat(st.files.exchange_name, &before) == 0;
     // A file that is not a regular one (a terminal, a pipe) and the file
     // that standard output goes to are written directly; any other target
     // is written beside it and renamed over it once all of it is written,
@@ -107,33 +107,33 @@ void export_file(EditorState& st, const Command& command) {
                    out.st_ino == before.st_ino);
     Replacement replacement;
     if (direct) {
-        st.exchange = st.streams.open(st.exchange_name, append ? "a" : "w");
-    } else if (st.exchange_name[0] != '\0' &&
-               begin_replacement(replacement, resolve_path(st.exchange_name))) {
-        st.exchange = open_replacement(st.streams, replacement);
+        st.files.exchange = st.files.streams.open(st.files.exchange_name, append ? "a" : "w");
+    } else if (st.files.exchange_name[0] != '\0' &&
+               begin_replacement(replacement, resolve_path(st.files.exchange_name))) {
+        st.files.exchange = open_replacement(st.files.streams, replacement);
     }
-    if (!st.exchange) {
-        if (st.exchange_name[0] != '\0') report_error(st, st.exchange_name, "作れません", replacement.error);
-        say_text(st, st.exchange_name[0] == '\0' ? "FileName?\n" : CREATE_FAILED);
+    if (!st.files.exchange) {
+        if (st.files.exchange_name[0] != '\0') report_error(st, st.files.exchange_name, "作れません", replacement.error);
+        say_text(st, st.files.exchange_name[0] == '\0' ? "FileName?\n" : CREATE_FAILED);
         return;
     }
 
     say_text(st, format_words(format));
-    say_name(st, st.exchange_name);
+    say_name(st, st.files.exchange_name);
     say(st, "へ保存します.\n");
     long skip = 0;
     if (start_page > 1) {
         say(st, "%dページ目から\n", start_page);
-        skip = (static_cast<long>(start_page) - 1) * st.lines_per_page;
+        skip = (static_cast<long>(start_page) - 1) * st.session.lines_per_page;
     }
 
     flush_all(st);
-    st.work->rewind();
-    st.display_line[0] = '\0';
-    st.work->gets(st.display_line, HEADER_READ_LIMIT);
-    if (!append && format == Format::braille) st.exchange->puts(st.display_line);
-    st.display_line[0] = '\0';
-    st.render_line[0] = '\0';
+    st.files.work->rewind();
+    st.session.display_line[0] = '\0';
+    st.files.work->gets(st.session.display_line, HEADER_READ_LIMIT);
+    if (!append && format == Format::braille) st.files.exchange->puts(st.session.display_line);
+    st.session.display_line[0] = '\0';
+    st.session.render_line[0] = '\0';
 
     // The pass reads the work file as recount would, and counts it on the
     // way: the work file does not change.
@@ -142,51 +142,51 @@ void export_file(EditorState& st, const Command& command) {
     long brf_lines = 0;
     bool brf_page_ended = false;
     size_t length = 0;
-    while (st.work->gets(st.input_line, INPUT_LINE_SIZE, &length)) {
-        count_read(recounted, st.input_line, length);
+    while (st.files.work->gets(st.session.input_line, INPUT_LINE_SIZE, &length)) {
+        count_read(recounted, st.session.input_line, length);
         if (skip > 0) {
             --skip;
             continue;
         }
         ++count;
-        bool ends_line = length > 0 && st.input_line[length - 1] == '\n';
+        bool ends_line = length > 0 && st.session.input_line[length - 1] == '\n';
         if (format == Format::unicode) {
-            put_unicode(st.exchange, st.input_line, length);
+            put_unicode(st.files.exchange, st.session.input_line, length);
             continue;
         }
         if (format == Format::brf) {
             // A page ends after lines_per_page lines; a form feed goes
             // before the next page.
             if (ends_line) ++brf_lines;
-            if (brf_page_ended) st.exchange->write("\f", 1);
+            if (brf_page_ended) st.files.exchange->write("\f", 1);
             brf_page_ended = false;
-            st.exchange->puts(st.input_line, length);
-            if (ends_line && brf_lines % st.lines_per_page == 0) brf_page_ended = true;
+            st.files.exchange->puts(st.session.input_line, length);
+            if (ends_line && brf_lines % st.session.lines_per_page == 0) brf_page_ended = true;
             continue;
         }
         if (!text) {
-            st.exchange->puts(st.input_line, length);
+            st.files.exchange->puts(st.session.input_line, length);
             continue;
         }
         // A read holds a newline only as its last character.
-        st.line_ended = ends_line;
-        if (st.line_ended) st.input_line[length - 1] = '\0';
+        st.session.line_ended = ends_line;
+        if (st.session.line_ended) st.session.input_line[length - 1] = '\0';
         // The render line fits the display line: both have the same size.
         size_t kana_length = text_sequence(st);
-        std::memcpy(st.display_line, st.render_line, kana_length + 1);
-        if (st.utf8_text_files) {
-            st.exchange->puts(cp932_to_utf8(st.display_line).c_str());
+        std::memcpy(st.session.display_line, st.session.render_line, kana_length + 1);
+        if (st.files.utf8_text_files) {
+            st.files.exchange->puts(cp932_to_utf8(st.session.display_line).c_str());
         } else {
-            st.exchange->puts(st.display_line, kana_length);
+            st.files.exchange->puts(st.session.display_line, kana_length);
         }
-        if (st.line_ended) {
+        if (st.session.line_ended) {
             // A UTF-8 text ends its lines as Linux tools expect.
-            if (st.utf8_text_files) {
-                st.exchange->write("\n", 1);
+            if (st.files.utf8_text_files) {
+                st.files.exchange->write("\n", 1);
             } else {
-                st.exchange->putc('\n');
+                st.files.exchange->putc('\n');
             }
-            st.input_line[length - 1] = '\n';
+            st.session.input_line[length - 1] = '\n';
         }
     }
 
@@ -195,14 +195,14 @@ void export_file(EditorState& st, const Command& command) {
     // it held.
     bool failed;
     if (direct) {
-        failed = !st.exchange->end_here();
-        if (!st.streams.close(st.exchange)) failed = true;
+        failed = !st.files.exchange->end_here();
+        if (!st.files.streams.close(st.files.exchange)) failed = true;
     } else {
-        failed = !finish_replacement(st.streams, st.exchange, replacement);
+        failed = !finish_replacement(st.files.streams, st.files.exchange, replacement);
     }
     if (failed) {
-        if (append && existed && S_ISREG(before.st_mode) && ::truncate(st.exchange_name, before.st_size) != 0) {
-            report_error(st, st.exchange_name, "元の長さに戻せませんでした", errno);
+        if (append && existed && S_ISREG(before.st_mode) && ::truncate(st.files.exchange_name, before.st_size) != 0) {
+            report_error(st, st.files.exchange_name, "元の長さに戻せませんでした", errno);
         }
         say(st, "ファイルに書き込めませんでした.\n");
     } else {

@@ -22,7 +22,7 @@ const char READ_FAILED[] = "読み込めませんでした.\n";
 bool take_back_nul_source(EditorState& st, TextStream* source, long before) {
     if (!source->saw_nul()) return false;
     restore_work_file(st, before);
-    report_error(st, st.exchange_name, "NUL を含むため読み込めません");
+    report_error(st, st.files.exchange_name, "NUL を含むため読み込めません");
     return true;
 }
 
@@ -40,22 +40,22 @@ void finish_paste(EditorState& st, long before, int count) {
         say(st, "%d行読み込みました.\n", count);
     }
     flush_all(st);
-    st.work->rewind();
+    st.files.work->rewind();
     recount(st);
-    say(st, "P%d-L%d-C%d\n", st.page + 1, st.line + 1, st.column + 1);
+    say(st, "P%d-L%d-C%d\n", st.session.page + 1, st.session.line + 1, st.session.column + 1);
 }
 
 // Appends a text of Unicode braille patterns (a space, too, is a blank
 // cell) to the work file as braille, line by line, from line `skip` + 1.
 // Anything else in the text is left out and reported.
 void paste_unicode(EditorState& st, long skip) {
-    st.exchange = st.streams.open(st.exchange_name, "r");
-    if (!st.exchange) {
-        report_error(st, st.exchange_name, "開けません", errno);
+    st.files.exchange = st.files.streams.open(st.files.exchange_name, "r");
+    if (!st.files.exchange) {
+        report_error(st, st.files.exchange_name, "開けません", errno);
         say_text(st, READ_FAILED);
         return;
     }
-    say_name(st, st.exchange_name);
+    say_name(st, st.files.exchange_name);
     say(st, "の内容を貼り付けます.\n");
     long before = work_size(st);
     int count = 0;
@@ -66,7 +66,7 @@ void paste_unicode(EditorState& st, long skip) {
             --skip;
         } else if (ended || !cells.empty()) {
             if (ended) cells += '\n';
-            st.work->puts(cells.data(), cells.size());
+            st.files.work->puts(cells.data(), cells.size());
             ++count;
         }
         cells.clear();
@@ -76,7 +76,7 @@ void paste_unicode(EditorState& st, long skip) {
     size_t length = 0;
     bool more = true;
     while (more) {
-        more = st.exchange->gets(piece, sizeof piece, &length);
+        more = st.files.exchange->gets(piece, sizeof piece, &length);
         if (more) pending.append(piece, length);
         size_t i = 0;
         if (line_number == 1 && cells.empty() && pending.compare(0, 3, "\xEF\xBB\xBF") == 0) i = 3;
@@ -100,15 +100,15 @@ void paste_unicode(EditorState& st, long skip) {
         pending.erase(0, i);
     }
     end_line(false);
-    bool read_failed = st.exchange->read_failed();
-    if (take_back_nul_source(st, st.exchange, before)) count = -1;
-    st.streams.close(st.exchange);
+    bool read_failed = st.files.exchange->read_failed();
+    if (take_back_nul_source(st, st.files.exchange, before)) count = -1;
+    st.files.streams.close(st.files.exchange);
     if (foreign > 0) {
         std::string what = "点字でない文字" + std::to_string(foreign) + "字を除きました (最初は" +
                            std::to_string(first_foreign) + "行目)";
-        report_error(st, st.exchange_name, what.c_str());
+        report_error(st, st.files.exchange_name, what.c_str());
     }
-    if (read_failed) report_error(st, st.exchange_name, "読み込めませんでした", EIO);
+    if (read_failed) report_error(st, st.files.exchange_name, "読み込めませんでした", EIO);
     finish_paste(st, before, count);
 }
 
@@ -125,7 +125,7 @@ void paste_file(EditorState& st, const Command& command) {
     int start_page = 0;
     if (const char* b = std::strchr(switches, 'b')) start_page = read_number(b + 1);
 
-    long skip = start_page > 1 ? (static_cast<long>(start_page) - 1) * st.lines_per_page : 0;
+    long skip = start_page > 1 ? (static_cast<long>(start_page) - 1) * st.session.lines_per_page : 0;
     bool unicode = std::strchr(switches, 'u') != nullptr;
 
     if (import || translated || unicode) {
@@ -133,11 +133,11 @@ void paste_file(EditorState& st, const Command& command) {
         // the source is never one of the editor's own files nor anything
         // but a regular file.
         const char* unusable = "";
-        bool named = copy_text(st.exchange_name, FILE_NAME_SIZE, name) && name[0] != '\0';
-        if (named) unusable = unusable_file_reason(st, st.exchange_name);
+        bool named = copy_text(st.files.exchange_name, FILE_NAME_SIZE, name) && name[0] != '\0';
+        if (named) unusable = unusable_file_reason(st, st.files.exchange_name);
         if (!named || unusable[0] != '\0') {
-            if (unusable[0] != '\0') report_error(st, st.exchange_name, unusable);
-            st.voicing_pending = 0;
+            if (unusable[0] != '\0') report_error(st, st.files.exchange_name, unusable);
+            st.session.voicing_pending = 0;
             say_text(st, name[0] == '\0' && unicode ? "FileName?\n" : READ_FAILED);
             return;
         }
@@ -152,50 +152,50 @@ void paste_file(EditorState& st, const Command& command) {
         return;
     }
 
-    bool fits = copy_text(st.exchange_name, FILE_NAME_SIZE, name);
+    bool fits = copy_text(st.files.exchange_name, FILE_NAME_SIZE, name);
     if (fits && name[0] != '\0' && !std::strchr(name, '.')) {
         fits = std::strlen(name) + 4 < FILE_NAME_SIZE;
-        if (fits) std::strcat(st.exchange_name, ".bse");
+        if (fits) std::strcat(st.files.exchange_name, ".bse");
     }
 
     flush_all(st);
     bool ok = false;
-    const char* unusable = fits ? unusable_file_reason(st, st.exchange_name) : "";
-    if (unusable[0] != '\0') report_error(st, st.exchange_name, unusable);
+    const char* unusable = fits ? unusable_file_reason(st, st.files.exchange_name) : "";
+    if (unusable[0] != '\0') report_error(st, st.files.exchange_name, unusable);
     if (!fits) report_error(st, nullptr, "貼り付けるファイルの名前が長すぎます");
-    if (fits && st.exchange_name[0] != '\0' && unusable[0] == '\0') {
-        st.exchange = st.streams.open(st.exchange_name, "r");
-        if (st.exchange) {
-            st.display_line[0] = '\0';
-            st.exchange->gets(st.display_line, HEADER_READ_LIMIT);
-            ok = st.exchange->tell() == HEADER_LENGTH;
-            st.display_line[0] = '\0';
-            if (!ok) report_error(st, st.exchange_name, "点字文書ではありません (見出し行がありません)");
+    if (fits && st.files.exchange_name[0] != '\0' && unusable[0] == '\0') {
+        st.files.exchange = st.files.streams.open(st.files.exchange_name, "r");
+        if (st.files.exchange) {
+            st.session.display_line[0] = '\0';
+            st.files.exchange->gets(st.session.display_line, HEADER_READ_LIMIT);
+            ok = st.files.exchange->tell() == HEADER_LENGTH;
+            st.session.display_line[0] = '\0';
+            if (!ok) report_error(st, st.files.exchange_name, "点字文書ではありません (見出し行がありません)");
         } else {
-            report_error(st, st.exchange_name, "開けません", errno);
+            report_error(st, st.files.exchange_name, "開けません", errno);
         }
     }
     if (!ok) {
-        st.streams.close(st.exchange);
+        st.files.streams.close(st.files.exchange);
         say_text(st, fits && name[0] == '\0' ? "FileName?\n" : READ_FAILED);
         flush_all(st);
         return;
     }
 
-    say_name(st, st.exchange_name);
+    say_name(st, st.files.exchange_name);
     say(st, "の内容を貼り付けます.\n");
     long before = work_size(st);
     int count = 0;
-    while (st.exchange->gets(st.input_line, INPUT_LINE_SIZE)) {
+    while (st.files.exchange->gets(st.session.input_line, INPUT_LINE_SIZE)) {
         if (skip > 0) {
             --skip;
             continue;
         }
-        st.work->puts(st.input_line);
+        st.files.work->puts(st.session.input_line);
         ++count;
     }
-    st.input_line[0] = '\0';
-    if (take_back_nul_source(st, st.exchange, before)) count = -1;
-    st.streams.close(st.exchange);
+    st.session.input_line[0] = '\0';
+    if (take_back_nul_source(st, st.files.exchange, before)) count = -1;
+    st.files.streams.close(st.files.exchange);
     finish_paste(st, before, count);
 }

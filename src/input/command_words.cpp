@@ -21,39 +21,39 @@ char* trailing_pair(char* line, const char* pair) {
 // bounded by the buffer (the text always fits: it comes from the input line
 // behind a separator).
 void set_pending(EditorState& st, const char* text, bool dot) {
-    size_t room = sizeof st.pending_commands - 1;
+    size_t room = sizeof st.session.pending_commands - 1;
     size_t n = std::strlen(text);
     if (n > room) n = room;
-    std::memcpy(st.pending_commands, text, n);
-    if (dot && n < room) st.pending_commands[n++] = '.';
-    st.pending_commands[n] = '\0';
+    std::memcpy(st.session.pending_commands, text, n);
+    if (dot && n < room) st.session.pending_commands[n++] = '.';
+    st.session.pending_commands[n] = '\0';
 }
 
 void copy_to_clipboard(EditorState& st) {
-    copy_text(st.clipboard, sizeof st.clipboard, st.input_line + 2);
-    if (char* paste = std::strstr(st.clipboard, "-v")) *paste = '\0';
-    st.input_line[2] = '\0';
-    if (st.clipboard[0] != '\0') {
+    copy_text(st.session.clipboard, sizeof st.session.clipboard, st.session.input_line + 2);
+    if (char* paste = std::strstr(st.session.clipboard, "-v")) *paste = '\0';
+    st.session.input_line[2] = '\0';
+    if (st.session.clipboard[0] != '\0') {
         say(st, "Copy\n");
     } else {
-        copy_text(st.clipboard, sizeof st.clipboard, ".");
+        copy_text(st.session.clipboard, sizeof st.session.clipboard, ".");
     }
 }
 
 // The command letter behind a '-': its row of the command table sets the
 // command code and whatever else the command needs known at once.
 void decode_command_letter(EditorState& st) {
-    const CommandRow* row = find_command(st.commands, st.input_line[1]);
+    const CommandRow* row = find_command(st.tables.commands, st.session.input_line[1]);
     if (!row) return;
-    if (row->code != 0) st.command_code = row->code;
+    if (row->code != 0) st.session.command_code = row->code;
     if (row->on_decode) row->on_decode(st);
 }
 
 }  // namespace
 
 void preprocess_commands(EditorState& st) {
-    char* line = st.input_line;
-    const size_t capacity = sizeof st.input_line - 1;  // characters the line can hold
+    char* line = st.session.input_line;
+    const size_t capacity = sizeof st.session.input_line - 1;  // characters the line can hold
 
     // Every rewrite but the quit needs a '-', '+' or '/', and most lines
     // hold none of them: a search whose characters the line lacks is
@@ -136,7 +136,7 @@ void preprocess_commands(EditorState& st) {
     if (line[0] == '-' && line[1] == 'c') {
         copy_to_clipboard(st);
     } else if (line[0] == '-' && line[1] == 'v') {
-        copy_text(line, sizeof st.input_line, st.clipboard);
+        copy_text(line, sizeof st.session.input_line, st.session.clipboard);
     }
 
     if (line[0] == '-') decode_command_letter(st);

@@ -9,9 +9,9 @@
 namespace {
 
 void set_kana(EditorState& st, const char* glyph) {
-    st.cell_kana[0] = glyph[0];
-    st.cell_kana[1] = glyph[1];
-    st.cell_kana[2] = '\0';
+    st.session.cell_kana[0] = glyph[0];
+    st.session.cell_kana[1] = glyph[1];
+    st.session.cell_kana[2] = '\0';
 }
 
 const char* full_width(int index) { return FULL_WIDTH_TABLE + 2 * index; }
@@ -19,85 +19,85 @@ const char* full_width(int index) { return FULL_WIDTH_TABLE + 2 * index; }
 // The echo rules: what the console shows for the cell may differ from the
 // cell's own glyph; the work file never sees any of this.
 void apply_echo_rules(EditorState& st) {
-    unsigned char out = static_cast<unsigned char>(st.cell_output);
+    unsigned char out = static_cast<unsigned char>(st.session.cell_output);
     int n = static_cast<int>(out) - 64;
 
-    if (st.numeric_mode && n >= 1 && n <= 10) {
+    if (st.session.numeric_mode && n >= 1 && n <= 10) {
         if (n == 10) n = 0;
         set_kana(st, full_width(n));
     } else if (out != '#') {
-        st.numeric_mode = 0;
+        st.session.numeric_mode = 0;
     }
 
-    if (st.foreign_mode && n >= 1 && n <= 26) {
+    if (st.session.foreign_mode && n >= 1 && n <= 26) {
         set_kana(st, full_width(n + 9));
     } else if (out != ';' && out != ',') {
-        st.foreign_mode = 0;
+        st.session.foreign_mode = 0;
     }
 
-    if (st.voicing_pending) {
+    if (st.session.voicing_pending) {
         if (out > ' ') {
-            st.voicing_key[2] = st.cell_kana[0];
-            st.voicing_key[3] = st.cell_kana[0] != '\0' ? st.cell_kana[1] : '\0';
-            st.voicing_key[4] = '\0';
+            st.session.voicing_key[2] = st.session.cell_kana[0];
+            st.session.voicing_key[3] = st.session.cell_kana[0] != '\0' ? st.session.cell_kana[1] : '\0';
+            st.session.voicing_key[4] = '\0';
             apply_substitutions(st);
-            copy_text(st.cell_kana, sizeof st.cell_kana, st.voicing_key + 2);
+            copy_text(st.session.cell_kana, sizeof st.session.cell_kana, st.session.voicing_key + 2);
         }
-        st.voicing_pending = 0;
+        st.session.voicing_pending = 0;
     }
 }
 
 void start_voicing(EditorState& st, const char* prefix) {
-    st.voicing_pending = 1;
-    st.voicing_key[0] = prefix[0];
-    st.voicing_key[1] = prefix[1];
-    st.voicing_key[2] = '\0';
+    st.session.voicing_pending = 1;
+    st.session.voicing_key[0] = prefix[0];
+    st.session.voicing_key[1] = prefix[1];
+    st.session.voicing_key[2] = '\0';
 }
 
 // Appends what the step produced, a cell or a newline, and follows it with
 // the position and the echo.
 void output_stage(EditorState& st) {
-    char out = st.cell_output;
-    if (out != '\n' && st.column > st.columns) {
-        if (st.work) st.work->putc('\n');
-        say(st, "↓%d>>\n", st.line + 1);
-        ++st.line;
-        st.wrapped_line = st.page * st.lines_per_page + st.line;
-        size_t cut = 2 * static_cast<size_t>(st.columns);
-        size_t length = std::strlen(st.display_line);
+    char out = st.session.cell_output;
+    if (out != '\n' && st.session.column > st.session.columns) {
+        if (st.files.work) st.files.work->putc('\n');
+        say(st, "↓%d>>\n", st.session.line + 1);
+        ++st.session.line;
+        st.session.wrapped_line = st.session.page * st.session.lines_per_page + st.session.line;
+        size_t cut = 2 * static_cast<size_t>(st.session.columns);
+        size_t length = std::strlen(st.session.display_line);
         if (cut >= length) {
-            st.display_line[0] = '\0';
+            st.session.display_line[0] = '\0';
         } else {
-            std::memmove(st.display_line, st.display_line + cut, length - cut + 1);
+            std::memmove(st.session.display_line, st.session.display_line + cut, length - cut + 1);
         }
-        st.column -= st.columns;
-        st.numeric_mode = 0;
-        st.foreign_mode = 0;
+        st.session.column -= st.session.columns;
+        st.session.numeric_mode = 0;
+        st.session.foreign_mode = 0;
     }
     if (out == '\n') {
-        ++st.line;
-        st.column = 0;
-        st.wrapped_line = 0;
-        st.display_line[0] = '\0';
+        ++st.session.line;
+        st.session.column = 0;
+        st.session.wrapped_line = 0;
+        st.session.display_line[0] = '\0';
         say(st, "↓\n");
     }
-    if (st.line >= st.lines_per_page) {
-        st.line = 0;
-        ++st.page;
+    if (st.session.line >= st.session.lines_per_page) {
+        st.session.line = 0;
+        ++st.session.page;
     }
-    if (out == '\n') say(st, "%d", st.line + 1);
+    if (out == '\n') say(st, "%d", st.session.line + 1);
 
     apply_echo_rules(st);
-    if (out != '\n') say(st, "%s", st.cell_kana);
+    if (out != '\n') say(st, "%s", st.session.cell_kana);
 
-    if (out == '#') st.numeric_mode = 1;
-    if (out == ';') st.foreign_mode = 1;
+    if (out == '#') st.session.numeric_mode = 1;
+    if (out == ';') st.session.foreign_mode = 1;
     // The voicing keys are glyphs of the substitution table, in CP932.
     if (out == '"') start_voicing(st, "\x8C\xDC");  // 五
     if (out == ',') start_voicing(st, "\x98\x5A");  // 六
 
-    if (st.work) st.work->putc(static_cast<unsigned char>(out));
-    st.cell_output = 0;
+    if (st.files.work) st.files.work->putc(static_cast<unsigned char>(out));
+    st.session.cell_output = 0;
 }
 
 // One step.  Returns false when the call is to return: a command sign was
@@ -111,11 +111,11 @@ void output_stage(EditorState& st) {
 // pasted text to "-+", which pastes) and the line would never end: it is
 // given up as not understood.
 bool step(EditorState& st, bool& was_clipboard) {
-    char* line = st.input_line;
+    char* line = st.session.input_line;
     preprocess_commands(st);
-    if (line[0] != '-' && std::strcmp(line, st.clipboard) == 0) {
+    if (line[0] != '-' && std::strcmp(line, st.session.clipboard) == 0) {
         if (was_clipboard) {
-            st.rejected = 1;
+            st.session.rejected = 1;
             return false;
         }
         was_clipboard = true;
@@ -123,30 +123,30 @@ bool step(EditorState& st, bool& was_clipboard) {
     insert_cell_separators(st);
     if (line[0] >= '0' && line[0] <= '9') enter_cell(st);
 
-    if (st.cell_output == 0) {
+    if (st.session.cell_output == 0) {
         char c = line[0];
         if (c == '\0' || c == '<' || c == '>' || c == '*') {
-            st.command_code = c;
-            st.rejected = 0;
+            st.session.command_code = c;
+            st.session.rejected = 0;
             return false;
         }
         if (c == '/') {
             if (line[1] == '/') return true;
             remove_chars(line, 1);
-            st.cell_output = '\n';
+            st.session.cell_output = '\n';
         } else if (c == '-') {
-            st.rejected = 1;
+            st.session.rejected = 1;
             char letter = line[1];
             if (letter == '\0') return false;
-            const CommandRow* row = find_command(st.commands, letter);
-            if (row && row->accepted) st.rejected = 0;
+            const CommandRow* row = find_command(st.tables.commands, letter);
+            if (row && row->accepted) st.session.rejected = 0;
             if (std::strchr("0123456789./", letter) != nullptr) {
-                st.command_code = 'd';
-                st.rejected = 0;
+                st.session.command_code = 'd';
+                st.session.rejected = 0;
             }
             return false;
         } else {
-            st.rejected = 1;
+            st.session.rejected = 1;
             remove_chars(line, 1);
             return line[0] != '\0';
         }
@@ -159,11 +159,11 @@ bool step(EditorState& st, bool& was_clipboard) {
 }  // namespace
 
 void process_input_line(EditorState& st) {
-    st.cell_output = 0;
-    if (st.browse_on == 1) return;
+    st.session.cell_output = 0;
+    if (st.session.browse_on == 1) return;
     expand_abbreviation(st);
     bool was_clipboard = false;
-    while (st.input_line[0] != '\0') {
+    while (st.session.input_line[0] != '\0') {
         if (!step(st, was_clipboard)) return;
     }
 }

@@ -84,11 +84,11 @@ void mark_keys(const SubstitutionIndex& index, const char* target, size_t length
 // again after one.  Replacements keep the target's length.
 void substitute_all(EditorState& st, char* target, size_t length) {
     // One bit an entry; a small table needs no allocation.
-    size_t words = (st.substitutions.size() + 63) / 64;
+    size_t words = (st.tables.substitutions.size() + 63) / 64;
     uint64_t few[8] = {};
     std::vector<uint64_t> many(words > 8 ? words : 0);
     uint64_t* marks = words > 8 ? many.data() : few;
-    mark_keys(st.substitution_index, target, length, marks);
+    mark_keys(st.tables.substitution_index, target, length, marks);
     for (size_t w = 0; w < words; ++w) {
         // The marked entries of this word not yet passed: bit `next` and up.
         for (unsigned next = 0; next < 64;) {
@@ -96,8 +96,8 @@ void substitute_all(EditorState& st, char* target, size_t length) {
             if (pending == 0) break;
             unsigned bit = static_cast<unsigned>(__builtin_ctzll(pending));
             next = bit + 1;
-            if (replace_all(target, length, st.substitutions[w * 64 + bit])) {
-                mark_keys(st.substitution_index, target, length, marks);
+            if (replace_all(target, length, st.tables.substitutions[w * 64 + bit])) {
+                mark_keys(st.tables.substitution_index, target, length, marks);
             }
         }
     }
@@ -131,18 +131,18 @@ void pair_brackets(char* line, size_t length) {
 // A double quote or ';' as the braille line's last character gets its
 // punctuation glyph.
 void put_end_mark(EditorState& st, size_t length, char braille, const char* glyph) {
-    const char* last = std::strrchr(st.input_line, braille);
+    const char* last = std::strrchr(st.session.input_line, braille);
     if (!last || static_cast<signed char>(last[1]) >= 32) return;
-    size_t index = static_cast<size_t>(last - st.input_line);
+    size_t index = static_cast<size_t>(last - st.session.input_line);
     if (2 * index + 2 > length) return;
-    std::memcpy(st.render_line + 2 * index, glyph, 2);
+    std::memcpy(st.session.render_line + 2 * index, glyph, 2);
 }
 
 // Pairing and end marks, shared by both sequences, on a render line of the
 // given length, which they keep.  An empty line is left as it is.
 void fix_marks(EditorState& st, size_t length, const char* middle_dot, const char* comma) {
     if (length == 0) return;
-    pair_brackets(st.render_line, length);
+    pair_brackets(st.session.render_line, length);
     put_end_mark(st, length, '"', middle_dot);
     put_end_mark(st, length, ';', comma);
 }
@@ -150,17 +150,17 @@ void fix_marks(EditorState& st, size_t length, const char* middle_dot, const cha
 // Replace-all mode, or single mode on the voicing key, on a target of the
 // given length.
 void substitute(EditorState& st, char* target, size_t length) {
-    if (!st.substitutions_loaded) return;
+    if (!st.tables.substitutions_loaded) return;
     if (length < 4) {
-        st.voicing_pending = 0;
+        st.session.voicing_pending = 0;
         return;
     }
-    if (!st.voicing_pending) {
+    if (!st.session.voicing_pending) {
         substitute_all(st, target, length);
         return;
     }
     // The table holds no entry whose value is its key.
-    for (const SubstitutionEntry& entry : st.substitutions) {
+    for (const SubstitutionEntry& entry : st.tables.substitutions) {
         int at = find_text(target, entry.key);
         if (at >= 0) {
             std::memcpy(target + at, entry.value, 4);
@@ -172,12 +172,12 @@ void substitute(EditorState& st, char* target, size_t length) {
 // Rendering into the render line, up to the substitutions.  Returns the
 // length of the render line.
 size_t render_and_substitute(EditorState& st) {
-    st.voicing_pending = 0;
+    st.session.voicing_pending = 0;
     size_t length = render_line_kana(st);
     apply_context_rules(st, length);
     // Both lines have the same size; the context rules keep the length.
-    std::memcpy(st.render_line, st.display_line, length + 1);
-    substitute(st, st.render_line, length);
+    std::memcpy(st.session.render_line, st.session.display_line, length + 1);
+    substitute(st, st.session.render_line, length);
     return length;
 }
 
@@ -201,13 +201,13 @@ size_t drop_space_pairs(char* line, size_t length) {
 }
 
 void apply_substitutions(EditorState& st) {
-    char* target = st.voicing_pending ? st.voicing_key : st.render_line;
+    char* target = st.session.voicing_pending ? st.session.voicing_key : st.session.render_line;
     substitute(st, target, std::strlen(target));
 }
 
 size_t fix_text_marks(EditorState& st, size_t length) {
     fix_marks(st, length, "\x81\x45", "\x81\x41");  // ・ 、
-    return drop_space_pairs(st.render_line, length);
+    return drop_space_pairs(st.session.render_line, length);
 }
 
 // The marks of the display: 中 and 点, in CP932.

@@ -19,19 +19,19 @@ const char FULL_WIDTH_TABLE[] =
     "\x82\x74\x82\x75\x82\x76\x82\x77\x82\x78\x82\x79";
 
 void flush_all(EditorState& st) {
-    st.streams.flush_all();
+    st.files.streams.flush_all();
     console_flush(st.console);
 }
 
 void close_all_files(EditorState& st) {
     // Each stream is closed on its own first, so that its last writes are
     // flushed; then whatever else is open goes, every handle cleared.
-    std::initializer_list<TextStream**> handles = {&st.cell_table,         &st.substitution_table,
-                                                   &st.import_table,       &st.abbreviation_table,
-                                                   &st.document,           &st.work,
-                                                   &st.exchange,           &st.import_source};
-    for (TextStream** h : handles) st.streams.close(*h);
-    st.streams.close_all(handles);
+    std::initializer_list<TextStream**> handles = {&st.files.cell_table,         &st.files.substitution_table,
+                                                   &st.files.import_table,       &st.files.abbreviation_table,
+                                                   &st.files.document,           &st.files.work,
+                                                   &st.files.exchange,           &st.files.import_source};
+    for (TextStream** h : handles) st.files.streams.close(*h);
+    st.files.streams.close_all(handles);
     unlock_document(st);
 }
 

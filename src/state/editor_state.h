@@ -176,9 +176,13 @@ struct Files {
     bool sync_failure_reported = false;
 };
 
-// The one record of the editor: its parts by lifetime, and the console.
-struct EditorState : Tables, Session, Files {
-    Console console;
+// The one record of the editor: its parts, each with its owner
+// (docs/architecture.md).
+struct EditorState {
+    Tables tables;    // read at start-up (app/startup.cpp), read-only after
+    Session session;  // the position, layout, modes and lines: changed by the commands
+    Files files;      // names, streams and locks: the document store, exchange and start-up
+    Console console;  // where output goes and in which encoding: set at start-up
 };
 
 // Flushes every open stream and the console.

@@ -24,11 +24,11 @@ void cut_newline(char* line) {
 }
 
 void load_cells(EditorState& st) {
-    CellTable& cells = st.cells;
+    CellTable& cells = st.tables.cells;
     cells.lines.clear();
     for (int& i : cells.by_pattern) i = -1;
     for (int& i : cells.by_char) i = -1;
-    read_table(st.cell_table, [&](const char* line) {
+    read_table(st.files.cell_table, [&](const char* line) {
         int index = static_cast<int>(cells.lines.size());
         cells.lines.emplace_back(line);
         size_t length = std::strlen(line);
@@ -50,9 +50,9 @@ void load_cells(EditorState& st) {
 }
 
 void load_substitutions(EditorState& st) {
-    st.substitutions.clear();
-    st.substitutions_loaded = st.substitution_table != nullptr;
-    read_table(st.substitution_table, [&](char* line) {
+    st.tables.substitutions.clear();
+    st.tables.substitutions_loaded = st.files.substitution_table != nullptr;
+    read_table(st.files.substitution_table, [&](char* line) {
         cut_newline(line);
         if (std::strlen(line) != 9 || line[4] != '=' || std::memcmp(line, line + 5, 4) == 0) return;
         SubstitutionEntry e;
@@ -60,12 +60,12 @@ void load_substitutions(EditorState& st) {
         e.key[4] = '\0';
         std::memcpy(e.value, line + 5, 4);
         e.value[4] = '\0';
-        st.substitutions.push_back(e);
+        st.tables.substitutions.push_back(e);
     });
-    SubstitutionIndex& index = st.substitution_index;
+    SubstitutionIndex& index = st.tables.substitution_index;
     index = SubstitutionIndex{};
-    for (size_t i = 0; i < st.substitutions.size(); ++i) {
-        const char* key = st.substitutions[i].key;
+    for (size_t i = 0; i < st.tables.substitutions.size(); ++i) {
+        const char* key = st.tables.substitutions[i].key;
         index.first_bytes[static_cast<unsigned char>(key[0])] = true;
         index.by_key.emplace_back(key_bytes(key), static_cast<uint32_t>(i));
     }
@@ -77,17 +77,17 @@ void load_substitutions(EditorState& st) {
 void load_tables(EditorState& st) {
     load_cells(st);
     load_substitutions(st);
-    st.import_lines.clear();
-    read_table(st.import_table, [&](char* line) {
+    st.tables.import_lines.clear();
+    read_table(st.files.import_table, [&](char* line) {
         cut_newline(line);
-        st.import_lines.emplace_back(line);
+        st.tables.import_lines.emplace_back(line);
     });
 }
 
 const char* cell_line_by_pattern(const EditorState& st, const char* pattern) {
     int p = dot_pattern_index(pattern);
-    int i = p < 0 ? -1 : st.cells.by_pattern[p];
-    return i < 0 ? nullptr : st.cells.lines[static_cast<size_t>(i)].c_str();
+    int i = p < 0 ? -1 : st.tables.cells.by_pattern[p];
+    return i < 0 ? nullptr : st.tables.cells.lines[static_cast<size_t>(i)].c_str();
 }
 
 ImportIndex::ImportIndex(const std::vector<std::string>& lines) {

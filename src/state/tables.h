@@ -39,7 +39,7 @@ struct SubstitutionIndex {
 };
 
 // Reads the open table files (cell table required, the others when open)
-// into st.cells, st.substitutions and st.import_lines.
+// into st.tables.cells, st.tables.substitutions and st.tables.import_lines.
 void load_tables(EditorState& st);
 
 // The dot pattern (six characters '0'/'1', dot 1 first) read as a binary

@@ -14,16 +14,16 @@ class Abbreviation : public ::testing::Test {
 protected:
     std::string register_entry(const std::string& command) {
         t.input(command);
-        register_abbreviation(t.st, parse_command('n', t.st.input_line));
+        register_abbreviation(t.st, parse_command('n', t.st.session.input_line));
         return t.take_output();
     }
     std::string expand(const std::string& line) {
         t.input(line);
         expand_abbreviation(t.st);
-        return t.st.input_line;
+        return t.st.session.input_line;
     }
-    std::string table() { return read_file(t.st.abbreviation_table_name); }
-    void write_table(const std::string& bytes) { write_file(t.st.abbreviation_table_name, bytes); }
+    std::string table() { return read_file(t.st.files.abbreviation_table_name); }
+    void write_table(const std::string& bytes) { write_file(t.st.files.abbreviation_table_name, bytes); }
 
     TestEditor t;
 };
@@ -53,7 +53,7 @@ TEST_F(Abbreviation, ExpandsTheFirstEntryWhoseKeyBeginsTheLine) {
     for (const auto& c : cases) EXPECT_EQ(expand(c.first), c.second) << c.first;
 
     EXPECT_EQ(register_entry("-n;"), "オフ"_cp932);
-    EXPECT_EQ(t.st.abbreviation_table, nullptr);
+    EXPECT_EQ(t.st.files.abbreviation_table, nullptr);
     EXPECT_EQ(expand("4561"), "4561");
 }
 
@@ -87,21 +87,21 @@ TEST_F(Abbreviation, RegistrationKeepsFallingKeyOrder) {
         write_table(TWO_ENTRIES);
         EXPECT_EQ(register_entry(c.command), c.output);
         EXPECT_EQ(table(), c.table);
-        EXPECT_NE(t.st.abbreviation_table, nullptr);
+        EXPECT_NE(t.st.files.abbreviation_table, nullptr);
     }
     // The new entry is used at once.
     write_table(TWO_ENTRIES);
     register_entry("-n4561 124");
     EXPECT_EQ(expand("4561"), "124");
-    EXPECT_TRUE(file_present(t.st.abbreviation_scratch_name));
+    EXPECT_TRUE(file_present(t.st.files.abbreviation_scratch_name));
 }
 
 TEST_F(Abbreviation, MissingTableIsCreated) {
     EXPECT_EQ(register_entry("-n"), "オン"_cp932);
     EXPECT_EQ(table(), "");
-    EXPECT_NE(t.st.abbreviation_table, nullptr);
+    EXPECT_NE(t.st.files.abbreviation_table, nullptr);
 
-    ASSERT_EQ(std::remove(t.st.abbreviation_table_name), 0);
+    ASSERT_EQ(std::remove(t.st.files.abbreviation_table_name), 0);
     EXPECT_EQ(register_entry("-n4561 1245"), "登録:1\n"_cp932);
     EXPECT_EQ(table(), "4561 1245\r\n-=\r\n");
     EXPECT_EQ(expand("4561"), "1245");
@@ -115,18 +115,18 @@ TEST_F(Abbreviation, LastLineWithoutLineEndStaysAnEntry) {
 }
 
 TEST_F(Abbreviation, TableThatCannotBeOpenedTurnsNothingOn) {
-    ASSERT_EQ(mkdir(t.st.abbreviation_table_name, 0755), 0);
+    ASSERT_EQ(mkdir(t.st.files.abbreviation_table_name, 0755), 0);
     for (const char* command : {"-n", "-n4561 12"}) {
         SCOPED_TRACE(command);
         EXPECT_EQ(register_entry(command), "短縮ワードファイルを開けませんでした."_cp932);
-        EXPECT_EQ(t.st.abbreviation_table, nullptr);
+        EXPECT_EQ(t.st.files.abbreviation_table, nullptr);
         EXPECT_EQ(expand("4561"), "4561");
     }
 }
 
 TEST_F(Abbreviation, ScratchFileThatCannotBeCreatedLeavesTheTable) {
     write_table(TWO_ENTRIES);
-    ASSERT_EQ(mkdir(t.st.abbreviation_scratch_name, 0755), 0);
+    ASSERT_EQ(mkdir(t.st.files.abbreviation_scratch_name, 0755), 0);
     EXPECT_EQ(register_entry("-n4561 C"), "ファイルを作れませんでした.\n"_cp932);
     EXPECT_EQ(table(), TWO_ENTRIES);
     EXPECT_EQ(expand("4562"), "B");

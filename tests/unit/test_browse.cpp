@@ -29,7 +29,7 @@ std::vector<std::string> long_body(int count) {
 struct BrowseEditor : TestEditor {
     explicit BrowseEditor(const std::string& document) {
         open(document);
-        st.browse_on = 1;
+        st.session.browse_on = 1;
     }
     std::string step(const std::string& key) {
         input(key);
@@ -47,11 +47,11 @@ struct Step {
 void run_steps(BrowseEditor& b, const std::string& document, const std::vector<Step>& steps) {
     for (const Step& s : steps) {
         EXPECT_EQ(b.step(s.key), s.shown) << s.key;
-        EXPECT_EQ(b.st.browse_line, s.position) << s.key;
-        EXPECT_EQ(b.st.browse_on, 1) << s.key;
+        EXPECT_EQ(b.st.session.browse_line, s.position) << s.key;
+        EXPECT_EQ(b.st.session.browse_on, 1) << s.key;
         // The work file is untouched and stands at its end.
         EXPECT_EQ(b.work(), document) << s.key;
-        EXPECT_EQ(b.st.work->tell(), static_cast<long>(document.size())) << s.key;
+        EXPECT_EQ(b.st.files.work->tell(), static_cast<long>(document.size())) << s.key;
     }
 }
 
@@ -86,7 +86,7 @@ TEST(Browse, MovesLineByLine) {
 TEST(Browse, MovesByPages) {
     std::string doc = document_bytes(long_body(45), false, 3);
     BrowseEditor b(doc);
-    b.st.browse_line = 39;
+    b.st.session.browse_line = 39;
     run_steps(b, doc,
               {
                   {"1", kana(long_line(36)) + "\n", 36},
@@ -110,7 +110,7 @@ TEST(Browse, ShowsTheRestOfThePage) {
     std::string rest_of_page, end_of_document;
     for (int i = 20; i < 36; ++i) rest_of_page += kana(long_line(i)) + "\n";
     for (int i = 38; i < 45; ++i) end_of_document += kana(long_line(i)) + "\n";
-    b.st.browse_line = 20;
+    b.st.session.browse_line = 20;
     run_steps(b, doc,
               {
                   {"**", "P2-L3\n" + rest_of_page, 20},
@@ -147,13 +147,13 @@ TEST(Browse, Leaving) {
     };
     for (const Case& c : cases) {
         BrowseEditor b(doc);
-        b.st.browse_line = 1;
+        b.st.session.browse_line = 1;
         EXPECT_EQ(b.step(c.key), "OFF") << c.key;
-        EXPECT_EQ(b.st.browse_on, 0) << c.key;
-        EXPECT_STREQ(b.st.pending_commands, c.pending) << c.key;
-        EXPECT_EQ(b.st.browse_line, 1) << c.key;
+        EXPECT_EQ(b.st.session.browse_on, 0) << c.key;
+        EXPECT_STREQ(b.st.session.pending_commands, c.pending) << c.key;
+        EXPECT_EQ(b.st.session.browse_line, 1) << c.key;
         EXPECT_EQ(b.work(), doc) << c.key;
-        EXPECT_EQ(b.st.work->tell(), static_cast<long>(doc.size())) << c.key;
+        EXPECT_EQ(b.st.files.work->tell(), static_cast<long>(doc.size())) << c.key;
     }
 }
 
@@ -162,28 +162,28 @@ TEST(Browse, ChainedKeys) {
     BrowseEditor b(doc);
     // The key before "//" runs now, the rest is the next input line.
     EXPECT_EQ(b.step("+//*"), "い\n"_cp932);
-    EXPECT_EQ(b.st.browse_on, 1);
-    EXPECT_STREQ(b.st.pending_commands, "*");
-    EXPECT_EQ(b.st.browse_line, 1);
+    EXPECT_EQ(b.st.session.browse_on, 1);
+    EXPECT_STREQ(b.st.session.pending_commands, "*");
+    EXPECT_EQ(b.st.session.browse_line, 1);
     // ".." behind the "//" leaves browse mode only when it runs.
-    b.st.pending_commands[0] = '\0';
+    b.st.session.pending_commands[0] = '\0';
     EXPECT_EQ(b.step("+//.."), "う\n"_cp932);
-    EXPECT_EQ(b.st.browse_on, 1);
-    EXPECT_STREQ(b.st.pending_commands, "..");
+    EXPECT_EQ(b.st.session.browse_on, 1);
+    EXPECT_STREQ(b.st.session.pending_commands, "..");
 }
 
 TEST(Browse, ReachesLinesTypedSinceTheLastCommand) {
     std::string doc = document_bytes({"A", "B", "C"});
     BrowseEditor b(doc);
     // Typed lines are appended without a recount.
-    b.st.work->puts("D\nE\n");
-    b.st.browse_line = 4;
+    b.st.files.work->puts("D\nE\n");
+    b.st.session.browse_line = 4;
     EXPECT_EQ(b.step("-r"), "ら\n"_cp932);
     EXPECT_EQ(b.step("+"), "ら\n"_cp932);
     EXPECT_EQ(b.step("-"), "る\n"_cp932);
 
     BrowseEditor fresh(header_line());
-    fresh.st.work->puts("A\nB");
+    fresh.st.files.work->puts("A\nB");
     EXPECT_EQ(fresh.step("-r"), "あ\n"_cp932);
     EXPECT_EQ(fresh.step("7"), "い\n"_cp932);
 }
@@ -193,7 +193,7 @@ TEST(Browse, EntryLineShowsThePresetLine) {
     // own '-' does not move it.
     std::string doc = document_bytes(long_body(45), false, 3);
     BrowseEditor b(doc);
-    b.st.browse_line = 37;
+    b.st.session.browse_line = 37;
     run_steps(b, doc, {{"-r3", kana(long_line(37)) + "\n", 37}});
 }
 

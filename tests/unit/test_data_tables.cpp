@@ -272,7 +272,7 @@ TEST(DataTables, ImportedKanaReadBackAsTheirText) {
         std::string braille = braille_of(cells, value_of[key]);
         t.input(braille);
         text_sequence(t.st);
-        return std::string(t.st.render_line);
+        return std::string(t.st.session.render_line);
     };
 
     std::vector<std::string> hiragana = glyphs_of(HIRAGANA), katakana = glyphs_of(KATAKANA);

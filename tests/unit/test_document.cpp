@@ -14,33 +14,33 @@ TEST(Document, NewDocumentGetsAHeaderLine) {
     TestEditor t;
     t.open("");
     EXPECT_EQ(t.work(), header_line(1, 3218));
-    EXPECT_EQ(t.st.line_count, 0);
-    EXPECT_EQ(t.st.page, 0);
-    EXPECT_EQ(t.st.line, 0);
-    EXPECT_EQ(t.st.column, 0);
+    EXPECT_EQ(t.st.session.line_count, 0);
+    EXPECT_EQ(t.st.session.page, 0);
+    EXPECT_EQ(t.st.session.line, 0);
+    EXPECT_EQ(t.st.session.column, 0);
 
     // The page count of a new header line is the page the editor stands on
     // (left from the document before); only the save writes a computed one.
     TestEditor u;
-    u.st.page = 2;
+    u.st.session.page = 2;
     u.open("");
     EXPECT_EQ(u.work(), header_line(3, 3218));
-    EXPECT_EQ(u.st.page, 0);
+    EXPECT_EQ(u.st.session.page, 0);
 }
 
 TEST(Document, HeaderLayoutIsTakenAndBadHeadersRefused) {
     TestEditor t;
     t.open(document_bytes({"AB"}, false, 1, 4020));
-    EXPECT_EQ(t.st.columns, 40);
-    EXPECT_EQ(t.st.lines_per_page, 20);
-    EXPECT_EQ(t.st.layout_code, 4020);
+    EXPECT_EQ(t.st.session.columns, 40);
+    EXPECT_EQ(t.st.session.lines_per_page, 20);
+    EXPECT_EQ(t.st.session.layout_code, 4020);
 
     // A layout without a cell per line or a line per page keeps the
     // editor's layout.
     TestEditor u;
     u.open(std::string(508, ' ') + "    \r\nAB\r\n");
-    EXPECT_EQ(u.st.layout_code, 3218);
-    EXPECT_EQ(u.st.lines_per_page, 18);
+    EXPECT_EQ(u.st.session.layout_code, 3218);
+    EXPECT_EQ(u.st.session.lines_per_page, 18);
 
     // LF line ends pass: the work file gets CR LF.
     TestEditor v;
@@ -70,19 +70,19 @@ TEST(Document, RecountPositions) {
         TestEditor t;
         t.open(document_bytes(lines, c.partial));
         SCOPED_TRACE(c.complete_lines);
-        EXPECT_EQ(t.st.page, c.page);
-        EXPECT_EQ(t.st.line, c.line);
-        EXPECT_EQ(t.st.column, c.column);
-        EXPECT_EQ(t.st.line_count, c.line_count);
+        EXPECT_EQ(t.st.session.page, c.page);
+        EXPECT_EQ(t.st.session.line, c.line);
+        EXPECT_EQ(t.st.session.column, c.column);
+        EXPECT_EQ(t.st.session.line_count, c.line_count);
     }
 }
 
 TEST(Document, RecountOfABodyWithoutCompleteLineIsOnTheFirstPage) {
     TestEditor t;
-    t.st.page = 4;  // left from a document before
+    t.st.session.page = 4;  // left from a document before
     t.open(document_bytes({"AB"}, true));
-    EXPECT_EQ(t.st.page, 0);
-    EXPECT_EQ(t.st.column, 2);
+    EXPECT_EQ(t.st.session.page, 0);
+    EXPECT_EQ(t.st.session.column, 2);
 }
 
 // A line longer than a read is taken in pieces; a body that ends with a line
@@ -91,13 +91,13 @@ TEST(Document, RecountOfALineLongerThanARead) {
     const std::string long_line(600, 'A');
     TestEditor t;
     t.open(document_bytes({long_line, "BC"}));
-    EXPECT_EQ(t.st.column, 0);
-    EXPECT_STREQ(t.st.display_line, "");
-    EXPECT_EQ(t.st.line_count, 3);
+    EXPECT_EQ(t.st.session.column, 0);
+    EXPECT_STREQ(t.st.session.display_line, "");
+    EXPECT_EQ(t.st.session.line_count, 3);
 
     TestEditor u;
     u.open(document_bytes({long_line, "BC"}, true));
-    EXPECT_EQ(u.st.column, 2);
+    EXPECT_EQ(u.st.session.column, 2);
 }
 
 TEST(Document, RecountStopsAtTheLimitAndLeavesTheWorkFileAtItsEnd) {
@@ -106,7 +106,7 @@ TEST(Document, RecountStopsAtTheLimitAndLeavesTheWorkFileAtItsEnd) {
     t.open(document_bytes(lines));
     recount(t.st);
     EXPECT_EQ(t.take_output(), "行数が10000を超えました.\n"_cp932);
-    t.st.work->putc('Z');
+    t.st.files.work->putc('Z');
     std::string w = t.work();
     EXPECT_EQ(w.substr(w.size() - 4), "A\r\nZ");
 }
@@ -116,12 +116,12 @@ TEST(Document, WriteHeaderCountsPagesOfAllLines) {
     for (auto [lines, pages] : cases) {
         TestEditor t;
         t.open(document_bytes(std::vector<std::string>(static_cast<size_t>(lines), "A")));
-        TextStream* doc = t.st.streams.open(t.dir.file("saved").c_str(), "w+");
-        TextStream* old = t.st.document;
-        t.st.document = doc;
+        TextStream* doc = t.st.files.streams.open(t.dir.file("saved").c_str(), "w+");
+        TextStream* old = t.st.files.document;
+        t.st.files.document = doc;
         write_header(t.st);
-        t.st.document = old;
-        t.st.streams.close(doc);
+        t.st.files.document = old;
+        t.st.files.streams.close(doc);
         EXPECT_EQ(read_file(t.dir.file("saved")), header_line(pages)) << lines;
     }
 }
@@ -131,12 +131,12 @@ TEST(Document, WriteHeaderCountsPagesOfAllLines) {
 TEST(Document, WriteHeaderPageCountStaysInItsField) {
     TestEditor t;
     t.open(document_bytes(std::vector<std::string>(10000, "A"), false, 1, 3201));
-    TextStream* doc = t.st.streams.open(t.dir.file("saved").c_str(), "w+");
-    TextStream* old = t.st.document;
-    t.st.document = doc;
+    TextStream* doc = t.st.files.streams.open(t.dir.file("saved").c_str(), "w+");
+    TextStream* old = t.st.files.document;
+    t.st.files.document = doc;
     write_header(t.st);
-    t.st.document = old;
-    t.st.streams.close(doc);
+    t.st.files.document = old;
+    t.st.files.streams.close(doc);
     EXPECT_EQ(read_file(t.dir.file("saved")), header_line(9999, 3201));
 }
 
@@ -164,12 +164,12 @@ TEST(Document, CutTail) {
         SCOPED_TRACE(c.name);
         TestEditor t;
         t.open(document_bytes(c.lines, c.last_open));
-        std::strcpy(t.st.cut_text, "old");
+        std::strcpy(t.st.session.cut_text, "old");
         cut_tail(t.st, c.n);
         EXPECT_EQ(t.work(), document_bytes(c.left, c.left_open));
-        EXPECT_STREQ(t.st.cut_text, c.cut_text ? c.cut_text : "old");
+        EXPECT_STREQ(t.st.session.cut_text, c.cut_text ? c.cut_text : "old");
         // The work file stands at its end.
-        t.st.work->putc('Z');
+        t.st.files.work->putc('Z');
         EXPECT_EQ(t.work(), document_bytes(c.left, c.left_open) + "Z");
     }
 }
@@ -177,19 +177,19 @@ TEST(Document, CutTail) {
 TEST(Document, CutTailOfAnEmptyBodyChangesNothing) {
     TestEditor t;
     t.open("");
-    std::strcpy(t.st.cut_text, "old");
+    std::strcpy(t.st.session.cut_text, "old");
     cut_tail(t.st, 5);
     EXPECT_EQ(t.work(), header_line());
-    EXPECT_STREQ(t.st.cut_text, "old");
+    EXPECT_STREQ(t.st.session.cut_text, "old");
 }
 
 TEST(Document, DocumentDiffers) {
     TestEditor t;
     t.open(document_bytes({"AB", "CD"}, true));
     EXPECT_EQ(document_differs(t.st), 0);
-    t.st.work->putc('E');
+    t.st.files.work->putc('E');
     EXPECT_EQ(document_differs(t.st), 1);
-    EXPECT_EQ(file_exists(t.st, t.st.document_name), 1);
+    EXPECT_EQ(file_exists(t.st, t.st.files.document_name), 1);
     EXPECT_EQ(file_exists(t.st, t.dir.file("nothing").c_str()), 0);
 }
 

@@ -20,13 +20,13 @@ class Export : public EditorInItsDirectory {
 protected:
     void SetUp() override {
         EditorInItsDirectory::SetUp();
-        t.st.substitutions.clear();
-        t.st.substitutions_loaded = false;
+        t.st.tables.substitutions.clear();
+        t.st.tables.substitutions_loaded = false;
     }
 
     std::string run(const std::string& command) {
         t.input(command);
-        export_file(t.st, parse_command('>', t.st.input_line));
+        export_file(t.st, parse_command('>', t.st.session.input_line));
         return t.take_output();
     }
     std::string file(const std::string& name) { return read_file(t.dir.file(name)); }
@@ -59,8 +59,8 @@ TEST_F(Export, FormatFollowsTheExtensionAndTheTSwitch) {
     }
     // The work file is not changed and stands at its end.
     EXPECT_EQ(t.work(), braille);
-    EXPECT_EQ(t.st.line, 2);
-    EXPECT_EQ(t.st.line_count, 2);
+    EXPECT_EQ(t.st.session.line, 2);
+    EXPECT_EQ(t.st.session.line_count, 2);
 }
 
 TEST_F(Export, ExistingTargetIsReplacedOnlyWithY) {
@@ -107,9 +107,9 @@ TEST_F(Export, LeavesTheStateOfARecount) {
             std::string said = run(command);
             auto state = [&] {
                 const EditorState& st = t.st;
-                return std::to_string(st.page) + "/" + std::to_string(st.line) + "/" +
-                       std::to_string(st.column) + "/" + std::to_string(st.line_count) + "|" +
-                       st.input_line + "|" + st.display_line + "|" + st.render_line + "|" + st.cell_kana;
+                return std::to_string(st.session.page) + "/" + std::to_string(st.session.line) + "/" +
+                       std::to_string(st.session.column) + "/" + std::to_string(st.session.line_count) + "|" +
+                       st.session.input_line + "|" + st.session.display_line + "|" + st.session.render_line + "|" + st.session.cell_kana;
             };
             std::string exported = state();
             recount(t.st);
@@ -158,7 +158,7 @@ TEST_F(Export, TextIsTheTextSequenceOfEachLine) {
     t.open(document_bytes({"#AB", "A;", "", "BA"}, true));
     EXPECT_EQ(run(">t.txt"), "テキスト形式で、t.txtへ保存します.\n4行出力しました.\n"_cp932);
     EXPECT_EQ(file("t.txt"), "数１２\r\nあ、\r\n\r\nいあ"_cp932);
-    EXPECT_EQ(t.st.column, 2);
+    EXPECT_EQ(t.st.session.column, 2);
 }
 
 TEST_F(Export, FailuresWriteNothing) {
@@ -173,7 +173,7 @@ TEST_F(Export, FailuresWriteNothing) {
         {">kiv000.kvw;y", "ファイルを作れませんでした.\n"_cp932},
         {">kiv000.kvw", "ファイルは既に存在しています.\n"_cp932},  // refused as any existing file
         {">>./kiv000.kvw", "ファイルを作れませんでした.\n"_cp932},
-        {">" + std::string(t.st.work_name) + ";y", "ファイルを作れませんでした.\n"_cp932},
+        {">" + std::string(t.st.files.work_name) + ";y", "ファイルを作れませんでした.\n"_cp932},
         {">alias;yt", "ファイルを作れませんでした.\n"_cp932},
         {">kiv001.tmp;y", "ファイルを作れませんでした.\n"_cp932},
         {">>kiv003.tmp", "ファイルを作れませんでした.\n"_cp932},

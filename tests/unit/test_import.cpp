@@ -73,21 +73,21 @@ TEST(DecodeImportCell, CellRulesWithoutTypingRules) {
         SCOPED_TRACE(c.text);
         t.input(c.text);
         decode_import_cell(t.st);
-        EXPECT_EQ(t.st.cell_output, c.cell);
-        EXPECT_STREQ(t.st.input_line, c.rest);
+        EXPECT_EQ(t.st.session.cell_output, c.cell);
+        EXPECT_STREQ(t.st.session.input_line, c.rest);
     }
 }
 
 TEST(DecodeImportCell, PatternMissingFromTheCellTable) {
     TestEditor t;
-    t.st.cells.by_pattern[32] = -1;  // dot 1
-    t.st.cells.by_pattern[0] = -1;   // the blank cell
+    t.st.tables.cells.by_pattern[32] = -1;  // dot 1
+    t.st.tables.cells.by_pattern[0] = -1;   // the blank cell
     t.input("1");
     decode_import_cell(t.st);
-    EXPECT_EQ(t.st.cell_output, 0);
+    EXPECT_EQ(t.st.session.cell_output, 0);
     t.input("0");
     decode_import_cell(t.st);
-    EXPECT_EQ(t.st.cell_output, ' ');
+    EXPECT_EQ(t.st.session.cell_output, ' ');
 }
 
 // With a small import table.
@@ -95,7 +95,7 @@ class Import : public EditorInItsDirectory {
 protected:
     void SetUp() override {
         EditorInItsDirectory::SetUp();
-        t.st.import_lines = {"# comment", "あい=4"_cp932, "あ=1"_cp932, "い=12"_cp932, "う=14"_cp932, "え=1/12"_cp932};
+        t.st.tables.import_lines = {"# comment", "あい=4"_cp932, "あ=1"_cp932, "い=12"_cp932, "う=14"_cp932, "え=1/12"_cp932};
         t.open(document_bytes({"Z"}));
     }
 
@@ -103,7 +103,7 @@ protected:
     std::string import(const std::string& text, const std::string& command = "<notes.txt;z") {
         write_file(t.dir.file("notes.txt"), text);
         t.input(command);
-        paste_file(t.st, parse_command('<', t.st.input_line));
+        paste_file(t.st, parse_command('<', t.st.session.input_line));
         return t.take_output();
     }
 
@@ -152,19 +152,19 @@ TEST_F(Import, CharacterWithoutKeyIsDroppedAlone) {
 }
 
 TEST_F(Import, WithoutImportTableEveryLookupIsDropped) {
-    t.st.import_lines.clear();
+    t.st.tables.import_lines.clear();
     EXPECT_EQ(import("1あ2\r\nい\r\n"_cp932), "ok\n");
     EXPECT_EQ(t.work(), document_bytes({"Z", "B", ""}));
 }
 
 TEST_F(Import, ContinuesAnUnterminatedLineAndRecounts) {
     t.open(document_bytes({"AB", "CD"}, true));
-    t.st.voicing_pending = 1;
+    t.st.session.voicing_pending = 1;
     EXPECT_EQ(import("いう"_cp932), "ok\n");
     EXPECT_EQ(t.work(), document_bytes({"AB", "CDBC"}, true));
-    EXPECT_EQ(t.st.column, 4);
-    EXPECT_EQ(t.st.line, 1);
-    EXPECT_EQ(t.st.voicing_pending, 0);
+    EXPECT_EQ(t.st.session.column, 4);
+    EXPECT_EQ(t.st.session.line, 1);
+    EXPECT_EQ(t.st.session.voicing_pending, 0);
 }
 
 TEST_F(Import, EveryZSwitchImportsAndTheStartPageIsIgnored) {
@@ -185,11 +185,11 @@ TEST_F(Import, RefusedSourcesLeaveEverythingUnchanged) {
     };
     for (const std::string& command : commands) {
         SCOPED_TRACE(command);
-        t.st.voicing_pending = 1;
+        t.st.session.voicing_pending = 1;
         t.input(command);
-        paste_file(t.st, parse_command('<', t.st.input_line));
+        paste_file(t.st, parse_command('<', t.st.session.input_line));
         EXPECT_EQ(t.take_output(), "読み込めませんでした.\n"_cp932);
-        EXPECT_EQ(t.st.voicing_pending, 0);
+        EXPECT_EQ(t.st.session.voicing_pending, 0);
         EXPECT_EQ(t.work(), document_bytes({"Z"}));
     }
     EXPECT_EQ(read_file(t.dir.file("kiv001.tmp")), "あい\r\n"_cp932);

@@ -33,7 +33,7 @@ std::vector<std::string> full_lines(int count, int cells) {
 void set_display(TestEditor& t, int cells) {
     std::string s;
     for (int i = 0; i < cells; ++i) s += "あ"_cp932;
-    copy_text(t.st.display_line, DISPLAY_LINE_SIZE, s.c_str());
+    copy_text(t.st.session.display_line, DISPLAY_LINE_SIZE, s.c_str());
 }
 
 }  // namespace
@@ -86,9 +86,9 @@ TEST(InputLine, TypedLines) {
         Typed r = type_line(t, c.typed);
         EXPECT_EQ(r.cells, c.cells) << c.typed;
         EXPECT_EQ(r.echo, c.echo) << c.typed;
-        EXPECT_EQ(t.st.rejected, c.rejected) << c.typed;
-        EXPECT_EQ(t.st.command_code, c.code) << c.typed;
-        EXPECT_STREQ(t.st.input_line, c.left) << c.typed;
+        EXPECT_EQ(t.st.session.rejected, c.rejected) << c.typed;
+        EXPECT_EQ(t.st.session.command_code, c.code) << c.typed;
+        EXPECT_STREQ(t.st.session.input_line, c.left) << c.typed;
     }
 }
 
@@ -107,8 +107,8 @@ TEST(InputLine, ChainedCommandsWaitInPendingCommands) {
         TestEditor t;
         t.open(header_line());
         EXPECT_EQ(type_line(t, c.typed).cells, c.cells) << c.typed;
-        EXPECT_STREQ(t.st.pending_commands, c.pending) << c.typed;
-        EXPECT_EQ(t.st.command_code, 0) << c.typed;
+        EXPECT_STREQ(t.st.session.pending_commands, c.pending) << c.typed;
+        EXPECT_EQ(t.st.session.command_code, 0) << c.typed;
     }
 }
 
@@ -119,14 +119,14 @@ TEST(InputLine, EchoModesCarryOverLines) {
     // the digit 0 and ends the foreign mode, the number goes on.
     EXPECT_EQ(type_line(t, "3456").echo, "数"_cp932);
     EXPECT_EQ(type_line(t, "-g").echo, "");
-    EXPECT_EQ(t.st.rejected, 1);
-    EXPECT_EQ(t.st.foreign_mode, 1);
+    EXPECT_EQ(t.st.session.rejected, 1);
+    EXPECT_EQ(t.st.session.foreign_mode, 1);
     EXPECT_EQ(type_line(t, "1.245.1").echo, "Ａ０１"_cp932);
-    EXPECT_EQ(t.st.foreign_mode, 0);
-    EXPECT_EQ(t.st.numeric_mode, 1);
+    EXPECT_EQ(t.st.session.foreign_mode, 0);
+    EXPECT_EQ(t.st.session.numeric_mode, 1);
     // A newline ends the number.
     EXPECT_EQ(type_line(t, "/1").echo, "↓\n2あ"_cp932);
-    EXPECT_EQ(t.st.numeric_mode, 0);
+    EXPECT_EQ(t.st.session.numeric_mode, 0);
     // The work file holds the cells only.
     EXPECT_EQ(t.work(), header_line() + "#AJA\r\nA");
 }
@@ -150,7 +150,7 @@ TEST(InputLine, VoicingPrefixEchoesTheSubstitutedGlyph) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(type_line(t, c.typed).echo, c.echo) << c.typed;
-        EXPECT_EQ(t.st.voicing_pending, 0) << c.typed;
+        EXPECT_EQ(t.st.session.voicing_pending, 0) << c.typed;
     }
     EXPECT_EQ(t.work(), header_line() + "\"*,*\" \"\r\nA*");
 }
@@ -180,10 +180,10 @@ TEST(InputLine, AutomaticWrapAndPageAdvance) {
         Typed r = type_line(t, c.typed);
         EXPECT_EQ(r.cells, c.cells) << c.full << " " << c.typed;
         EXPECT_EQ(r.echo, c.echo) << c.full << " " << c.typed;
-        EXPECT_EQ(t.st.page, c.page) << c.full << " " << c.typed;
-        EXPECT_EQ(t.st.line, c.line) << c.full << " " << c.typed;
-        EXPECT_EQ(t.st.column, c.column) << c.full << " " << c.typed;
-        EXPECT_EQ(t.st.wrapped_line, c.wrapped) << c.full << " " << c.typed;
+        EXPECT_EQ(t.st.session.page, c.page) << c.full << " " << c.typed;
+        EXPECT_EQ(t.st.session.line, c.line) << c.full << " " << c.typed;
+        EXPECT_EQ(t.st.session.column, c.column) << c.full << " " << c.typed;
+        EXPECT_EQ(t.st.session.wrapped_line, c.wrapped) << c.full << " " << c.typed;
     }
 }
 
@@ -192,19 +192,19 @@ TEST(InputLine, WrapKeepsTheOverflowingCellInTheDisplayLine) {
     t.open(document_bytes({std::string(32, 'A')}, true));
     set_display(t, 32);
     type_line(t, "12");
-    EXPECT_STREQ(t.st.display_line, "い"_cp932);
+    EXPECT_STREQ(t.st.session.display_line, "い"_cp932);
     type_line(t, "/");
-    EXPECT_STREQ(t.st.display_line, "");
+    EXPECT_STREQ(t.st.session.display_line, "");
 }
 
 TEST(InputLine, BrowseModeLeavesTheLineAlone) {
     TestEditor t;
     t.open(header_line());
-    t.st.browse_on = 1;
-    t.st.cell_output = 'A';
+    t.st.session.browse_on = 1;
+    t.st.session.cell_output = 'A';
     Typed r = type_line(t, "12");
     EXPECT_EQ(r.cells, "");
     EXPECT_EQ(r.echo, "");
-    EXPECT_STREQ(t.st.input_line, "12");
-    EXPECT_EQ(t.st.cell_output, 0);
+    EXPECT_STREQ(t.st.session.input_line, "12");
+    EXPECT_EQ(t.st.session.cell_output, 0);
 }

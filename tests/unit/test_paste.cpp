@@ -15,7 +15,7 @@ protected:
     // Runs one paste command and returns its output.
     std::string paste(const std::string& command) {
         t.input(command);
-        paste_file(t.st, parse_command('<', t.st.input_line));
+        paste_file(t.st, parse_command('<', t.st.session.input_line));
         return t.take_output();
     }
 };
@@ -25,8 +25,8 @@ TEST_F(Paste, AppendsTheBodyAddingBseToANameWithoutDot) {
     write_file(t.dir.file("story.bse"), document_bytes({"CD", "EF"}, false, 7, 4020));
     EXPECT_EQ(paste("<story"), "story.bseの内容を貼り付けます.\n2行読み込みました.\nP1-L4-C1\n"_cp932);
     EXPECT_EQ(t.work(), document_bytes({"AB", "CD", "EF"}));
-    EXPECT_EQ(t.st.line_count, 3);
-    EXPECT_EQ(t.st.display_line[0], '\0');
+    EXPECT_EQ(t.st.session.line_count, 3);
+    EXPECT_EQ(t.st.session.display_line[0], '\0');
 
     // A name with a '.' anywhere is opened as written.
     write_file(t.dir.file("back.up\\story"), document_bytes({"GH"}));
@@ -82,7 +82,7 @@ TEST_F(Paste, FirstLineJoinsAnUnterminatedLastLine) {
     write_file(t.dir.file("tail.bse"), document_bytes({"JK", "LM"}, true));
     EXPECT_EQ(paste("<tail"), "tail.bseの内容を貼り付けます.\n2行読み込みました.\nP1-L5-C3\n"_cp932);
     EXPECT_EQ(t.work(), document_bytes({"AB", "CDEFG", "HI", "JK", "LM"}, true));
-    EXPECT_EQ(t.st.column, 2);
+    EXPECT_EQ(t.st.session.column, 2);
 }
 
 TEST_F(Paste, RefusalsLeaveTheWorkFileUnchanged) {
@@ -128,7 +128,7 @@ TEST_F(Paste, TheEditorsOwnFilesAreRefused) {
     write_file(t.dir.file("kiv003.tmp"), document_bytes({"CD"}));
     ASSERT_EQ(symlink("kiv000.kvw", "alias.bse"), 0);
     ASSERT_EQ(link("kiv001.tmp", "hard.bse"), 0);
-    const std::string names[] = {"kiv000.kvw", "./kiv000.kvw", t.st.work_name, "alias",
+    const std::string names[] = {"kiv000.kvw", "./kiv000.kvw", t.st.files.work_name, "alias",
                                  "kiv001.tmp", "hard",         "kiv003.tmp"};
     for (const std::string& name : names) {
         SCOPED_TRACE(name);

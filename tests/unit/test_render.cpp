@@ -30,21 +30,21 @@ const char* const SMALL_CELLS =
     "011100S  \r\n"_cp932;  // a glyph of two ASCII spaces
 
 std::string raw(EditorState& st, const std::string& line) {
-    copy_text(st.input_line, INPUT_LINE_SIZE, line.c_str());
+    copy_text(st.session.input_line, INPUT_LINE_SIZE, line.c_str());
     apply_context_rules(st, render_line_kana(st));
-    return st.display_line;
+    return st.session.display_line;
 }
 
 std::string shown(EditorState& st, const std::string& line) {
-    copy_text(st.input_line, INPUT_LINE_SIZE, line.c_str());
+    copy_text(st.session.input_line, INPUT_LINE_SIZE, line.c_str());
     display_sequence(st);
-    return st.render_line;
+    return st.session.render_line;
 }
 
 std::string exported(EditorState& st, const std::string& line) {
-    copy_text(st.input_line, INPUT_LINE_SIZE, line.c_str());
+    copy_text(st.session.input_line, INPUT_LINE_SIZE, line.c_str());
     text_sequence(st);
-    return st.render_line;
+    return st.session.render_line;
 }
 
 }  // namespace
@@ -72,21 +72,21 @@ TEST(KanaRender, ContextRulesOnTheShippedTable) {
 
 TEST(KanaRender, FirstLineWinsAndMissingCharacterCutsTheLine) {
     TableEditor t(SMALL_CELLS);
-    std::strcpy(t.st.voicing_key, "五か"_cp932);
+    std::strcpy(t.st.session.voicing_key, "五か"_cp932);
     EXPECT_EQ(raw(t.st, "ABC"), "あいう"_cp932);
-    EXPECT_STREQ(t.st.cell_kana, "う"_cp932);
-    EXPECT_STREQ(t.st.voicing_key, "");
+    EXPECT_STREQ(t.st.session.cell_kana, "う"_cp932);
+    EXPECT_STREQ(t.st.session.voicing_key, "");
 
     // 'D' has no line: nothing from it on is rendered, and the context
     // rules leave the missing cells alone.
     t.input("ABDC");
     render_line_kana(t.st);
-    EXPECT_STREQ(t.st.display_line, "あい"_cp932);
-    EXPECT_STREQ(t.st.cell_kana, "い"_cp932);
+    EXPECT_STREQ(t.st.session.display_line, "あい"_cp932);
+    EXPECT_STREQ(t.st.session.cell_kana, "い"_cp932);
     t.input("D");
     render_line_kana(t.st);
-    EXPECT_STREQ(t.st.display_line, "");
-    EXPECT_STREQ(t.st.cell_kana, "");
+    EXPECT_STREQ(t.st.session.display_line, "");
+    EXPECT_STREQ(t.st.session.cell_kana, "");
 }
 
 TEST(KanaRender, ContextRulesStopAtTheEndOfACutLine) {
@@ -142,7 +142,7 @@ TEST(Substitution, ShippedReadingsOfTwoCellKana) {
     }
     // The display line keeps the raw glyphs.
     shown(t.st, "\"*");
-    EXPECT_STREQ(t.st.display_line, "五か"_cp932);
+    EXPECT_STREQ(t.st.session.display_line, "五か"_cp932);
 }
 
 TEST(Substitution, EntriesActInFileOrderOnEarlierResults) {
@@ -179,40 +179,40 @@ TEST(Substitution, ReplaceAllOnBytes) {
         {"qqqqqqqq", "rrrrrrrr"},
     };
     for (const Case& c : cases) {
-        std::strcpy(t.st.render_line, c.before);
-        t.st.voicing_pending = 0;
+        std::strcpy(t.st.session.render_line, c.before);
+        t.st.session.voicing_pending = 0;
         apply_substitutions(t.st);
-        EXPECT_STREQ(t.st.render_line, c.after) << c.before;
+        EXPECT_STREQ(t.st.session.render_line, c.after) << c.before;
     }
 }
 
 TEST(Substitution, SingleModeForTheEcho) {
     TableEditor t(SMALL_CELLS, "五か=  が\r\n五か=  ば\r\n五か=xxxx\r\n"_cp932);
-    std::strcpy(t.st.voicing_key, "五か"_cp932);
-    t.st.voicing_pending = 1;
+    std::strcpy(t.st.session.voicing_key, "五か"_cp932);
+    t.st.session.voicing_pending = 1;
     apply_substitutions(t.st);
-    EXPECT_STREQ(t.st.voicing_key, "  が"_cp932);  // only the first entry acts
-    EXPECT_EQ(t.st.voicing_pending, 1);
+    EXPECT_STREQ(t.st.session.voicing_key, "  が"_cp932);  // only the first entry acts
+    EXPECT_EQ(t.st.session.voicing_pending, 1);
 
-    std::strcpy(t.st.voicing_key, "五き"_cp932);
+    std::strcpy(t.st.session.voicing_key, "五き"_cp932);
     apply_substitutions(t.st);
-    EXPECT_STREQ(t.st.voicing_key, "五き"_cp932);
-    EXPECT_EQ(t.st.voicing_pending, 1);
+    EXPECT_STREQ(t.st.session.voicing_key, "五き"_cp932);
+    EXPECT_EQ(t.st.session.voicing_pending, 1);
 
     // A key cut short clears the flag; the render line is not touched.
-    std::strcpy(t.st.voicing_key, "五"_cp932);
-    std::strcpy(t.st.render_line, "五か"_cp932);
+    std::strcpy(t.st.session.voicing_key, "五"_cp932);
+    std::strcpy(t.st.session.render_line, "五か"_cp932);
     apply_substitutions(t.st);
-    EXPECT_EQ(t.st.voicing_pending, 0);
-    EXPECT_STREQ(t.st.render_line, "五か"_cp932);
+    EXPECT_EQ(t.st.session.voicing_pending, 0);
+    EXPECT_STREQ(t.st.session.render_line, "五か"_cp932);
 }
 
 TEST(Substitution, WithoutTableNothingChanges) {
     TableEditor t(SMALL_CELLS);
-    std::strcpy(t.st.voicing_key, "五"_cp932);
-    t.st.voicing_pending = 1;
+    std::strcpy(t.st.session.voicing_key, "五"_cp932);
+    t.st.session.voicing_pending = 1;
     apply_substitutions(t.st);
-    EXPECT_EQ(t.st.voicing_pending, 1);
+    EXPECT_EQ(t.st.session.voicing_pending, 1);
     EXPECT_EQ(shown(t.st, "AB"), "あい"_cp932);
 }
 
@@ -256,18 +256,18 @@ TEST(MarkFixup, TextRemovesPairsOfSpaces) {
     EXPECT_EQ(exported(t.st, "ASSB"), "あい"_cp932);  // four spaces vanish
     EXPECT_EQ(shown(t.st, "ASSB"), "あ    い"_cp932);
     t.input("A");
-    std::strcpy(t.st.render_line, "a   b c  ");
-    fix_text_marks(t.st, std::strlen(t.st.render_line));
-    EXPECT_STREQ(t.st.render_line, "a b c");  // three become one
-    std::strcpy(t.st.render_line, "    x     y");
-    fix_text_marks(t.st, std::strlen(t.st.render_line));
-    EXPECT_STREQ(t.st.render_line, "x y");  // four become none, five one
+    std::strcpy(t.st.session.render_line, "a   b c  ");
+    fix_text_marks(t.st, std::strlen(t.st.session.render_line));
+    EXPECT_STREQ(t.st.session.render_line, "a b c");  // three become one
+    std::strcpy(t.st.session.render_line, "    x     y");
+    fix_text_marks(t.st, std::strlen(t.st.session.render_line));
+    EXPECT_STREQ(t.st.session.render_line, "x y");  // four become none, five one
 }
 
 TEST(RenderSequence, ClearsVoicingPendingFirst) {
     TestEditor t;
-    t.st.voicing_pending = 1;
-    std::strcpy(t.st.voicing_key, "五"_cp932);
+    t.st.session.voicing_pending = 1;
+    std::strcpy(t.st.session.voicing_key, "五"_cp932);
     EXPECT_EQ(shown(t.st, "\"*"), "  が"_cp932);
-    EXPECT_EQ(t.st.voicing_pending, 0);
+    EXPECT_EQ(t.st.session.voicing_pending, 0);
 }

@@ -15,16 +15,16 @@ namespace {
 TEST(Save, WritesHeaderWithPageCountAndRebuildsTheWorkFile) {
     TestEditor t;
     t.open(document_bytes(std::vector<std::string>(18, "AB")));
-    t.st.work->puts("CD");
+    t.st.files.work->puts("CD");
     save_document(t.st);
     EXPECT_EQ(t.take_output(), "保存"_cp932);
     std::vector<std::string> lines(18, "AB");
     lines.push_back("CD");
-    EXPECT_EQ(read_file(t.st.document_name), document_bytes(lines, true, 2));
+    EXPECT_EQ(read_file(t.st.files.document_name), document_bytes(lines, true, 2));
     EXPECT_EQ(t.work(), document_bytes(lines, true, 2));
     EXPECT_EQ(document_differs(t.st), 0);
     // Both stand at their end: typing goes on after the saved text.
-    t.st.work->putc('E');
+    t.st.files.work->putc('E');
     EXPECT_EQ(t.work(), document_bytes(lines, true, 2) + "E");
 }
 
@@ -40,7 +40,7 @@ TEST(Save, AFailingWriteKeepsTheOldDocumentWhole) {
             TestEditor t;
             std::string old_doc = document_bytes({"AB", "CD"});
             t.open(old_doc);
-            t.st.work->puts(std::string(3000, 'E').c_str());
+            t.st.files.work->puts(std::string(3000, 'E').c_str());
             std::string before = t.work();
             signal(SIGXFSZ, SIG_IGN);
             struct rlimit limit = {2000, RLIM_INFINITY};
@@ -49,9 +49,9 @@ TEST(Save, AFailingWriteKeepsTheOldDocumentWhole) {
             limit.rlim_cur = RLIM_INFINITY;
             setrlimit(RLIMIT_FSIZE, &limit);
             if (t.take_output() != "保存できませんでした."_cp932) failures |= 1;
-            if (read_file(t.st.document_name) != old_doc) failures |= 2;
+            if (read_file(t.st.files.document_name) != old_doc) failures |= 2;
             if (t.work() != before) failures |= 4;
-            t.st.work->putc('F');
+            t.st.files.work->putc('F');
             if (t.work() != before + "F") failures |= 8;
             if (document_differs(t.st) != 1) failures |= 16;
             std::string listing = t.dir.path();

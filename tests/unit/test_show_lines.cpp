@@ -17,7 +17,7 @@ std::string show(TestEditor& t, const std::string& command) {
 // The work file is unchanged and stands at its end, where the next cell goes.
 void expect_work_untouched(TestEditor& t, const std::string& document) {
     EXPECT_EQ(t.work(), document);
-    EXPECT_EQ(t.st.work->tell(), static_cast<long>(document.size()));
+    EXPECT_EQ(t.st.files.work->tell(), static_cast<long>(document.size()));
 }
 
 TEST(ShowLines, LineBeingTyped) {
@@ -25,7 +25,7 @@ TEST(ShowLines, LineBeingTyped) {
     std::string doc = document_bytes({"AB", "CDEFG"}, true);
     t.open(doc);
     EXPECT_EQ(show(t, "*"), "P1-L2-C6\nうるらえれ"_cp932);
-    EXPECT_EQ(t.st.view_offset, 514 + 4);
+    EXPECT_EQ(t.st.session.view_offset, 514 + 4);
     expect_work_untouched(t, doc);
     EXPECT_EQ(show(t, "*-"), "うるらえれ"_cp932);
     // The line runs through the display sequence: a closing double quote
@@ -74,7 +74,7 @@ TEST(ShowLines, FromAColumn) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(show(t, c.command), std::string("P1-L1-C6\n") + c.shown) << c.command;
-        EXPECT_EQ(t.st.start_column, 0) << c.command;
+        EXPECT_EQ(t.st.session.start_column, 0) << c.command;
     }
 }
 
@@ -109,7 +109,7 @@ TEST(ShowLines, Pages) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(show(t, c.command), c.shown) << c.command;
-        EXPECT_EQ(t.st.view_offset, 0) << c.command;
+        EXPECT_EQ(t.st.session.view_offset, 0) << c.command;
         expect_work_untouched(t, doc);
     }
 }

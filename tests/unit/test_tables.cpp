@@ -167,15 +167,15 @@ TEST(TablesInMemory, RenderingEqualsAGlyphSearchPerCharacter) {
         t.input(line);
         render_line_kana(t.st);
         std::string kana;
-        EXPECT_EQ(t.st.display_line, reference(line, kana));
-        EXPECT_EQ(t.st.cell_kana, kana);
+        EXPECT_EQ(t.st.session.display_line, reference(line, kana));
+        EXPECT_EQ(t.st.session.cell_kana, kana);
     }
     t.input("ABZA");
     render_line_kana(t.st);
-    EXPECT_STREQ(t.st.display_line, "あ\n"_cp932) << "'Z' has no line and cuts the line";
+    EXPECT_STREQ(t.st.session.display_line, "あ\n"_cp932) << "'Z' has no line and cuts the line";
     t.input("AF");
     render_line_kana(t.st);
-    EXPECT_STREQ(t.st.display_line, "あx"_cp932);
+    EXPECT_STREQ(t.st.session.display_line, "あx"_cp932);
 }
 
 namespace {
@@ -239,17 +239,17 @@ TEST(TablesInMemory, SubstitutionsEqualTheTableReadInFileOrder) {
     for (int i = 0; i < 3000; ++i) {
         std::string line = glyphs.text(24);
         SCOPED_TRACE(line);
-        copy_text(t.st.render_line, DISPLAY_LINE_SIZE, line.c_str());
-        t.st.voicing_pending = 0;
+        copy_text(t.st.session.render_line, DISPLAY_LINE_SIZE, line.c_str());
+        t.st.session.voicing_pending = 0;
         apply_substitutions(t.st);
-        ASSERT_EQ(t.st.render_line, replace_all(line));
+        ASSERT_EQ(t.st.session.render_line, replace_all(line));
     }
     // A glyph pushed along a long line: more replacements than a short
     // run takes, and the result of the plain loop still.
     std::string pushed = "b" + std::string(300, 'a');
-    copy_text(t.st.render_line, DISPLAY_LINE_SIZE, pushed.c_str());
+    copy_text(t.st.session.render_line, DISPLAY_LINE_SIZE, pushed.c_str());
     apply_substitutions(t.st);
-    EXPECT_EQ(t.st.render_line, replace_all(pushed));
+    EXPECT_EQ(t.st.session.render_line, replace_all(pushed));
 
     // Single mode: the first entry whose key is the voicing key.
     auto single = [&](std::string key) {
@@ -263,10 +263,10 @@ TEST(TablesInMemory, SubstitutionsEqualTheTableReadInFileOrder) {
             std::string key = a + b;
             if (key.size() != 4) continue;
             SCOPED_TRACE(key);
-            std::strcpy(t.st.voicing_key, key.c_str());
-            t.st.voicing_pending = 1;
+            std::strcpy(t.st.session.voicing_key, key.c_str());
+            t.st.session.voicing_pending = 1;
             apply_substitutions(t.st);
-            EXPECT_EQ(t.st.voicing_key, single(key));
+            EXPECT_EQ(t.st.session.voicing_key, single(key));
         }
     }
 
@@ -283,10 +283,10 @@ TEST(TablesInMemory, SubstitutionsEqualTheTableReadInFileOrder) {
         {"qqqqq", "rrrrq"},
     };
     for (const Case& c : cases) {
-        copy_text(t.st.render_line, DISPLAY_LINE_SIZE, c.before);
-        t.st.voicing_pending = 0;
+        copy_text(t.st.session.render_line, DISPLAY_LINE_SIZE, c.before);
+        t.st.session.voicing_pending = 0;
         apply_substitutions(t.st);
-        EXPECT_STREQ(t.st.render_line, c.after) << c.before;
+        EXPECT_STREQ(t.st.session.render_line, c.after) << c.before;
     }
 }
 
@@ -317,10 +317,10 @@ TEST(TablesInMemory, SubstitutionsOfALargeTableEqualTheFileOrder) {
         }
         if (!ends) continue;  // such a line has no result of its own
         SCOPED_TRACE(line);
-        copy_text(t.st.render_line, DISPLAY_LINE_SIZE, line.c_str());
-        t.st.voicing_pending = 0;
+        copy_text(t.st.session.render_line, DISPLAY_LINE_SIZE, line.c_str());
+        t.st.session.voicing_pending = 0;
         apply_substitutions(t.st);
-        ASSERT_EQ(t.st.render_line, target);
+        ASSERT_EQ(t.st.session.render_line, target);
         ++compared;
     }
     EXPECT_GT(compared, 1000);
@@ -449,11 +449,11 @@ TEST(TablesInMemory, SequencesOnHardTables) {
             SCOPED_TRACE(c.braille);
             t.input(c.braille);
             size_t length = text_sequence(t.st);
-            EXPECT_EQ(std::string(t.st.render_line), c.text);
-            EXPECT_EQ(length, std::strlen(t.st.render_line));
+            EXPECT_EQ(std::string(t.st.session.render_line), c.text);
+            EXPECT_EQ(length, std::strlen(t.st.session.render_line));
             t.input(c.braille);
             display_sequence(t.st);
-            EXPECT_EQ(std::string(t.st.render_line), c.shown);
+            EXPECT_EQ(std::string(t.st.session.render_line), c.shown);
         }
     }
 }
@@ -488,9 +488,9 @@ TEST(TablesInMemory, ImportIndexFindsTheFirstMatchingLine) {
     for (std::string& line : lines) {
         if (!line.empty() && line.back() == '\n') line.pop_back();
     }
-    ASSERT_EQ(t.st.import_lines, lines);
+    ASSERT_EQ(t.st.tables.import_lines, lines);
 
-    const ImportIndex index(t.st.import_lines);
+    const ImportIndex index(t.st.tables.import_lines);
     Pieces text{{"あ"_cp932, "い"_cp932, "う"_cp932, "え"_cp932, "お"_cp932, "か"_cp932, "き"_cp932, "\x82", "a", "b", "=", "\x81\x40", "\x81"}};
     for (int i = 0; i < 3000; ++i) {
         std::string s = text.text(5);
@@ -530,7 +530,7 @@ TEST(TablesInMemory, ImportEqualsBothPassesDoneByHand) {
                     continue;
                 }
                 int length = 0;
-                for (const std::string& entry : t.st.import_lines) {
+                for (const std::string& entry : t.st.tables.import_lines) {
                     length = match_import_key(p, entry.c_str());
                     if (length > 0) {
                         scratch += entry.substr(static_cast<size_t>(length) + 1) + "\n";
@@ -556,14 +556,14 @@ TEST(TablesInMemory, ImportEqualsBothPassesDoneByHand) {
             std::string l = line;
             if (l.back() == '\n') l.pop_back();
             t.input(l);
-            while (t.st.input_line[0] != '\0') {
-                char c = t.st.input_line[0];
+            while (t.st.session.input_line[0] != '\0') {
+                char c = t.st.session.input_line[0];
                 if (c >= '0' && c <= '9') {
                     decode_import_cell(t.st);
-                    if (t.st.cell_output != 0) cells += t.st.cell_output;
+                    if (t.st.session.cell_output != 0) cells += t.st.session.cell_output;
                 } else {
                     if (c == '/') cells += '\n';
-                    std::memmove(t.st.input_line, t.st.input_line + 1, std::strlen(t.st.input_line));
+                    std::memmove(t.st.session.input_line, t.st.session.input_line + 1, std::strlen(t.st.session.input_line));
                 }
             }
         }
@@ -581,7 +581,7 @@ TEST(TablesInMemory, ImportEqualsBothPassesDoneByHand) {
         SCOPED_TRACE(s);
         t.open(document_bytes({"Z"}, true));
         write_file(t.dir.file("notes.txt"), s);
-        copy_text(t.st.exchange_name, FILE_NAME_SIZE, t.dir.file("notes.txt").c_str());
+        copy_text(t.st.files.exchange_name, FILE_NAME_SIZE, t.dir.file("notes.txt").c_str());
         import_text(t.st);
         EXPECT_EQ(t.take_output(), "ok\n");
         std::string scratch = first_pass(s);

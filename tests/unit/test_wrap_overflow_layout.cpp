@@ -16,11 +16,11 @@ namespace {
 // -j as the command loop runs it when a wrapped line is recorded; returns
 // the column shown afterwards.
 int wrap(TestEditor& t, int wrapped_line) {
-    t.st.wrapped_line = wrapped_line;
-    t.st.wrap_request = 1;
+    t.st.session.wrapped_line = wrapped_line;
+    t.st.session.wrap_request = 1;
     wrap_word(t.st);
     recount(t.st);
-    return t.st.column + 1;
+    return t.st.session.column + 1;
 }
 
 const std::string BROKEN = std::string(28, 'A') + " BCD";  // 32 cells, 29th a space
@@ -30,8 +30,8 @@ TEST(WordWrap, MovesTheWordToTheNextLine) {
     t.open(document_bytes({"XY", BROKEN, "E"}, true));
     EXPECT_EQ(wrap(t, 2), 5);
     EXPECT_EQ(t.work(), document_bytes({"XY", std::string(28, 'A') + " ", "BCDE"}, true));
-    EXPECT_EQ(t.st.wrapped_line, 0);
-    EXPECT_EQ(t.st.wrap_request, 0);
+    EXPECT_EQ(t.st.session.wrapped_line, 0);
+    EXPECT_EQ(t.st.session.wrap_request, 0);
     EXPECT_EQ(t.take_output(), "");
 
     // The lines after the next one are copied unchanged, and the next one
@@ -67,7 +67,7 @@ TEST(WordWrap, ChangesNothingWithoutAWordToMove) {
         std::string before = t.work();
         wrap(t, c.wrapped_line);
         EXPECT_EQ(t.work(), before);
-        EXPECT_EQ(t.st.wrapped_line, 0);
+        EXPECT_EQ(t.st.session.wrapped_line, 0);
         EXPECT_EQ(t.take_output(), "");
     }
 }
@@ -77,7 +77,7 @@ TEST(WordWrap, NothingIsLostWhenAFileCannotBeMade) {
     TestEditor t;
     t.open(document_bytes({BROKEN, "E"}, true));
     std::string before = t.work();
-    ASSERT_EQ(::mkdir(t.st.scratch_name, 0755), 0);
+    ASSERT_EQ(::mkdir(t.st.files.scratch_name, 0755), 0);
     wrap(t, 1);
     EXPECT_EQ(t.work(), before);
     EXPECT_EQ(t.take_output(), "");
@@ -86,13 +86,13 @@ TEST(WordWrap, NothingIsLostWhenAFileCannotBeMade) {
     // editor goes on with it.
     TestEditor u;
     u.open(document_bytes({BROKEN, "E"}, true));
-    std::string kept = std::string(u.st.work_name) + ".kept";
-    ASSERT_EQ(std::rename(u.st.work_name, kept.c_str()), 0);
-    ASSERT_EQ(::mkdir(u.st.work_name, 0755), 0);
+    std::string kept = std::string(u.st.files.work_name) + ".kept";
+    ASSERT_EQ(std::rename(u.st.files.work_name, kept.c_str()), 0);
+    ASSERT_EQ(::mkdir(u.st.files.work_name, 0755), 0);
     EXPECT_EQ(wrap(u, 1), 2);
     EXPECT_EQ(u.take_output(), "ワードラップできませんでした.\n"_cp932);
-    ASSERT_NE(u.st.work, nullptr);
-    u.st.work->puts("F");
+    ASSERT_NE(u.st.files.work, nullptr);
+    u.st.files.work->puts("F");
     flush_all(u.st);
     EXPECT_EQ(read_file(kept), document_bytes({BROKEN, "EF"}, true));
 }
@@ -111,9 +111,9 @@ TEST(OverflowCheck, ReportsEveryLinePastTheMargin) {
     t.open(document_bytes(lines, true));
     check_overflow(t.st);
     EXPECT_EQ(t.take_output(), "1.3\n2.0\n2.1\n2.5\n桁溢れは4個.\n"_cp932);
-    EXPECT_EQ(t.st.display_line[0], '\0');
+    EXPECT_EQ(t.st.session.display_line[0], '\0');
     // The work file stands at its end again.
-    t.st.work->puts("E");
+    t.st.files.work->puts("E");
     lines.back() += "E";
     EXPECT_EQ(t.work(), document_bytes(lines, true));
 }
@@ -161,14 +161,14 @@ TEST(Layout, SwitchesMessagesAndRefusals) {
         TestEditor t;
         t.open("");
         t.input(c.command);
-        set_layout(t.st, parse_command('u', t.st.input_line));
+        set_layout(t.st, parse_command('u', t.st.session.input_line));
         EXPECT_EQ(t.take_output(), c.output);
-        EXPECT_EQ(t.st.layout_code, c.layout_code);
-        EXPECT_EQ(t.st.columns, c.columns);
-        EXPECT_EQ(t.st.lines_per_page, c.lines_per_page);
-        EXPECT_EQ(t.st.entry_order, c.entry_order);
-        EXPECT_EQ(t.st.rejected, c.rejected);
-        EXPECT_EQ(t.st.input_line[0], '\0');
+        EXPECT_EQ(t.st.session.layout_code, c.layout_code);
+        EXPECT_EQ(t.st.session.columns, c.columns);
+        EXPECT_EQ(t.st.session.lines_per_page, c.lines_per_page);
+        EXPECT_EQ(t.st.session.entry_order, c.entry_order);
+        EXPECT_EQ(t.st.session.rejected, c.rejected);
+        EXPECT_EQ(t.st.session.input_line[0], '\0');
     }
 }
 
@@ -176,10 +176,10 @@ TEST(Layout, NewLayoutCountsPagesAtOnce) {
     TestEditor t;
     t.open(document_bytes(std::vector<std::string>(12, "AB")));
     t.input("-uk4010");
-    set_layout(t.st, parse_command('u', t.st.input_line));
+    set_layout(t.st, parse_command('u', t.st.session.input_line));
     recount(t.st);
-    EXPECT_EQ(t.st.page, 1);
-    EXPECT_EQ(t.st.line, 2);
+    EXPECT_EQ(t.st.session.page, 1);
+    EXPECT_EQ(t.st.session.line, 2);
 }
 
 }  // namespace
