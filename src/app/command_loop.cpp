@@ -13,7 +13,7 @@
 namespace {
 
 void warn_unsaved(EditorState& st) {
-    if (document_differs(st) > 0) {
+    if (document_differs(st, st.files.document, st.files.work) > 0) {
         say_name(st, st.files.document_name);
         say(st, "は更新されませんでした.\n");
     }
@@ -61,8 +61,6 @@ void first_prompt(EditorState& st) {
 }
 
 bool reopen_prompt(EditorState& st) {
-    // The name behind "-f" is taken before the comparison below, which
-    // reads the files through the input line.
     char name[INPUT_LINE_SIZE] = {};
     if (st.session.input_line[0] != '\0' && st.session.input_line[1] != '\0')
         copy_text(name, INPUT_LINE_SIZE, st.session.input_line + 2);
@@ -122,7 +120,7 @@ int command_loop(EditorState& st) {
             continue;
         }
         process_input_line(st);
-        if (st.session.command_code == COMMAND_NONE && st.session.rejected == 0) {
+        if (st.session.command_code == COMMAND_NONE && !st.session.rejected) {
             say(st, "\n");
             continue;
         }
@@ -132,7 +130,7 @@ int command_loop(EditorState& st) {
             if (!reopen_prompt(st)) {
                 say(st, "\n");
                 st.session.command_code = COMMAND_NONE;
-                st.session.rejected = 0;
+                st.session.rejected = false;
                 continue;
             }
             if (st.session.command_code == 'q') {
@@ -156,6 +154,6 @@ int command_loop(EditorState& st) {
         }
         say(st, st.session.rejected ? "空\n" : "\n");
         st.session.command_code = COMMAND_NONE;
-        st.session.rejected = 0;
+        st.session.rejected = false;
     }
 }

@@ -18,15 +18,15 @@ namespace {
 // What decoding does besides setting the command code.
 
 void decode_wrap(EditorState& st) {
-    if (st.session.wrapped_line != 0) st.session.wrap_request = 1;
+    if (st.session.wrapped_line != 0) st.session.wrap_request = true;
 }
 
-void decode_foreign(EditorState& st) { st.session.foreign_mode = 1; }
+void decode_foreign(EditorState& st) { st.session.foreign_mode = true; }
 
 void decode_page_number(EditorState& st) { st.session.page_label = st.session.page + 1; }
 
 void decode_browse(EditorState& st) {
-    st.session.browse_on = 1;
+    st.session.browse_on = true;
     long long page = read_number(st.session.input_line + 2);
     if (page != 0) {
         long long first = (page - 1) * st.session.lines_per_page + 1;
@@ -88,7 +88,7 @@ After run_wrap(EditorState& st, const Command&) {
         recount(st);
         say(st, "c%d", st.session.column + 1);
     } else {
-        st.session.rejected = 1;
+        st.session.rejected = true;
     }
     return After::line_end;
 }
@@ -152,7 +152,7 @@ std::string help_text(const CommandTable& table) {
 
 After run_command(EditorState& st) {
     // Browse mode takes every line until it ends.
-    if (st.session.browse_on == 1) return run_browse(st, Command());
+    if (st.session.browse_on) return run_browse(st, Command());
     const CommandRow* row = find_command_code(st.tables.commands, st.session.command_code);
     if (!row) return After::line_end;
     return row->run(st, parse_command(st.session.command_code, st.session.input_line));

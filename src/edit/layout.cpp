@@ -40,7 +40,7 @@ void set_entry_order(EditorState& st, const char* argument) {
         st.session.entry_order = order;
         say(st, "OK\n");
     } else {
-        st.session.rejected = 1;
+        st.session.rejected = true;
     }
 }
 

@@ -3,12 +3,11 @@
 #include <cstring>
 
 #include "edit/edit.h"
+#include "state/document.h"
 
 void check_overflow(EditorState& st) {
     flush_all(st);
-    st.files.work->rewind();
-    st.session.display_line[0] = '\0';
-    st.files.work->gets(st.session.display_line, HEADER_READ_LIMIT);
+    read_header_line(st.files.work);
     int in_page = 0;
     int pages = 0;
     int overflows = 0;

@@ -17,15 +17,14 @@ void report_failure(EditorState& st) { say(st, "ワードラップできませ�
 }  // namespace
 
 void wrap_word(EditorState& st) {
-    st.session.wrap_request = 0;
+    st.session.wrap_request = false;
     flush_all(st);
     st.files.work->rewind();
     TextStream* scratch = st.files.streams.open(st.files.scratch_name, "w+", true);
     if (!scratch) return;
 
     st.session.display_line[0] = '\0';
-    st.files.work->gets(st.session.display_line, HEADER_READ_LIMIT);
-    scratch->puts(st.session.display_line);
+    scratch->puts(read_header_line(st.files.work).c_str());
 
     bool held = false;
     while (st.files.work->gets(st.session.input_line, INPUT_LINE_SIZE)) {

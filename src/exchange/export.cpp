@@ -128,10 +128,8 @@ void export_file(EditorState& st, const Command& command) {
     }
 
     flush_all(st);
-    st.files.work->rewind();
-    st.session.display_line[0] = '\0';
-    st.files.work->gets(st.session.display_line, HEADER_READ_LIMIT);
-    if (!append && format == Format::braille) st.files.exchange->puts(st.session.display_line);
+    std::string header = read_header_line(st.files.work);
+    if (!append && format == Format::braille) st.files.exchange->puts(header.c_str());
     st.session.display_line[0] = '\0';
     st.session.render_line[0] = '\0';
 
@@ -169,8 +167,7 @@ void export_file(EditorState& st, const Command& command) {
             continue;
         }
         // A read holds a newline only as its last character.
-        st.session.line_ended = ends_line;
-        if (st.session.line_ended) st.session.input_line[length - 1] = '\0';
+        if (ends_line) st.session.input_line[length - 1] = '\0';
         // The render line fits the display line: both have the same size.
         size_t kana_length = text_sequence(st);
         std::memcpy(st.session.display_line, st.session.render_line, kana_length + 1);
@@ -179,7 +176,7 @@ void export_file(EditorState& st, const Command& command) {
         } else {
             st.files.exchange->puts(st.session.display_line, kana_length);
         }
-        if (st.session.line_ended) {
+        if (ends_line) {
             // A UTF-8 text ends its lines as Linux tools expect.
             if (st.files.utf8_text_files) {
                 st.files.exchange->write("\n", 1);

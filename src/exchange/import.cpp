@@ -326,7 +326,7 @@ TextStream* open_import_source(EditorState& st) {
 void import_text(EditorState& st) {
     // The source is read while the scratch file is created anew: the paste
     // command has made sure that it is none of the editor's own files.
-    st.session.voicing_pending = 0;
+    st.session.voicing_pending = false;
     st.files.import_source = open_import_source(st);
     if (!st.files.import_source) {
         say(st, "読み込めませんでした.\n");

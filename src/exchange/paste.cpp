@@ -137,7 +137,7 @@ void paste_file(EditorState& st, const Command& command) {
         if (named) unusable = unusable_file_reason(st, st.files.exchange_name);
         if (!named || unusable[0] != '\0') {
             if (unusable[0] != '\0') report_error(st, st.files.exchange_name, unusable);
-            st.session.voicing_pending = 0;
+            st.session.voicing_pending = false;
             say_text(st, name[0] == '\0' && unicode ? "FileName?\n" : READ_FAILED);
             return;
         }
@@ -166,8 +166,7 @@ void paste_file(EditorState& st, const Command& command) {
     if (fits && st.files.exchange_name[0] != '\0' && unusable[0] == '\0') {
         st.files.exchange = st.files.streams.open(st.files.exchange_name, "r");
         if (st.files.exchange) {
-            st.session.display_line[0] = '\0';
-            st.files.exchange->gets(st.session.display_line, HEADER_READ_LIMIT);
+            read_header_line(st.files.exchange);
             ok = st.files.exchange->tell() == HEADER_LENGTH;
             st.session.display_line[0] = '\0';
             if (!ok) report_error(st, st.files.exchange_name, "点字文書ではありません (見出し行がありません)");

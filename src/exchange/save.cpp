@@ -23,16 +23,11 @@ namespace {
 // Writes the header and the body into the replacement's file and puts it
 // in place; a failure abandons the replacement.
 bool write_new_document(EditorState& st, Replacement& r) {
-    TextStream* saved = st.files.document;
-    st.files.document = open_replacement(st.files.streams, r);
-    bool ok = st.files.document != nullptr;
-    if (ok) {
-        write_header(st);
-        bool copied = copy_stream(st, st.files.work, st.files.document);
-        ok = finish_replacement(st.files.streams, st.files.document, r, copied);
-    }
-    st.files.document = saved;
-    return ok;
+    TextStream* replacement = open_replacement(st.files.streams, r);
+    if (!replacement) return false;
+    write_header(st, replacement);
+    bool copied = copy_stream(st, st.files.work, replacement);
+    return finish_replacement(st.files.streams, replacement, r, copied);
 }
 
 // True when the document on disk no longer holds what it held when the

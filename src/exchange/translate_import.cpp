@@ -120,7 +120,7 @@ translate::Translator* ready_translator(EditorState& st) {
 }  // namespace
 
 void translate_import(EditorState& st) {
-    st.session.voicing_pending = 0;
+    st.session.voicing_pending = false;
     translate::Translator* translator = ready_translator(st);
     if (!translator) {
         say_text(st, READ_FAILED);

@@ -136,7 +136,7 @@ size_t read_cell(EditorState& st, char* text, bool typing, char& mark) {
 }
 
 void enter_cell(EditorState& st) {
-    st.session.rejected = 0;
+    st.session.rejected = false;
     st.session.cell_output = 0;
     st.session.cell_kana[0] = '\0';
     char mark;

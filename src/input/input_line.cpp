@@ -26,13 +26,13 @@ void apply_echo_rules(EditorState& st) {
         if (n == 10) n = 0;
         set_kana(st, full_width(n));
     } else if (out != '#') {
-        st.session.numeric_mode = 0;
+        st.session.numeric_mode = false;
     }
 
     if (st.session.foreign_mode && n >= 1 && n <= 26) {
         set_kana(st, full_width(n + 9));
     } else if (out != ';' && out != ',') {
-        st.session.foreign_mode = 0;
+        st.session.foreign_mode = false;
     }
 
     if (st.session.voicing_pending) {
@@ -43,12 +43,12 @@ void apply_echo_rules(EditorState& st) {
             apply_substitutions(st);
             copy_text(st.session.cell_kana, sizeof st.session.cell_kana, st.session.voicing_key + 2);
         }
-        st.session.voicing_pending = 0;
+        st.session.voicing_pending = false;
     }
 }
 
 void start_voicing(EditorState& st, const char* prefix) {
-    st.session.voicing_pending = 1;
+    st.session.voicing_pending = true;
     st.session.voicing_key[0] = prefix[0];
     st.session.voicing_key[1] = prefix[1];
     st.session.voicing_key[2] = '\0';
@@ -71,8 +71,8 @@ void output_stage(EditorState& st) {
             std::memmove(st.session.display_line, st.session.display_line + cut, length - cut + 1);
         }
         st.session.column -= st.session.columns;
-        st.session.numeric_mode = 0;
-        st.session.foreign_mode = 0;
+        st.session.numeric_mode = false;
+        st.session.foreign_mode = false;
     }
     if (out == '\n') {
         ++st.session.line;
@@ -90,8 +90,8 @@ void output_stage(EditorState& st) {
     apply_echo_rules(st);
     if (out != '\n') say(st, "%s", st.session.cell_kana);
 
-    if (out == '#') st.session.numeric_mode = 1;
-    if (out == ';') st.session.foreign_mode = 1;
+    if (out == '#') st.session.numeric_mode = true;
+    if (out == ';') st.session.foreign_mode = true;
     // The voicing keys are glyphs of the substitution table, in CP932.
     if (out == '"') start_voicing(st, "\x8C\xDC");  // 五
     if (out == ',') start_voicing(st, "\x98\x5A");  // 六
@@ -115,7 +115,7 @@ bool step(EditorState& st, bool& was_clipboard) {
     preprocess_commands(st);
     if (line[0] != '-' && std::strcmp(line, st.session.clipboard) == 0) {
         if (was_clipboard) {
-            st.session.rejected = 1;
+            st.session.rejected = true;
             return false;
         }
         was_clipboard = true;
@@ -127,7 +127,7 @@ bool step(EditorState& st, bool& was_clipboard) {
         char c = line[0];
         if (c == '\0' || c == '<' || c == '>' || c == '*') {
             st.session.command_code = c;
-            st.session.rejected = 0;
+            st.session.rejected = false;
             return false;
         }
         if (c == '/') {
@@ -135,18 +135,18 @@ bool step(EditorState& st, bool& was_clipboard) {
             remove_chars(line, 1);
             st.session.cell_output = '\n';
         } else if (c == '-') {
-            st.session.rejected = 1;
+            st.session.rejected = true;
             char letter = line[1];
             if (letter == '\0') return false;
             const CommandRow* row = find_command(st.tables.commands, letter);
-            if (row && row->accepted) st.session.rejected = 0;
+            if (row && row->accepted) st.session.rejected = false;
             if (std::strchr("0123456789./", letter) != nullptr) {
                 st.session.command_code = 'd';
-                st.session.rejected = 0;
+                st.session.rejected = false;
             }
             return false;
         } else {
-            st.session.rejected = 1;
+            st.session.rejected = true;
             remove_chars(line, 1);
             return line[0] != '\0';
         }
@@ -160,7 +160,7 @@ bool step(EditorState& st, bool& was_clipboard) {
 
 void process_input_line(EditorState& st) {
     st.session.cell_output = 0;
-    if (st.session.browse_on == 1) return;
+    if (st.session.browse_on) return;
     expand_abbreviation(st);
     bool was_clipboard = false;
     while (st.session.input_line[0] != '\0') {

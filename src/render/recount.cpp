@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "render/render.h"
+#include "state/document.h"
 
 bool count_read(Recount& count, const char* read, size_t length) {
     if (count.over) return false;
@@ -44,8 +45,7 @@ void finish_recount(EditorState& st, const Recount& count) {
 
 void recount(EditorState& st) {
     flush_all(st);
-    st.files.work->rewind();
-    st.files.work->gets(st.session.display_line, HEADER_READ_LIMIT);
+    read_header_line(st.files.work);
     Recount count;
     size_t length = 0;
     while (st.files.work->gets(st.session.input_line, INPUT_LINE_SIZE, &length)) {

@@ -152,7 +152,7 @@ void fix_marks(EditorState& st, size_t length, const char* middle_dot, const cha
 void substitute(EditorState& st, char* target, size_t length) {
     if (!st.tables.substitutions_loaded) return;
     if (length < 4) {
-        st.session.voicing_pending = 0;
+        st.session.voicing_pending = false;
         return;
     }
     if (!st.session.voicing_pending) {
@@ -172,7 +172,7 @@ void substitute(EditorState& st, char* target, size_t length) {
 // Rendering into the render line, up to the substitutions.  Returns the
 // length of the render line.
 size_t render_and_substitute(EditorState& st) {
-    st.session.voicing_pending = 0;
+    st.session.voicing_pending = false;
     size_t length = render_line_kana(st);
     apply_context_rules(st, length);
     // Both lines have the same size; the context rules keep the length.

@@ -9,14 +9,19 @@
 #include <cstring>
 
 
+std::string read_header_line(TextStream* file) {
+    char line[HEADER_READ_LIMIT] = {};
+    file->rewind();
+    file->gets(line, HEADER_READ_LIMIT);
+    return line;
+}
+
 int check_header(EditorState& st) {
     flush_all(st);
-    st.files.work->rewind();
-    st.session.display_line[0] = '\0';
-    st.files.work->gets(st.session.display_line, HEADER_READ_LIMIT);
+    std::string header = read_header_line(st.files.work);
     long p = st.files.work->tell();
     if (p == HEADER_LENGTH) {
-        int code = read_number(st.session.display_line + 508);
+        int code = read_number(header.c_str() + 508);
         // A layout that gives no cell per line or no line per page cannot
         // be edited: the editor's own layout stays for such a document.
         if (code / 100 >= 1 && code % 100 >= 1) {
@@ -34,27 +39,26 @@ int check_header(EditorState& st) {
     return 0;
 }
 
-void write_header(EditorState& st) {
+void write_header(EditorState& st, TextStream* destination) {
     flush_all(st);
-    st.files.work->rewind();
-    st.session.display_line[0] = '\0';
-    st.files.work->gets(st.session.display_line, HEADER_READ_LIMIT);
-    st.session.display_line[504] = '\0';
+    std::string header = read_header_line(st.files.work);
+    // The page count and the layout are written anew.
+    header.resize(504, '\0');
     int pages = st.session.line_count / st.session.lines_per_page;
     if (st.session.line_count % st.session.lines_per_page > 0) ++pages;
     if (pages == 0) pages = 1;
     // The field holds four digits; a longer count would make a header line
     // that no opening accepts.
     if (pages > 9999) pages = 9999;
-    st.files.document->printf("%s%04d%04d\n", st.session.display_line, pages, st.session.layout_code);
+    destination->printf("%s%04d%04d\n", header.c_str(), pages, st.session.layout_code);
 }
 
 bool copy_stream(EditorState& st, TextStream* source, TextStream* destination) {
     flush_all(st);
+    char line[INPUT_LINE_SIZE];
     size_t length = 0;
-    while (source->gets(st.session.input_line, INPUT_LINE_SIZE, &length)) destination->puts(st.session.input_line, length);
+    while (source->gets(line, INPUT_LINE_SIZE, &length)) destination->puts(line, length);
     flush_all(st);
-    st.session.input_line[0] = '\0';
     return !source->read_failed() && !destination->failed();
 }
 
@@ -72,21 +76,22 @@ bool header_lines_equal(const char* a, const char* b) {
 
 }  // namespace
 
-int document_differs(EditorState& st) {
-    if (!st.files.document || !st.files.work) return 0;
+int document_differs(EditorState& st, TextStream* document, TextStream* work) {
+    if (!document || !work) return 0;
     flush_all(st);
-    st.files.document->rewind();
-    st.files.work->rewind();
+    document->rewind();
+    work->rewind();
+    char saved[INPUT_LINE_SIZE], worked[INPUT_LINE_SIZE];
     for (bool header = true;; header = false) {
-        bool a = st.files.document->gets(st.session.input_line, INPUT_LINE_SIZE);
-        bool b = st.files.work->gets(st.session.cut_text, INPUT_LINE_SIZE);
+        bool a = document->gets(saved, INPUT_LINE_SIZE);
+        bool b = work->gets(worked, INPUT_LINE_SIZE);
         if (!a && !b) return 0;
         if (a != b) return 1;
         // The page count of the work file's header line is read by no one:
         // a work file rebuilt from a saved document that could not be
         // written again keeps its old count, and is no unsaved work.
-        if (header && header_lines_equal(st.session.input_line, st.session.cut_text)) continue;
-        if (std::strcmp(st.session.input_line, st.session.cut_text) != 0) return 1;
+        if (header && header_lines_equal(saved, worked)) continue;
+        if (std::strcmp(saved, worked) != 0) return 1;
     }
 }
 
@@ -148,9 +153,7 @@ void cut_tail(EditorState& st, int n) {
         say(st, "作業ファイルを書き換えられませんでした.\n");
         return;
     }
-    st.files.work->rewind();
-    st.files.work->gets(st.session.display_line, HEADER_READ_LIMIT);
-    scratch->puts(st.session.display_line);
+    scratch->puts(read_header_line(st.files.work).c_str());
     long offset = HEADER_LENGTH;
     int last = EOF;
     while (offset < target) {

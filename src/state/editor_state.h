@@ -80,20 +80,18 @@ struct Session {
 
     // Modes and flags.
     int entry_order = 1;
-    int rejected = 0;
-    int browse_on = 0;
-    int numeric_mode = 0;
-    int foreign_mode = 0;
-    int voicing_pending = 0;
-    int line_ended = 0;
-    int wrap_request = 0;
+    bool rejected = false;
+    bool browse_on = false;
+    bool numeric_mode = false;
+    bool foreign_mode = false;
+    bool voicing_pending = false;
+    bool wrap_request = false;
 
     // Further positions.
     int wrapped_line = 0;
     int page_label = 0;
     int browse_line = 0;
     int browse_extra = 0;
-    long view_offset = 0;
     int start_column = 0;
 
     // Text buffers, each one NUL-terminated string.

@@ -28,21 +28,21 @@ const char BROWSE_HELP[] =
 // true when browse mode is to end.
 bool take_leaving_keys(EditorState& st) {
     char* key = st.session.input_line;
-    if (std::strstr(key, "rr")) st.session.browse_on = 0;
-    if (std::strstr(key, "-w")) st.session.browse_on = 0;
+    if (std::strstr(key, "rr")) st.session.browse_on = false;
+    if (std::strstr(key, "-w")) st.session.browse_on = false;
     if (char* chain = std::strstr(key, "//")) {
         copy_text(st.session.pending_commands, INPUT_LINE_SIZE, chain + 2);
         *chain = '\0';
     }
     if (char* quit = std::strstr(key, "..")) {
         copy_text(st.session.pending_commands, INPUT_LINE_SIZE, quit);
-        st.session.browse_on = 0;
+        st.session.browse_on = false;
     }
     if (char* quit = std::strstr(key, "-q")) {
         copy_text(st.session.pending_commands, INPUT_LINE_SIZE, quit);
-        st.session.browse_on = 0;
+        st.session.browse_on = false;
     }
-    return st.session.browse_on == 0;
+    return !st.session.browse_on;
 }
 
 // A '-' with no number behind it, or the number 0: "-", "-0", "- ".
@@ -100,8 +100,7 @@ long long move_position(const char* key, long long b, long long per_page) {
 long long count_body_lines(EditorState& st) {
     char line[INPUT_LINE_SIZE];
     flush_all(st);
-    st.files.work->rewind();
-    st.files.work->gets(st.session.display_line, HEADER_READ_LIMIT);
+    read_header_line(st.files.work);
     long long count = 0;
     while (st.files.work->gets(line, INPUT_LINE_SIZE)) ++count;
     return count;
@@ -111,7 +110,6 @@ long long count_body_lines(EditorState& st) {
 void show_browse_line(EditorState& st) {
     char* nl = std::strchr(st.session.input_line, '\n');
     if (nl) *nl = '\0';
-    st.session.line_ended = nl ? 1 : 0;
     display_sequence(st);
     say(st, "%s\n", st.session.render_line);
 }
@@ -146,8 +144,7 @@ void browse_step(EditorState& st) {
     // them when b lies past the end), and the line after them, when there
     // is one, is the line shown; b becomes the number of lines read.
     flush_all(st);
-    st.files.work->rewind();
-    st.files.work->gets(st.session.display_line, HEADER_READ_LIMIT);
+    read_header_line(st.files.work);
     long long read = 0;
     bool have_line = false;
     while (read < b && st.files.work->gets(st.session.input_line, INPUT_LINE_SIZE)) {

@@ -22,10 +22,9 @@ namespace {
 void show_one_line(EditorState& st, bool compact) {
     char* nl = std::strchr(st.session.input_line, '\n');
     if (nl) *nl = '\0';
-    st.session.line_ended = nl ? 1 : 0;
     display_sequence(st);
     if (compact) drop_space_pairs(st.session.render_line, std::strlen(st.session.render_line));
-    if (st.session.line_ended) {
+    if (nl) {
         say(st, "%s\n", st.session.render_line);
     } else if (st.session.start_column != 0) {
         // Raw glyphs from the requested cell on.  A display line cut short
@@ -43,7 +42,7 @@ void show_one_line(EditorState& st, bool compact) {
 
 void show_lines(EditorState& st) {
     st.session.start_column = 0;
-    st.session.voicing_pending = 0;
+    st.session.voicing_pending = false;
     flush_all(st);
 
     const char* command = st.session.input_line;
@@ -60,8 +59,10 @@ void show_lines(EditorState& st) {
     const char* stars = std::strstr(command, "**");
     bool page_form = stars != nullptr;
     long long skip = 0, show = 0, line_limit = 0;
+    // Without the page form: the line shown is the first that ends past
+    // the start of the line being typed.
+    long view_offset = 0;
     if (page_form) {
-        st.session.view_offset = 0;
         long long n = read_number(stars + 2);
         const char* dot = std::strchr(stars + 2, '.');
         long long m = dot ? read_number(dot + 1) : n;
@@ -70,14 +71,13 @@ void show_lines(EditorState& st) {
         skip = st.session.lines_per_page * first_page;
         show = st.session.lines_per_page * pages;
     } else {
-        st.session.view_offset = st.files.work->tell() - st.session.column;
+        view_offset = st.files.work->tell() - st.session.column;
         line_limit = static_cast<long long>(st.session.lines_per_page) * (st.session.page + 1LL);
     }
 
     // The command text is read; from here on the input line is the buffer
     // for the lines of the work file.
-    st.files.work->rewind();
-    st.files.work->gets(st.session.display_line, HEADER_READ_LIMIT);
+    read_header_line(st.files.work);
 
     if (page_form) {
         bool more = true;
@@ -96,7 +96,7 @@ void show_lines(EditorState& st) {
     } else {
         for (long long read = 0; read < line_limit; ++read) {
             if (!st.files.work->gets(st.session.input_line, INPUT_LINE_SIZE)) break;
-            if (st.files.work->tell() > st.session.view_offset) {
+            if (st.files.work->tell() > view_offset) {
                 show_one_line(st, compact);
                 break;
             }

@@ -46,7 +46,7 @@ TEST(Document, HeaderLayoutIsTakenAndBadHeadersRefused) {
     TestEditor v;
     v.open(std::string(504, ' ') + "00013218\nAB\n");
     EXPECT_EQ(v.work(), document_bytes({"AB"}));
-    EXPECT_EQ(document_differs(v.st), 0);
+    EXPECT_EQ(document_differs(v.st, v.st.files.document, v.st.files.work), 0);
 
     TestEditor w;
     EXPECT_THROW(w.open("short header\r\n"), std::runtime_error);
@@ -117,10 +117,7 @@ TEST(Document, WriteHeaderCountsPagesOfAllLines) {
         TestEditor t;
         t.open(document_bytes(std::vector<std::string>(static_cast<size_t>(lines), "A")));
         TextStream* doc = t.st.files.streams.open(t.dir.file("saved").c_str(), "w+");
-        TextStream* old = t.st.files.document;
-        t.st.files.document = doc;
-        write_header(t.st);
-        t.st.files.document = old;
+        write_header(t.st, doc);
         t.st.files.streams.close(doc);
         EXPECT_EQ(read_file(t.dir.file("saved")), header_line(pages)) << lines;
     }
@@ -132,10 +129,7 @@ TEST(Document, WriteHeaderPageCountStaysInItsField) {
     TestEditor t;
     t.open(document_bytes(std::vector<std::string>(10000, "A"), false, 1, 3201));
     TextStream* doc = t.st.files.streams.open(t.dir.file("saved").c_str(), "w+");
-    TextStream* old = t.st.files.document;
-    t.st.files.document = doc;
-    write_header(t.st);
-    t.st.files.document = old;
+    write_header(t.st, doc);
     t.st.files.streams.close(doc);
     EXPECT_EQ(read_file(t.dir.file("saved")), header_line(9999, 3201));
 }
@@ -186,9 +180,9 @@ TEST(Document, CutTailOfAnEmptyBodyChangesNothing) {
 TEST(Document, DocumentDiffers) {
     TestEditor t;
     t.open(document_bytes({"AB", "CD"}, true));
-    EXPECT_EQ(document_differs(t.st), 0);
+    EXPECT_EQ(document_differs(t.st, t.st.files.document, t.st.files.work), 0);
     t.st.files.work->putc('E');
-    EXPECT_EQ(document_differs(t.st), 1);
+    EXPECT_EQ(document_differs(t.st, t.st.files.document, t.st.files.work), 1);
     EXPECT_EQ(file_exists(t.st, t.st.files.document_name), 1);
     EXPECT_EQ(file_exists(t.st, t.dir.file("nothing").c_str()), 0);
 }

@@ -22,7 +22,7 @@ TEST(Save, WritesHeaderWithPageCountAndRebuildsTheWorkFile) {
     lines.push_back("CD");
     EXPECT_EQ(read_file(t.st.files.document_name), document_bytes(lines, true, 2));
     EXPECT_EQ(t.work(), document_bytes(lines, true, 2));
-    EXPECT_EQ(document_differs(t.st), 0);
+    EXPECT_EQ(document_differs(t.st, t.st.files.document, t.st.files.work), 0);
     // Both stand at their end: typing goes on after the saved text.
     t.st.files.work->putc('E');
     EXPECT_EQ(t.work(), document_bytes(lines, true, 2) + "E");
@@ -53,7 +53,7 @@ TEST(Save, AFailingWriteKeepsTheOldDocumentWhole) {
             if (t.work() != before) failures |= 4;
             t.st.files.work->putc('F');
             if (t.work() != before + "F") failures |= 8;
-            if (document_differs(t.st) != 1) failures |= 16;
+            if (document_differs(t.st, t.st.files.document, t.st.files.work) != 1) failures |= 16;
             std::string listing = t.dir.path();
             // No half-written file is left beside the document.
             std::string cmd = "ls -A '" + listing + "' | grep -q 'doc.bse.'";

@@ -25,7 +25,6 @@ TEST(ShowLines, LineBeingTyped) {
     std::string doc = document_bytes({"AB", "CDEFG"}, true);
     t.open(doc);
     EXPECT_EQ(show(t, "*"), "P1-L2-C6\nうるらえれ"_cp932);
-    EXPECT_EQ(t.st.session.view_offset, 514 + 4);
     expect_work_untouched(t, doc);
     EXPECT_EQ(show(t, "*-"), "うるらえれ"_cp932);
     // The line runs through the display sequence: a closing double quote
@@ -109,7 +108,6 @@ TEST(ShowLines, Pages) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(show(t, c.command), c.shown) << c.command;
-        EXPECT_EQ(t.st.session.view_offset, 0) << c.command;
         expect_work_untouched(t, doc);
     }
 }
