@@ -6,6 +6,7 @@
 // number's digits as braille letters, set towards the right margin.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "edit/edit.h"
 
@@ -13,15 +14,14 @@ namespace {
 
 const char FILLER_LINE[] = "  \n";
 
-// Builds the page-number line (without its line end) in the render line:
-// `spaces` blanks, '#', then the digits of number as braille letters.
-void build_page_number_line(EditorState& st, int spaces, int number) {
+// The page-number line with its line end: `spaces` blanks (as many as a
+// display line holds), '#', then the digits of number as braille letters.
+std::string page_number_line(int spaces, int number) {
     char digits[16];
     std::snprintf(digits, sizeof digits, "%d", number);
-    int at = 0;
     const int room = DISPLAY_LINE_SIZE - 1 - static_cast<int>(sizeof digits);
-    for (int i = 0; i < spaces && at < room; ++i) st.session.render_line[at++] = ' ';
-    st.session.render_line[at++] = '#';
+    std::string line(static_cast<size_t>(spaces < 0 ? 0 : spaces < room ? spaces : room), ' ');
+    line += '#';
     for (const char* d = digits; *d; ++d) {
         char c = *d;
         if (c >= '1' && c <= '9') {
@@ -29,9 +29,9 @@ void build_page_number_line(EditorState& st, int spaces, int number) {
         } else if (c == '0') {
             c = 'J';
         }
-        st.session.render_line[at++] = c;
+        line += c;
     }
-    st.session.render_line[at] = '\0';
+    return line + '\n';
 }
 
 }  // namespace
@@ -51,9 +51,7 @@ void insert_page_number(EditorState& st, const Command& command) {
             return;
         }
         if (st.session.line == 0) {
-            build_page_number_line(st, width - st.session.column, number);
-            st.files.work->puts(st.session.render_line);
-            st.files.work->putc('\n');
+            st.files.work->puts(page_number_line(width - st.session.column, number).c_str());
             st.session.line = 1;
             st.session.column = 0;
         }

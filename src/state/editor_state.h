@@ -47,64 +47,67 @@ namespace translate {
 class Translator;
 }
 
-// The tables and the commands: read once at start-up, read-only after.
+// The tables and the commands: read once at start-up, read-only after;
+// only the translator of imports is made later (exchange/translate_import).
 struct Tables {
-    CellTable cells;
+    CellTable cells;                               // braille to glyphs, by dots and by character
     std::vector<SubstitutionEntry> substitutions;  // entries only, in file order
-    SubstitutionIndex substitution_index;
+    SubstitutionIndex substitution_index;          // the entries by key
     bool substitutions_loaded = false;             // the substitution table was opened
     std::vector<std::string> import_lines;         // every line, line end removed
-    CommandTable commands;
+    CommandTable commands;                         // the rows of the command table
     // The translator of imports with translation, made at the first one
     // with the user's word list, whose size and modification time are
     // kept: a list changed since is read again.
     std::shared_ptr<translate::Translator> translator;
-    long long word_list_seen[3] = {-1, -1, -1};
+    long long word_list_seen[3] = {-1, -1, -1};  // size, seconds, nanoseconds
 };
 
 // The editing session: the position of the end of the work file, the
-// layout, the modes, and the lines being worked on.
+// layout, the modes, and the lines being worked on.  Changed by the input
+// line processor and the commands; the renderer writes the display and
+// render lines.
 struct Session {
-    // Position of the end of the work file.
-    int page = 0;
-    int line = 0;
-    int column = 0;
-    int line_count = 0;
+    // Position of the end of the work file, where the next cell goes.
+    int page = 0;        // page, from 0
+    int line = 0;        // line in the page, from 0
+    int column = 0;      // cells in that line
+    int line_count = 0;  // body lines of the work file, as the last recount found them
 
     // Layout.
-    int layout_code = 3218;
-    int columns = 32;
-    int lines_per_page = 18;
+    int layout_code = 3218;   // cells a line and lines a page as four digits
+    int columns = 32;         // cells a line
+    int lines_per_page = 18;  // lines a page
 
-    int command_code = COMMAND_NONE;
+    int command_code = COMMAND_NONE;  // the command the line reached, or COMMAND_NONE / COMMAND_FIRST_PROMPT
 
     // Modes and flags.
-    int entry_order = 1;
-    bool rejected = false;
-    bool browse_on = false;
-    bool numeric_mode = false;
-    bool foreign_mode = false;
-    bool voicing_pending = false;
-    bool wrap_request = false;
+    int entry_order = 1;           // how keys typed together are cut into cells: 1, -1 by dot order, 0 by hand
+    bool rejected = false;         // the line was not understood
+    bool browse_on = false;        // browse mode takes every line
+    bool numeric_mode = false;     // after the numeric indicator: letters echo as digits
+    bool foreign_mode = false;     // after the foreign-letter indicator: letters echo as capitals
+    bool voicing_pending = false;  // a voicing prefix waits for its cell (voicing_key)
+    bool wrap_request = false;     // -j asked for the held line to be wrapped
 
     // Further positions.
-    int wrapped_line = 0;
-    int page_label = 0;
-    int browse_line = 0;
-    int browse_extra = 0;
-    int start_column = 0;
+    int wrapped_line = 0;  // where the line held for the wrap stands (edit/wrap.cpp); 0 when none
+    int page_label = 0;    // the number of the next page-number line
+    int browse_line = 0;   // the body line browse mode stands at
+    int browse_extra = 0;  // lines browse mode still shows after that one
+    int start_column = 0;  // the cell a move (-0nn) or a raw view (*0nn) starts at; 0 when none
 
     // Text buffers, each one NUL-terminated string.
-    char input_line[INPUT_LINE_SIZE] = {};
-    char pending_commands[INPUT_LINE_SIZE] = {};
-    char clipboard[INPUT_LINE_SIZE] = ".";
-    char display_line[DISPLAY_LINE_SIZE] = {};
-    char render_line[DISPLAY_LINE_SIZE] = {};
-    char cut_text[INPUT_LINE_SIZE] = {};
-    char cell_output = 0;
-    char dot_pattern[7] = "000000";
-    char cell_kana[3] = {};
-    char voicing_key[5] = {};
+    char input_line[INPUT_LINE_SIZE] = {};        // the line being processed: typed, or the commands kept
+    char pending_commands[INPUT_LINE_SIZE] = {};  // what follows "//": the next line to process
+    char clipboard[INPUT_LINE_SIZE] = ".";        // what -c copied and -v pastes
+    char display_line[DISPLAY_LINE_SIZE] = {};    // the glyphs of the line being typed, two bytes a cell
+    char render_line[DISPLAY_LINE_SIZE] = {};     // that line rendered as kana
+    char cut_text[INPUT_LINE_SIZE] = {};          // the line a deletion cut, for the write-back (-.nn)
+    char cell_output = 0;                         // what the step produced: a cell, '\n' or 0
+    char dot_pattern[7] = "000000";               // the dots of the cell being entered, dot 1 first
+    char cell_kana[3] = {};                       // the glyph echoed for that cell
+    char voicing_key[5] = {};                     // the voicing prefix's glyph and the next cell's
 };
 
 // A file as the editor last saw it.
@@ -114,34 +117,37 @@ struct FileState {
     uint64_t hash = 0;
 };
 
-// The files: names built at start-up, the open streams, the locks.
+// The files: names built at start-up, the open streams, the locks.  The
+// names are set at start-up (the document's also by -f), the exchange name
+// by the paste, import and export commands; the streams are opened and
+// closed by the document store, the exchange commands and start-up.
 struct Files {
-    char program_dir[FILE_NAME_SIZE] = {};
-    char cell_table_name[FILE_NAME_SIZE] = {};
-    char history_name[FILE_NAME_SIZE] = {};
-    char scratch_name[FILE_NAME_SIZE] = {};
-    char abbreviation_scratch_name[FILE_NAME_SIZE] = {};
-    char work_name[FILE_NAME_SIZE] = {};
-    char substitution_name[FILE_NAME_SIZE] = {};
-    char import_name[FILE_NAME_SIZE] = {};
-    char abbreviation_table_name[FILE_NAME_SIZE] = {};
-    char document_name[FILE_NAME_SIZE] = {};
-    char exchange_name[FILE_NAME_SIZE] = {};
+    char program_dir[FILE_NAME_SIZE] = {};                // the editor's home, ending in '/'
+    char cell_table_name[FILE_NAME_SIZE] = {};            // celmap.dat
+    char history_name[FILE_NAME_SIZE] = {};               // kiv32.log: the last document's path
+    char scratch_name[FILE_NAME_SIZE] = {};               // kiv001.tmp: the work file rebuilt
+    char abbreviation_scratch_name[FILE_NAME_SIZE] = {};  // kiv003.tmp: the abbreviations rewritten
+    char work_name[FILE_NAME_SIZE] = {};                  // kiv000.kvw: the work file
+    char substitution_name[FILE_NAME_SIZE] = {};          // zen2zen.dat
+    char import_name[FILE_NAME_SIZE] = {};                // zen2num.dat
+    char abbreviation_table_name[FILE_NAME_SIZE] = {};    // num2num.dat
+    char document_name[FILE_NAME_SIZE] = {};              // the document, as it was named
+    char exchange_name[FILE_NAME_SIZE] = {};              // the file of the last paste, import or export
     // Set when a document name did not fit document_name: such a document
     // cannot be opened (a name is never cut into another name).
     bool document_name_too_long = false;
 
     // Open files, owned by `streams`; nullptr is "none".  A handle is
     // cleared whenever its stream is closed.
-    TextStream* cell_table = nullptr;
-    TextStream* substitution_table = nullptr;
-    TextStream* import_table = nullptr;
-    TextStream* abbreviation_table = nullptr;
-    TextStream* document = nullptr;
-    TextStream* work = nullptr;
-    TextStream* exchange = nullptr;
-    TextStream* import_source = nullptr;
-    StreamSet streams;
+    TextStream* cell_table = nullptr;          // the tables, opened at start-up and read into `tables`
+    TextStream* substitution_table = nullptr;  // the same; nullptr when there is none
+    TextStream* import_table = nullptr;        // the same
+    TextStream* abbreviation_table = nullptr;  // open while abbreviations are on (-n)
+    TextStream* document = nullptr;            // the open document
+    TextStream* work = nullptr;                // the work file, standing at its end between commands
+    TextStream* exchange = nullptr;            // the file a paste, import or export reads or writes
+    TextStream* import_source = nullptr;       // the text an import reads
+    StreamSet streams;                         // owns every stream above
 
     // Exported text files are written in UTF-8 with LF line ends: the
     // console is UTF-8.
@@ -160,7 +166,7 @@ struct Files {
     // A save was held back because the document had changed: the change it
     // found.  The next save over that same change goes ahead.
     bool overwrite_asked = false;
-    FileState overwrite_seen;
+    FileState overwrite_seen;  // the change that save found
 
     // Recovery of work that a cut-off session left (app/recovery.cpp).
     // The session marker beside the work file, built with the file names.
