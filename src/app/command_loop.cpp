@@ -60,10 +60,9 @@ void first_prompt(EditorState& st) {
     recount(st);
 }
 
-bool reopen_prompt(EditorState& st) {
+bool reopen_prompt(EditorState& st, const std::string& next) {
     char name[INPUT_LINE_SIZE] = {};
-    if (st.session.input_line[0] != '\0' && st.session.input_line[1] != '\0')
-        copy_text(name, INPUT_LINE_SIZE, st.session.input_line + 2);
+    copy_text(name, INPUT_LINE_SIZE, next.c_str());
     // A document that cannot be opened is never taken for the open one,
     // which would be closed for nothing.
     if (name[0] != '\0' && !can_open_document(st, name)) return false;
@@ -124,10 +123,11 @@ int command_loop(EditorState& st) {
             say(st, "\n");
             continue;
         }
-        After after = run_command(st);
+        Command command = parse_command(st.session.command_code, st.session.input_line);
+        After after = run_command(st, command);
         if (after == After::no_line_end) continue;
         if (after == After::reopen) {
-            if (!reopen_prompt(st)) {
+            if (!reopen_prompt(st, command.argument)) {
                 say(st, "\n");
                 st.session.command_code = COMMAND_NONE;
                 st.session.rejected = false;

@@ -17,17 +17,18 @@ namespace {
 
 // What decoding does besides setting the command code.
 
-void decode_wrap(EditorState& st) {
+void decode_wrap(EditorState& st, const char*) {
     if (st.session.wrapped_line != 0) st.session.wrap_request = true;
 }
 
-void decode_foreign(EditorState& st) { st.session.foreign_mode = true; }
+void decode_foreign(EditorState& st, const char*) { st.session.foreign_mode = true; }
 
-void decode_page_number(EditorState& st) { st.session.page_label = st.session.page + 1; }
+void decode_page_number(EditorState& st, const char*) { st.session.page_label = st.session.page + 1; }
 
-void decode_browse(EditorState& st) {
+// "-rnn": browse mode from page nn.
+void decode_browse(EditorState& st, const char* line) {
     st.session.browse_on = true;
-    long long page = read_number(st.session.input_line + 2);
+    long long page = read_number(line + 2);
     if (page != 0) {
         long long first = (page - 1) * st.session.lines_per_page + 1;
         if (first > INT_MAX) first = INT_MAX;
@@ -53,8 +54,8 @@ After run_save(EditorState& st, const Command&) {
     return After::line_end;
 }
 
-After run_show(EditorState& st, const Command&) {
-    show_lines(st);
+After run_show(EditorState& st, const Command& command) {
+    show_lines(st, command);
     return After::line_end;
 }
 
@@ -98,8 +99,8 @@ After run_overflow(EditorState& st, const Command&) {
     return After::line_end;
 }
 
-After run_browse(EditorState& st, const Command&) {
-    browse_step(st);
+After run_browse(EditorState& st, const Command& command) {
+    browse_step(st, command);
     return st.session.browse_on ? After::no_line_end : After::line_end;
 }
 
@@ -150,10 +151,10 @@ std::string help_text(const CommandTable& table) {
     return text;
 }
 
-After run_command(EditorState& st) {
+After run_command(EditorState& st, const Command& command) {
     // Browse mode takes every line until it ends.
-    if (st.session.browse_on) return run_browse(st, Command());
+    if (st.session.browse_on) return run_browse(st, command);
     const CommandRow* row = find_command_code(st.tables.commands, st.session.command_code);
     if (!row) return After::line_end;
-    return row->run(st, parse_command(st.session.command_code, st.session.input_line));
+    return row->run(st, command);
 }

@@ -51,6 +51,4 @@ void set_layout(EditorState& st, const Command& command) {
     if (argument[0] == '\0') say(st, "%d\n", st.session.layout_code);
     set_layout_code(st, argument);
     set_entry_order(st, argument);
-    // The command is consumed.
-    st.session.input_line[0] = '\0';
 }

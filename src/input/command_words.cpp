@@ -46,7 +46,7 @@ void decode_command_letter(EditorState& st) {
     const CommandRow* row = find_command(st.tables.commands, st.session.input_line[1]);
     if (!row) return;
     if (row->code != 0) st.session.command_code = row->code;
-    if (row->on_decode) row->on_decode(st);
+    if (row->on_decode) row->on_decode(st, st.session.input_line);
 }
 
 }  // namespace

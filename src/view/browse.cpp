@@ -24,10 +24,9 @@ const char BROWSE_HELP[] =
     "4:１ページ戻る　6:１ページ進む\n"
     "ページ移動:0nn　ページ表示:**　現在位置:*\n";
 
-// The keys that leave browse mode, and the chaining of commands.  Returns
-// true when browse mode is to end.
-bool take_leaving_keys(EditorState& st) {
-    char* key = st.session.input_line;
+// The keys that leave browse mode, and the chaining of commands, which is
+// cut off the key.  Returns true when browse mode is to end.
+bool take_leaving_keys(EditorState& st, char* key) {
     if (std::strstr(key, "rr")) st.session.browse_on = false;
     if (std::strstr(key, "-w")) st.session.browse_on = false;
     if (char* chain = std::strstr(key, "//")) {
@@ -116,15 +115,16 @@ void show_browse_line(EditorState& st) {
 
 }  // namespace
 
-void browse_step(EditorState& st) {
+void browse_step(EditorState& st, const Command& command) {
+    char key[INPUT_LINE_SIZE];
+    copy_text(key, sizeof key, command.line.c_str());
     st.session.browse_extra = 0;
-    if (take_leaving_keys(st)) {
+    if (take_leaving_keys(st, key)) {
         say(st, "OFF");
         recount(st);
         return;
     }
 
-    const char* key = st.session.input_line;
     if (std::strstr(key, "--")) say_text(st, BROWSE_HELP);
     if (std::strstr(key, "-h")) say_text(st, BROWSE_HELP);
 

@@ -40,12 +40,12 @@ void show_one_line(EditorState& st, bool compact) {
 
 }  // namespace
 
-void show_lines(EditorState& st) {
+void show_lines(EditorState& st, const Command& shown) {
     st.session.start_column = 0;
     st.session.voicing_pending = false;
     flush_all(st);
 
-    const char* command = st.session.input_line;
+    const char* command = shown.line.c_str();
     if (!std::strchr(command, '-')) {
         say(st, "P%d-L%d-C%d\n", st.session.page + 1, st.session.line + 1, st.session.column + 1);
     }
@@ -75,8 +75,7 @@ void show_lines(EditorState& st) {
         line_limit = static_cast<long long>(st.session.lines_per_page) * (st.session.page + 1LL);
     }
 
-    // The command text is read; from here on the input line is the buffer
-    // for the lines of the work file.
+    // The input line is the buffer for the lines of the work file.
     read_header_line(st.files.work);
 
     if (page_form) {

@@ -33,7 +33,7 @@ struct BrowseEditor : TestEditor {
     }
     std::string step(const std::string& key) {
         input(key);
-        browse_step(st);
+        browse_step(st, parse_command('r', st.session.input_line));
         return take_output();
     }
 };

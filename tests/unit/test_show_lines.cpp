@@ -10,7 +10,7 @@ namespace {
 // Runs one '*' command and returns what it printed.
 std::string show(TestEditor& t, const std::string& command) {
     t.input(command);
-    show_lines(t.st);
+    show_lines(t.st, parse_command('*', t.st.session.input_line));
     return t.take_output();
 }
 

@@ -168,7 +168,6 @@ TEST(Layout, SwitchesMessagesAndRefusals) {
         EXPECT_EQ(t.st.session.lines_per_page, c.lines_per_page);
         EXPECT_EQ(t.st.session.entry_order, c.entry_order);
         EXPECT_EQ(t.st.session.rejected, c.rejected);
-        EXPECT_EQ(t.st.session.input_line[0], '\0');
     }
 }
 
