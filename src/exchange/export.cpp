@@ -169,7 +169,7 @@ void export_file(EditorState& st, const Command& command) {
         // A read holds a newline only as its last character.
         if (ends_line) st.session.input_line[length - 1] = '\0';
         // The render line fits the display line: both have the same size.
-        size_t kana_length = text_sequence(st);
+        size_t kana_length = text_sequence(st.tables, st.session);
         std::memcpy(st.session.display_line, st.session.render_line, kana_length + 1);
         if (st.files.utf8_text_files) {
             st.files.exchange->puts(cp932_to_utf8(st.session.display_line).c_str());

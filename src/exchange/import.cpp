@@ -28,7 +28,7 @@ size_t decode_import_cell(EditorState& st, char* text) {
     size_t used = read_cell(st, text, false, mark);
     st.session.cell_output = mark;
     if (mark == ' ' || std::strchr(st.session.dot_pattern, '1')) {
-        const char* cell = cell_line_by_pattern(st, st.session.dot_pattern);
+        const char* cell = cell_line_by_pattern(st.tables.cells, st.session.dot_pattern);
         if (cell) st.session.cell_output = cell[6];
     }
     return used;

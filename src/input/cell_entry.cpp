@@ -156,7 +156,7 @@ void enter_cell(EditorState& st) {
     // A pattern the table lacks gives no cell; so does the space key when
     // the table has no line for the empty cell, and a line that ends before
     // its character.
-    const char* entry = cell_line_by_pattern(st, st.session.dot_pattern);
+    const char* entry = cell_line_by_pattern(st.tables.cells, st.session.dot_pattern);
     if (entry == nullptr || entry[6] == '\0' || entry[6] == '\n') {
         st.session.cell_output = 0;
         return;

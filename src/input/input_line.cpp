@@ -40,7 +40,7 @@ void apply_echo_rules(EditorState& st) {
             st.session.voicing_key[2] = st.session.cell_kana[0];
             st.session.voicing_key[3] = st.session.cell_kana[0] != '\0' ? st.session.cell_kana[1] : '\0';
             st.session.voicing_key[4] = '\0';
-            apply_substitutions(st);
+            apply_substitutions(st.tables, st.session);
             copy_text(st.session.cell_kana, sizeof st.session.cell_kana, st.session.voicing_key + 2);
         }
         st.session.voicing_pending = false;

@@ -40,7 +40,7 @@ void finish_recount(EditorState& st, const Recount& count) {
     st.session.line = st.session.line % st.session.lines_per_page;
     st.session.display_line[0] = '\0';
     st.session.render_line[0] = '\0';
-    if (st.session.column != 0) render_line_kana(st);
+    if (st.session.column != 0) render_line_kana(st.tables, st.session);
 }
 
 void recount(EditorState& st) {

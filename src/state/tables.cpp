@@ -84,10 +84,10 @@ void load_tables(EditorState& st) {
     });
 }
 
-const char* cell_line_by_pattern(const EditorState& st, const char* pattern) {
+const char* cell_line_by_pattern(const CellTable& cells, const char* pattern) {
     int p = dot_pattern_index(pattern);
-    int i = p < 0 ? -1 : st.tables.cells.by_pattern[p];
-    return i < 0 ? nullptr : st.tables.cells.lines[static_cast<size_t>(i)].c_str();
+    int i = p < 0 ? -1 : cells.by_pattern[p];
+    return i < 0 ? nullptr : cells.lines[static_cast<size_t>(i)].c_str();
 }
 
 ImportIndex::ImportIndex(const std::vector<std::string>& lines) {

@@ -55,7 +55,7 @@ inline int dot_pattern_index(const char* pattern) {
 
 // The first cell-table line whose first six bytes equal the dot pattern
 // (six characters '0'/'1'), or nullptr.  The line keeps its line end.
-const char* cell_line_by_pattern(const EditorState& st, const char* pattern);
+const char* cell_line_by_pattern(const CellTable& cells, const char* pattern);
 
 // The length of an import-table line's key: up to its first '=' at an even
 // offset of at least 2; 0 for a line without one, which matches no text.

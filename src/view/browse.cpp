@@ -109,7 +109,7 @@ long long count_body_lines(EditorState& st) {
 void show_browse_line(EditorState& st) {
     char* nl = std::strchr(st.session.input_line, '\n');
     if (nl) *nl = '\0';
-    display_sequence(st);
+    display_sequence(st.tables, st.session);
     say(st, "%s\n", st.session.render_line);
 }
 

@@ -22,7 +22,7 @@ namespace {
 void show_one_line(EditorState& st, bool compact) {
     char* nl = std::strchr(st.session.input_line, '\n');
     if (nl) *nl = '\0';
-    display_sequence(st);
+    display_sequence(st.tables, st.session);
     if (compact) drop_space_pairs(st.session.render_line, std::strlen(st.session.render_line));
     if (nl) {
         say(st, "%s\n", st.session.render_line);

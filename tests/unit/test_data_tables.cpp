@@ -271,7 +271,7 @@ TEST(DataTables, ImportedKanaReadBackAsTheirText) {
     auto read_back = [&](const std::string& key) {
         std::string braille = braille_of(cells, value_of[key]);
         t.input(braille);
-        text_sequence(t.st);
+        text_sequence(t.st.tables, t.st.session);
         return std::string(t.st.session.render_line);
     };
 

@@ -31,19 +31,19 @@ const char* const SMALL_CELLS =
 
 std::string raw(EditorState& st, const std::string& line) {
     copy_text(st.session.input_line, INPUT_LINE_SIZE, line.c_str());
-    apply_context_rules(st, render_line_kana(st));
+    apply_context_rules(st.session, render_line_kana(st.tables, st.session));
     return st.session.display_line;
 }
 
 std::string shown(EditorState& st, const std::string& line) {
     copy_text(st.session.input_line, INPUT_LINE_SIZE, line.c_str());
-    display_sequence(st);
+    display_sequence(st.tables, st.session);
     return st.session.render_line;
 }
 
 std::string exported(EditorState& st, const std::string& line) {
     copy_text(st.session.input_line, INPUT_LINE_SIZE, line.c_str());
-    text_sequence(st);
+    text_sequence(st.tables, st.session);
     return st.session.render_line;
 }
 
@@ -80,11 +80,11 @@ TEST(KanaRender, FirstLineWinsAndMissingCharacterCutsTheLine) {
     // 'D' has no line: nothing from it on is rendered, and the context
     // rules leave the missing cells alone.
     t.input("ABDC");
-    render_line_kana(t.st);
+    render_line_kana(t.st.tables, t.st.session);
     EXPECT_STREQ(t.st.session.display_line, "あい"_cp932);
     EXPECT_STREQ(t.st.session.cell_kana, "い"_cp932);
     t.input("D");
-    render_line_kana(t.st);
+    render_line_kana(t.st.tables, t.st.session);
     EXPECT_STREQ(t.st.session.display_line, "");
     EXPECT_STREQ(t.st.session.cell_kana, "");
 }
@@ -181,7 +181,7 @@ TEST(Substitution, ReplaceAllOnBytes) {
     for (const Case& c : cases) {
         std::strcpy(t.st.session.render_line, c.before);
         t.st.session.voicing_pending = 0;
-        apply_substitutions(t.st);
+        apply_substitutions(t.st.tables, t.st.session);
         EXPECT_STREQ(t.st.session.render_line, c.after) << c.before;
     }
 }
@@ -190,19 +190,19 @@ TEST(Substitution, SingleModeForTheEcho) {
     TableEditor t(SMALL_CELLS, "五か=  が\r\n五か=  ば\r\n五か=xxxx\r\n"_cp932);
     std::strcpy(t.st.session.voicing_key, "五か"_cp932);
     t.st.session.voicing_pending = 1;
-    apply_substitutions(t.st);
+    apply_substitutions(t.st.tables, t.st.session);
     EXPECT_STREQ(t.st.session.voicing_key, "  が"_cp932);  // only the first entry acts
     EXPECT_EQ(t.st.session.voicing_pending, 1);
 
     std::strcpy(t.st.session.voicing_key, "五き"_cp932);
-    apply_substitutions(t.st);
+    apply_substitutions(t.st.tables, t.st.session);
     EXPECT_STREQ(t.st.session.voicing_key, "五き"_cp932);
     EXPECT_EQ(t.st.session.voicing_pending, 1);
 
     // A key cut short clears the flag; the render line is not touched.
     std::strcpy(t.st.session.voicing_key, "五"_cp932);
     std::strcpy(t.st.session.render_line, "五か"_cp932);
-    apply_substitutions(t.st);
+    apply_substitutions(t.st.tables, t.st.session);
     EXPECT_EQ(t.st.session.voicing_pending, 0);
     EXPECT_STREQ(t.st.session.render_line, "五か"_cp932);
 }
@@ -211,7 +211,7 @@ TEST(Substitution, WithoutTableNothingChanges) {
     TableEditor t(SMALL_CELLS);
     std::strcpy(t.st.session.voicing_key, "五"_cp932);
     t.st.session.voicing_pending = 1;
-    apply_substitutions(t.st);
+    apply_substitutions(t.st.tables, t.st.session);
     EXPECT_EQ(t.st.session.voicing_pending, 1);
     EXPECT_EQ(shown(t.st, "AB"), "あい"_cp932);
 }
@@ -257,10 +257,10 @@ TEST(MarkFixup, TextRemovesPairsOfSpaces) {
     EXPECT_EQ(shown(t.st, "ASSB"), "あ    い"_cp932);
     t.input("A");
     std::strcpy(t.st.session.render_line, "a   b c  ");
-    fix_text_marks(t.st, std::strlen(t.st.session.render_line));
+    fix_text_marks(t.st.session, std::strlen(t.st.session.render_line));
     EXPECT_STREQ(t.st.session.render_line, "a b c");  // three become one
     std::strcpy(t.st.session.render_line, "    x     y");
-    fix_text_marks(t.st, std::strlen(t.st.session.render_line));
+    fix_text_marks(t.st.session, std::strlen(t.st.session.render_line));
     EXPECT_STREQ(t.st.session.render_line, "x y");  // four become none, five one
 }
 

@@ -108,7 +108,7 @@ TEST(TablesInMemory, CellLookupsGiveTheFirstLineOfTheFile) {
                 break;
             }
         }
-        const char* found = cell_line_by_pattern(t.st, pattern);
+        const char* found = cell_line_by_pattern(t.st.tables.cells, pattern);
         SCOPED_TRACE(pattern);
         ASSERT_EQ(found != nullptr, expected != nullptr);
         if (found) {
@@ -131,10 +131,10 @@ TEST(TablesInMemory, CellLookupsGiveTheFirstLineOfTheFile) {
         }
     }
     // The cases that make the table hard, spelled out.
-    EXPECT_STREQ(cell_line_by_pattern(t.st, "100000"), "100000Aあ\n"_cp932);
+    EXPECT_STREQ(cell_line_by_pattern(t.st.tables.cells, "100000"), "100000Aあ\n"_cp932);
     EXPECT_STREQ(cell_line_by_char(t.st, 'A'), "100000Aあ\n"_cp932);
     EXPECT_STREQ(cell_line_by_char(t.st, 'm'), lines[0].c_str());
-    EXPECT_STREQ(cell_line_by_pattern(t.st, "110011"), "110011Eお\n"_cp932);
+    EXPECT_STREQ(cell_line_by_pattern(t.st.tables.cells, "110011"), "110011Eお\n"_cp932);
     EXPECT_EQ(cell_line_by_char(t.st, 'Z'), nullptr);
 }
 
@@ -165,16 +165,16 @@ TEST(TablesInMemory, RenderingEqualsAGlyphSearchPerCharacter) {
         std::string line = braille.text(40);
         SCOPED_TRACE(line);
         t.input(line);
-        render_line_kana(t.st);
+        render_line_kana(t.st.tables, t.st.session);
         std::string kana;
         EXPECT_EQ(t.st.session.display_line, reference(line, kana));
         EXPECT_EQ(t.st.session.cell_kana, kana);
     }
     t.input("ABZA");
-    render_line_kana(t.st);
+    render_line_kana(t.st.tables, t.st.session);
     EXPECT_STREQ(t.st.session.display_line, "あ\n"_cp932) << "'Z' has no line and cuts the line";
     t.input("AF");
-    render_line_kana(t.st);
+    render_line_kana(t.st.tables, t.st.session);
     EXPECT_STREQ(t.st.session.display_line, "あx"_cp932);
 }
 
@@ -241,14 +241,14 @@ TEST(TablesInMemory, SubstitutionsEqualTheTableReadInFileOrder) {
         SCOPED_TRACE(line);
         copy_text(t.st.session.render_line, DISPLAY_LINE_SIZE, line.c_str());
         t.st.session.voicing_pending = 0;
-        apply_substitutions(t.st);
+        apply_substitutions(t.st.tables, t.st.session);
         ASSERT_EQ(t.st.session.render_line, replace_all(line));
     }
     // A glyph pushed along a long line: more replacements than a short
     // run takes, and the result of the plain loop still.
     std::string pushed = "b" + std::string(300, 'a');
     copy_text(t.st.session.render_line, DISPLAY_LINE_SIZE, pushed.c_str());
-    apply_substitutions(t.st);
+    apply_substitutions(t.st.tables, t.st.session);
     EXPECT_EQ(t.st.session.render_line, replace_all(pushed));
 
     // Single mode: the first entry whose key is the voicing key.
@@ -265,7 +265,7 @@ TEST(TablesInMemory, SubstitutionsEqualTheTableReadInFileOrder) {
             SCOPED_TRACE(key);
             std::strcpy(t.st.session.voicing_key, key.c_str());
             t.st.session.voicing_pending = 1;
-            apply_substitutions(t.st);
+            apply_substitutions(t.st.tables, t.st.session);
             EXPECT_EQ(t.st.session.voicing_key, single(key));
         }
     }
@@ -285,7 +285,7 @@ TEST(TablesInMemory, SubstitutionsEqualTheTableReadInFileOrder) {
     for (const Case& c : cases) {
         copy_text(t.st.session.render_line, DISPLAY_LINE_SIZE, c.before);
         t.st.session.voicing_pending = 0;
-        apply_substitutions(t.st);
+        apply_substitutions(t.st.tables, t.st.session);
         EXPECT_STREQ(t.st.session.render_line, c.after) << c.before;
     }
 }
@@ -319,7 +319,7 @@ TEST(TablesInMemory, SubstitutionsOfALargeTableEqualTheFileOrder) {
         SCOPED_TRACE(line);
         copy_text(t.st.session.render_line, DISPLAY_LINE_SIZE, line.c_str());
         t.st.session.voicing_pending = 0;
-        apply_substitutions(t.st);
+        apply_substitutions(t.st.tables, t.st.session);
         ASSERT_EQ(t.st.session.render_line, target);
         ++compared;
     }
@@ -448,11 +448,11 @@ TEST(TablesInMemory, SequencesOnHardTables) {
         for (const Case& c : tb.cases) {
             SCOPED_TRACE(c.braille);
             t.input(c.braille);
-            size_t length = text_sequence(t.st);
+            size_t length = text_sequence(t.st.tables, t.st.session);
             EXPECT_EQ(std::string(t.st.session.render_line), c.text);
             EXPECT_EQ(length, std::strlen(t.st.session.render_line));
             t.input(c.braille);
-            display_sequence(t.st);
+            display_sequence(t.st.tables, t.st.session);
             EXPECT_EQ(std::string(t.st.session.render_line), c.shown);
         }
     }
