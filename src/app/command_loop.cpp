@@ -78,14 +78,20 @@ bool reopen_prompt(EditorState& st, const std::string& next) {
         set_document_name(st, name);
         return true;
     }
-    say(st, "Pause\n");
-    flush_all(st);
     char buf[FILE_NAME_SIZE];
-    if (!read_typed_line(st, buf, FILE_NAME_SIZE)) {
-        // End of input while waiting: the editor ends as at the end of
-        // input anywhere else.
-        st.session.command_code = 'q';
-    }
+    do {
+        say(st, "Pause\n");
+        flush_all(st);
+        if (!read_typed_line(st, buf, FILE_NAME_SIZE)) {
+            // End of input while waiting: the editor ends as at the end of
+            // input anywhere else.
+            st.session.command_code = 'q';
+            return true;
+        }
+        // The document may have been changed while the editor waited: one
+        // that cannot be opened now is said so, and the editor waits again
+        // instead of ending.
+    } while (!can_open_document(st, st.files.document_name));
     return true;
 }
 
@@ -103,6 +109,8 @@ int command_loop(EditorState& st) {
             flush_all(st);
         }
         if (st.files.work) good_size = st.files.work->tell();
+        // A signal that ends the editor ends it before any pending command.
+        if (int status = end_on_signal(st)) return status;
         if (st.session.pending_commands[0] != '\0') {
             std::memcpy(st.session.input_line, st.session.pending_commands, sizeof st.session.input_line);
             st.session.pending_commands[0] = '\0';

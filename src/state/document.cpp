@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/signals.h"
 
 std::string read_header_line(TextStream* file) {
     char line[HEADER_READ_LIMIT] = {};
@@ -53,13 +54,18 @@ void write_header(EditorState& st, TextStream* destination) {
     destination->printf("%s%04d%04d\n", header.c_str(), pages, st.session.layout_code);
 }
 
-bool copy_stream(EditorState& st, TextStream* source, TextStream* destination) {
+bool copy_stream(EditorState& st, TextStream* source, TextStream* destination, bool stop_on_ending) {
     flush_all(st);
     char line[INPUT_LINE_SIZE];
     size_t length = 0;
-    while (source->gets(line, INPUT_LINE_SIZE, &length)) destination->puts(line, length);
+    bool stopped = false;
+    for (;;) {
+        stopped = stop_on_ending && ending_signal() != 0;
+        if (stopped || !source->gets(line, INPUT_LINE_SIZE, &length)) break;
+        destination->puts(line, length);
+    }
     flush_all(st);
-    return !source->read_failed() && !destination->failed();
+    return !stopped && !source->read_failed() && !destination->failed();
 }
 
 namespace {

@@ -16,8 +16,10 @@ int check_header(EditorState& st);
 // and the page count, to `destination`.
 void write_header(EditorState& st, TextStream* destination);
 // Copies the source from where it stands to its end, line by line.  False
-// when a read or a write failed.
-[[nodiscard]] bool copy_stream(EditorState& st, TextStream* source, TextStream* destination);
+// when a read or a write failed, or, with `stop_on_ending`, when a signal
+// that ends the editor stopped the copy.
+[[nodiscard]] bool copy_stream(EditorState& st, TextStream* source, TextStream* destination,
+                               bool stop_on_ending = false);
 // 1 when the document and the work file differ, 0 when they are equal (or
 // either is not open).  Both are read from their start.
 int document_differs(EditorState& st, TextStream* document, TextStream* work);
