@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/editor.h"
+#include "state/editor_files.h"
 
 #include "support/whole_file.h"
 

@@ -27,8 +27,6 @@ void keep_pending(EditorState& st, const char* from) {
 
 }  // namespace
 
-void print_help(EditorState& st) { say_text(st, help_text(st.tables.commands).c_str()); }
-
 void closing_sequence(EditorState& st) {
     warn_unsaved(st);
     unmark_session(st);

@@ -6,7 +6,6 @@
 #include <climits>
 #include <string>
 
-#include "app/editor.h"
 #include "edit/edit.h"
 #include "exchange/exchange.h"
 #include "input/input.h"
@@ -37,6 +36,12 @@ void decode_browse(EditorState& st, const char* line) {
     }
     st.session.browse_extra = 0;
 }
+
+}  // namespace
+
+void print_help(EditorState& st) { say_text(st, help_text(st.tables.commands).c_str()); }
+
+namespace {
 
 // The handlers.
 

@@ -45,7 +45,6 @@ void first_prompt(EditorState& st);
 // named cannot be opened: the open one stays.
 bool reopen_prompt(EditorState& st, const std::string& name);
 void history_io(EditorState& st, char mode);
-void print_help(EditorState& st);
 // Prints the closing messages and closes every file; the caller ends with 0.
 void closing_sequence(EditorState& st);
 // Sets the document name; a name longer than 255 characters marks the

@@ -20,7 +20,7 @@ bool open_tables(EditorState& st) {
     if (!st.files.cell_table) return false;
     st.files.substitution_table = st.files.streams.open(st.files.substitution_name, "r");
     st.files.import_table = st.files.streams.open(st.files.import_name, "r");
-    load_tables(st);
+    load_tables(st.tables, st.files.cell_table, st.files.substitution_table, st.files.import_table);
     return true;
 }
 

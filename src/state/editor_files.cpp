@@ -147,3 +147,15 @@ bool can_open_document(EditorState& st, const char* name) {
     report_error(st, name, "開けません", error);
     return false;
 }
+
+void close_all_files(EditorState& st) {
+    // Each stream is closed on its own first, so that its last writes are
+    // flushed; then whatever else is open goes, every handle cleared.
+    std::initializer_list<TextStream**> handles = {&st.files.cell_table,         &st.files.substitution_table,
+                                                   &st.files.import_table,       &st.files.abbreviation_table,
+                                                   &st.files.document,           &st.files.work,
+                                                   &st.files.exchange,           &st.files.import_source};
+    for (TextStream** h : handles) st.files.streams.close(*h);
+    st.files.streams.close_all(handles);
+    unlock_document(st);
+}

@@ -3,7 +3,6 @@
 #include "platform/system_reason.h"
 #include "platform/format.h"
 #include "platform/own_text.h"
-#include "state/editor_files.h"
 
 #include <cctype>
 #include <climits>
@@ -21,18 +20,6 @@ const char FULL_WIDTH_TABLE[] =
 void flush_all(EditorState& st) {
     st.files.streams.flush_all();
     console_flush(st.console);
-}
-
-void close_all_files(EditorState& st) {
-    // Each stream is closed on its own first, so that its last writes are
-    // flushed; then whatever else is open goes, every handle cleared.
-    std::initializer_list<TextStream**> handles = {&st.files.cell_table,         &st.files.substitution_table,
-                                                   &st.files.import_table,       &st.files.abbreviation_table,
-                                                   &st.files.document,           &st.files.work,
-                                                   &st.files.exchange,           &st.files.import_source};
-    for (TextStream** h : handles) st.files.streams.close(*h);
-    st.files.streams.close_all(handles);
-    unlock_document(st);
 }
 
 void say(EditorState& st, const char* fmt, ...) {

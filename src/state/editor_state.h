@@ -16,7 +16,6 @@
 constexpr int INPUT_LINE_SIZE = 512;      // lines are read with a limit of 512 (511 characters)
 constexpr int HEADER_READ_LIMIT = 1024;   // header lines are read with a limit of 1024
 constexpr int DISPLAY_LINE_SIZE = 1024;   // two bytes a cell
-constexpr int TABLE_LINE_SIZE = 256;      // data-table lines: 255 characters and NUL
 constexpr int FILE_NAME_SIZE = 256;       // file names: at most 255 characters
 constexpr int HEADER_LENGTH = 514;        // 512 characters and CR LF
 constexpr int MAX_BODY_LINES = 9999;
@@ -40,28 +39,8 @@ static_assert(OPEN_QUOTE[1] != OPEN_QUOTE[0] && OPEN_PAREN[1] != OPEN_QUOTE[0] &
                   CLOSE_QUOTE[1] != OPEN_PAREN[1] && CLOSE_PAREN[1] != OPEN_QUOTE[1],
               "a closing glyph's second byte begins or ends no other bracket");
 
-// The tables in memory and their indexes.
+// The tables in memory and their indexes: the Tables part.
 #include "state/tables.h"
-
-namespace translate {
-class Translator;
-}
-
-// The tables and the commands: read once at start-up, read-only after;
-// only the translator of imports is made later (exchange/translate_import).
-struct Tables {
-    CellTable cells;                               // braille to glyphs, by dots and by character
-    std::vector<SubstitutionEntry> substitutions;  // entries only, in file order
-    SubstitutionIndex substitution_index;          // the entries by key
-    bool substitutions_loaded = false;             // the substitution table was opened
-    std::vector<std::string> import_lines;         // every line, line end removed
-    CommandTable commands;                         // the rows of the command table
-    // The translator of imports with translation, made at the first one
-    // with the user's word list, whose size and modification time are
-    // kept: a list changed since is read again.
-    std::shared_ptr<translate::Translator> translator;
-    long long word_list_seen[3] = {-1, -1, -1};  // size, seconds, nanoseconds
-};
 
 // The editing session: the position of the end of the work file, the
 // layout, the modes, and the lines being worked on.  Changed by the input
@@ -191,8 +170,6 @@ struct EditorState {
 
 // Flushes every open stream and the console.
 void flush_all(EditorState& st);
-// Closes every open file but the standard streams and clears the handles.
-void close_all_files(EditorState& st);
 // Prints the editor's own text to the console: `fmt` is a text of the
 // sources (UTF-8), its arguments are the editor's text (CP932: glyphs,
 // document text) or numbers.

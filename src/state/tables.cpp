@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "state/editor_state.h"
-
 namespace {
 
 // Every line of an open table file, read with the limit of table lines;
@@ -23,12 +21,11 @@ void cut_newline(char* line) {
     if (nl) *nl = '\0';
 }
 
-void load_cells(EditorState& st) {
-    CellTable& cells = st.tables.cells;
+void load_cells(CellTable& cells, TextStream* file) {
     cells.lines.clear();
     for (int& i : cells.by_pattern) i = -1;
     for (int& i : cells.by_char) i = -1;
-    read_table(st.files.cell_table, [&](const char* line) {
+    read_table(file, [&](const char* line) {
         int index = static_cast<int>(cells.lines.size());
         cells.lines.emplace_back(line);
         size_t length = std::strlen(line);
@@ -49,10 +46,10 @@ void load_cells(EditorState& st) {
     }
 }
 
-void load_substitutions(EditorState& st) {
-    st.tables.substitutions.clear();
-    st.tables.substitutions_loaded = st.files.substitution_table != nullptr;
-    read_table(st.files.substitution_table, [&](char* line) {
+void load_substitutions(Tables& tables, TextStream* file) {
+    tables.substitutions.clear();
+    tables.substitutions_loaded = file != nullptr;
+    read_table(file, [&](char* line) {
         cut_newline(line);
         if (std::strlen(line) != 9 || line[4] != '=' || std::memcmp(line, line + 5, 4) == 0) return;
         SubstitutionEntry e;
@@ -60,12 +57,12 @@ void load_substitutions(EditorState& st) {
         e.key[4] = '\0';
         std::memcpy(e.value, line + 5, 4);
         e.value[4] = '\0';
-        st.tables.substitutions.push_back(e);
+        tables.substitutions.push_back(e);
     });
-    SubstitutionIndex& index = st.tables.substitution_index;
+    SubstitutionIndex& index = tables.substitution_index;
     index = SubstitutionIndex{};
-    for (size_t i = 0; i < st.tables.substitutions.size(); ++i) {
-        const char* key = st.tables.substitutions[i].key;
+    for (size_t i = 0; i < tables.substitutions.size(); ++i) {
+        const char* key = tables.substitutions[i].key;
         index.first_bytes[static_cast<unsigned char>(key[0])] = true;
         index.by_key.emplace_back(key_bytes(key), static_cast<uint32_t>(i));
     }
@@ -74,13 +71,13 @@ void load_substitutions(EditorState& st) {
 
 }  // namespace
 
-void load_tables(EditorState& st) {
-    load_cells(st);
-    load_substitutions(st);
-    st.tables.import_lines.clear();
-    read_table(st.files.import_table, [&](char* line) {
+void load_tables(Tables& tables, TextStream* cells, TextStream* substitutions, TextStream* imports) {
+    load_cells(tables.cells, cells);
+    load_substitutions(tables, substitutions);
+    tables.import_lines.clear();
+    read_table(imports, [&](char* line) {
         cut_newline(line);
-        st.tables.import_lines.emplace_back(line);
+        tables.import_lines.emplace_back(line);
     });
 }
 

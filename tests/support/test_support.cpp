@@ -16,6 +16,7 @@
 
 #include "render/recount.h"
 #include "state/document.h"
+#include "state/editor_files.h"
 #include "app/command_table.h"
 #include "app/editor.h"
 #include "support/exec_program.h"
