@@ -114,46 +114,38 @@ void paste_unicode(EditorState& st, long skip) {
     finish_paste(st, before, count);
 }
 
-}  // namespace
-
-void paste_file(EditorState& st, const Command& command) {
-    if (command.line[0] != '<') return;
-
-    char name[INPUT_LINE_SIZE];
-    copy_text(name, INPUT_LINE_SIZE, command.argument.c_str());
-    const char* switches = command.switches.c_str();
+// A source read as text (an import, a translating import) or as Unicode
+// braille.
+void paste_text_source(EditorState& st, const char* name, const char* switches, long skip) {
     bool import = std::strchr(switches, 'z') != nullptr;
     bool translated = !import && std::strchr(switches, 'k') != nullptr;
-    int start_page = 0;
-    if (const char* b = std::strchr(switches, 'b')) start_page = read_number(b + 1);
-
-    long skip = start_page > 1 ? (static_cast<long>(start_page) - 1) * st.session.lines_per_page : 0;
     bool unicode = std::strchr(switches, 'u') != nullptr;
-
-    if (import || translated || unicode) {
-        // A name that does not fit is refused, never cut into another name;
-        // the source is never one of the editor's own files nor anything
-        // but a regular file.
-        const char* unusable = "";
-        bool named = copy_text(st.files.exchange_name, FILE_NAME_SIZE, name) && name[0] != '\0';
-        if (named) unusable = unusable_file_reason(st, st.files.exchange_name);
-        if (!named || unusable[0] != '\0') {
-            if (unusable[0] != '\0') report_error(st, st.files.exchange_name, unusable);
-            st.session.voicing_pending = false;
-            say_text(st, name[0] == '\0' && unicode ? "FileName?\n" : READ_FAILED);
-            return;
-        }
-        flush_all(st);
-        if (import) {
-            import_text(st);
-        } else if (translated) {
-            translate_import(st);
-        } else {
-            paste_unicode(st, skip);
-        }
+    // A name that does not fit is refused, never cut into another name;
+    // the source is never one of the editor's own files nor anything but a
+    // regular file.
+    const char* unusable = "";
+    bool named = copy_text(st.files.exchange_name, FILE_NAME_SIZE, name) && name[0] != '\0';
+    if (named) unusable = unusable_file_reason(st, st.files.exchange_name);
+    if (!named || unusable[0] != '\0') {
+        if (unusable[0] != '\0') report_error(st, st.files.exchange_name, unusable);
+        st.session.voicing_pending = false;
+        say_text(st, name[0] == '\0' && unicode ? "FileName?\n" : READ_FAILED);
         return;
     }
+    flush_all(st);
+    if (import) {
+        import_text(st);
+    } else if (translated) {
+        translate_import(st);
+    } else {
+        paste_unicode(st, skip);
+    }
+}
 
+// Opens the braille document named (".bse" added to a name without a
+// '.') as the exchange stream, standing at its first body line.  False,
+// said, when it cannot be opened or is no braille document.
+bool open_braille_source(EditorState& st, const char* name) {
     bool fits = copy_text(st.files.exchange_name, FILE_NAME_SIZE, name);
     if (fits && name[0] != '\0' && !std::strchr(name, '.')) {
         fits = std::strlen(name) + 4 < FILE_NAME_SIZE;
@@ -180,9 +172,12 @@ void paste_file(EditorState& st, const Command& command) {
         st.files.streams.close(st.files.exchange);
         say_text(st, fits && name[0] == '\0' ? "FileName?\n" : READ_FAILED);
         flush_all(st);
-        return;
     }
+    return ok;
+}
 
+// Appends the open braille document's body from line `skip` on.
+void paste_braille(EditorState& st, long skip) {
     say_name(st, st.files.exchange_name);
     say(st, "の内容を貼り付けます.\n");
     long before = work_size(st);
@@ -199,4 +194,23 @@ void paste_file(EditorState& st, const Command& command) {
     if (take_back_cut_source(st, st.files.exchange, before)) count = -1;
     st.files.streams.close(st.files.exchange);
     finish_paste(st, before, count);
+}
+
+}  // namespace
+
+void paste_file(EditorState& st, const Command& command) {
+    if (command.line[0] != '<') return;
+
+    char name[INPUT_LINE_SIZE];
+    copy_text(name, INPUT_LINE_SIZE, command.argument.c_str());
+    const char* switches = command.switches.c_str();
+    int start_page = 0;
+    if (const char* b = std::strchr(switches, 'b')) start_page = read_number(b + 1);
+    long skip = start_page > 1 ? (static_cast<long>(start_page) - 1) * st.session.lines_per_page : 0;
+
+    if (std::strpbrk(switches, "zku")) {
+        paste_text_source(st, name, switches, skip);
+    } else if (open_braille_source(st, name)) {
+        paste_braille(st, skip);
+    }
 }
