@@ -104,7 +104,126 @@ INSTANTIATE_TEST_SUITE_P(
         StageCase{"は:particle:ハ:ワ は:particle:ハ:ワ", "ハハ", ""},
         StageCase{"あの:other:アノ う:aux:ウ", "アノー", ""},
         // Weekdays in a list with ・ are read as such.
-        StageCase{"月:noun.common:ツキ ・:symbol:・ 水:noun.common:ミズ", "ゲツ・ スイ", ""}),
+        StageCase{"月:noun.common:ツキ ・:symbol:・ 水:noun.common:ミズ", "ゲツ・ スイ", ""},
+        // A run of 々 the analyser does not know repeats the kanji before
+        // it each time.
+        StageCase{"複:noun.common:フク 々々々:noun:- 線:noun.suffix:セン", "フクフクフクフクセン", ""}),
+    case_name);
+
+// Marks, brackets, blanks of the text and kana forms, down to the cells
+// (U+2800 is a blank).
+struct CellCase {
+    const char* fixture;
+    const char* braille;
+};
+
+void PrintTo(const CellCase& c, std::ostream* os) { *os << c.fixture; }
+
+class CellRules : public ::testing::TestWithParam<CellCase> {};
+
+TEST_P(CellRules, GiveTheCellsOfTheRules) { EXPECT_EQ(braille_of(GetParam().fixture), GetParam().braille); }
+
+std::string cell_case_name(const ::testing::TestParamInfo<CellCase>& i) { return std::to_string(i.index); }
+
+INSTANTIATE_TEST_SUITE_P(
+    BlanksOfTheText, CellRules,
+    ::testing::Values(
+        // Two blanks stay two, one is the blank between words; the blanks
+        // that begin a line stay; after 。 the text's run follows its own two.
+        CellCase{"犬:noun.common:イヌ ^^猫:noun.common:ネコ", "⠃⠍⠀⠀⠏⠪"},
+        CellCase{"犬:noun.common:イヌ ^猫:noun.common:ネコ", "⠃⠍⠀⠏⠪"},
+        CellCase{"^^海:noun.common:ウミ 。:symbol:。", "⠀⠀⠉⠷⠲"},
+        CellCase{"空:noun.common:ソラ 。:symbol:。 ^^雲:noun.common:クモ", "⠺⠑⠲⠀⠀⠀⠀⠩⠾"},
+        CellCase{"空:noun.common:ソラ 。:symbol:。 ^雲:noun.common:クモ", "⠺⠑⠲⠀⠀⠩⠾"},
+        CellCase{"^^^a:noun.proper:-", "⠀⠀⠀⠰⠁"}),
+    cell_case_name);
+
+INSTANTIATE_TEST_SUITE_P(
+    Marks, CellRules,
+    ::testing::Values(
+        // Quotation marks are the second bracket pair; an ASCII quotation
+        // mark no phrase took closes.
+        CellCase{"“:symbol:- 本:noun.common:ホン ”:symbol:- と:particle:ト", "⠐⠶⠮⠴⠶⠂⠞"},
+        CellCase{"〝:symbol:- 本:noun.common:ホン 〟:symbol:-", "⠐⠶⠮⠴⠶⠂"},
+        CellCase{"本:noun.common:ホン \":symbol:-", "⠮⠴⠶⠂"},
+        // ＆ ＃ ＊ stand as words, a particle after them too; ％ attaches.
+        CellCase{"犬:noun.common:イヌ &:symbol:- 猫:noun.common:ネコ", "⠃⠍⠀⠰⠯⠀⠏⠪"},
+        CellCase{"#:symbol:- を:particle:ヲ", "⠰⠩⠀⠔"},
+        CellCase{"#:symbol:- 5:noun.numeral:- 番:noun.suffix.counter:バン", "⠰⠩⠼⠑⠐⠥⠴"},
+        CellCase{"5:noun.numeral:- %:symbol:-", "⠼⠑⠰⠏"},
+        // × multiplies letters and digits, touching them; alone it is the
+        // shape, a word.
+        CellCase{"a:noun.proper:- ×:symbol:- b:noun.proper:-", "⠰⠁⠰⠡⠂⠰⠃"},
+        CellCase{"2:noun.numeral:- ×:symbol:- 3:noun.numeral:-", "⠼⠃⠰⠡⠂⠼⠉"},
+        CellCase{"○:symbol:- ×:symbol:- 問題:noun.common:モンダイ", "⠠⠵⠂⠀⠰⠡⠂⠀⠾⠴⠐⠕⠃"},
+        // Small Greek letters: a run is one word; capitals stay masked.
+        CellCase{"πσςω:symbol:-", "⠏⠎⠎⠺"},
+        CellCase{"λ:symbol:- ^μ:symbol:-", "⠇⠀⠍"},
+        CellCase{"Ω:symbol:-", "⠿"},
+        // A mark that carries a meaning and has no cells is written by its
+        // name, a word of its own.
+        CellCase{"同上:noun.common:ドージョー ^〃:symbol:-", "⠐⠞⠒⠘⠺⠒⠀⠊⠅⠐⠳⠩"},
+        CellCase{"〵:symbol:-", "⠩⠎⠐⠳⠟⠴⠀⠳⠕"}),
+    cell_case_name);
+
+// Normalisation: one form for each mark and kana before the analysis.
+TEST(Normalisation, SpellsOutIterationMarksAndFoldsForms) {
+    struct Case {
+        const char* text;
+        const char* normalised;
+    } cases[] = {
+        // ゝ ヽ repeat the kana before without its voicing mark, ゞ ヾ with it.
+        {"こゝろ", "こころ"}, {"づゝ", "づつ"}, {"ヅヽ", "ヅツ"}, {"ぱゝ", "ぱは"},
+        {"ふゞ", "ふぶ"}, {"ぶゞ", "ぶぶ"}, {"ウヾ", "ウヴ"},
+        // 〻 is 々.
+        {"各〻", "各々"}, {"〻", "〻"},
+        // Old kana in modern kana, also with the voicing mark apart.
+        {"ゐる", "いる"}, {"ヱビス", "エビス"}, {"ワ゛イン", "ヴァイン"}, {"ヺ", "ヴォ"}, {"ヰ\u3099", "ヴィ"},
+        // A voicing mark apart joins a kana that takes it, else it goes.
+        {"か\u3099", "が"}, {"ハ\u309A", "パ"}, {"ト\u309A", "ト"}, {"あ゛", "あ"},
+        // A wave after kana draws the sound out; between numbers it is a range.
+        {"ふにゃ～", "ふにゃー"}, {"3～5", "3\u301C5"},
+        // A small katakana vowel after hiragana: ー after an お or う sound,
+        // else full size; small kana that make a sound stay.
+        {"おとゥ", "おとー"}, {"ねェ", "ねえ"}, {"ちぇっ", "ちぇっ"}, {"ファン", "ファン"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(translate::utf8(translate::normalize(translate::decode_utf8(c.text)).chars), c.normalised) << c.text;
+}
+INSTANTIATE_TEST_SUITE_P(
+    ContextReadings, StageRules,
+    ::testing::Values(
+        // A weekday alone in brackets after a date; a kanji in brackets
+        // that is no weekday keeps its reading.
+        StageCase{"8:noun.numeral:- 日:noun.suffix.counter:ニチ (:symbol:- 木:noun.suffix:キ ):symbol:-",
+                  "ヨーカ(モク)", ""},
+        StageCase{"(:symbol:- 株:noun.common:カブ ):symbol:-", "(カブ)", ""},
+        // 上 and 下 after a count or an adverb of degree are nouns; after a
+        // noun, suffixes.
+        StageCase{"二:noun.numeral:ニ 段:noun.suffix.counter:ダン 下:noun.suffix:カ", "2ダンシタ", ""},
+        StageCase{"一番:noun.adverbial:イチバン 上:noun.suffix:ジョウ:ジョー", "イチバン ウエ", ""},
+        StageCase{"制度:noun.common:セイド 上:noun.suffix:ジョウ:ジョー", "セイドジョー", ""},
+        // 下 as a prefix: シタ before a word, シモ before a number.
+        StageCase{"下:prefix:シモ 調べ:noun.common:シラベ", "シタシラベ", ""},
+        StageCase{"下:prefix:シモ 2:noun.numeral:- 桁:noun.suffix.counter:ケタ", "シモ2ケタ", ""},
+        // 今 before an adverb of time is イマ; before other words コン.
+        StageCase{"今:prefix:コン さっき:noun.adverbial:サッキ", "イマサッキ", ""},
+        StageCase{"今:prefix:コン 世紀:noun.suffix.counter:セイキ:セーキ", "コンセイキ", ""},
+        // 等 closing a list with や is ナド; after one noun, トー.
+        StageCase{"本:noun.common:ホン や:particle:ヤ 雑誌:noun.common:ザッシ 等:noun.suffix:トウ:トー",
+                  "ホンヤ ザッシナド", ""},
+        StageCase{"一:noun.numeral:イチ 等:noun.suffix:トウ:トー", "1トー", ""},
+        // The ウ音便 said long: verbs before て or た, adjectives' stems
+        // before う; 言う stays イウ, a verb before another word keeps ウ.
+        StageCase{"笑う:verb:ワラウ::笑う た:aux:タ", "ワロータ", ""},
+        StageCase{"吸う:verb:スウ::吸う て:particle:テ", "スーテ", ""},
+        StageCase{"言う:verb:ユウ::言う て:particle:テ", "イウテ", ""},
+        StageCase{"吸う:verb:スウ::吸う 時:noun.common:トキ", "スウ トキ", ""},
+        StageCase{"寒:adjective:サム::寒い う:aux:ウ", "サムー", ""},
+        StageCase{"美し:adjective:ウツクシ::美しい う:aux:ウ", "ウツクシュー", ""},
+        // 大 before a native word is オオ, before a Sino-Japanese one ダイ.
+        StageCase{"大:prefix:ダイ 鍋:noun.common:ナベ::::native", "オオナベ", ""},
+        StageCase{"大:prefix:ダイ 事件:noun.common:ジケン::::sino", "ダイジケン", ""}),
     case_name);
 
 TEST(DictionaryLayouts, IpadicFeaturesMapIntoTheTokenRecord) {
@@ -171,6 +290,10 @@ TEST(Cells, KanaComeFromTheCellTableAndTheTwoCellReadings) {
         {U"ガ", {dots("5"), dots("16")}}, {U"パ", {dots("6"), dots("136")}}, {U"キャ", {dots("4"), dots("16")}},
         {U"ジョ", {dots("45"), dots("2456")}}, {U"ヴ", {dots("5"), dots("14")}}, {U"ァ", {dots("1")}},
         {U"ティ", {dots("4"), dots("1235")}},  {U"が", {dots("5"), dots("16")}}, {U"漢", {translate::kMasked}},
+        // A small vowel after a kana of the イ row is its contracted sound;
+        // ヂェ is written ジェ.
+        {U"ヒァ", {dots("4"), dots("136")}},   {U"キォ", {dots("4"), dots("246")}},
+        {U"ヂェ", {dots("45"), dots("12456")}}, {U"スェ", {dots("1456"), dots("124")}},
     };
     for (const KanaCase& c : cases) {
         std::vector<uint8_t> got;
