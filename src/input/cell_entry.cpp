@@ -148,7 +148,7 @@ void enter_cell(EditorState& st) {
         return;
     }
     if (mark == '*' || mark == '-') {
-        st.session.command_code = mark;
+        st.session.command_code = static_cast<unsigned char>(mark);
         return;
     }
     if (mark != ' ' && !any_dot(st)) return;

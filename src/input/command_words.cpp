@@ -45,7 +45,7 @@ void copy_to_clipboard(EditorState& st) {
 void decode_command_letter(EditorState& st) {
     const CommandRow* row = find_command(st.tables.commands, st.session.input_line[1]);
     if (!row) return;
-    if (row->code != 0) st.session.command_code = row->code;
+    if (row->code != 0) st.session.command_code = static_cast<unsigned char>(row->code);
     if (row->on_decode) row->on_decode(st, st.session.input_line);
 }
 

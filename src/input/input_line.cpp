@@ -1,6 +1,7 @@
 // The input line processor: consumes a typed line step by step, appends
 // cells and newlines to the work file, keeps the position, and echoes each
 // cell's kana under the numeric, foreign-letter and voicing rules.
+#include <cstddef>
 #include <cstring>
 
 #include "input/input.h"
@@ -14,7 +15,7 @@ void set_kana(EditorState& st, const char* glyph) {
     st.session.cell_kana[2] = '\0';
 }
 
-const char* full_width(int index) { return FULL_WIDTH_TABLE + 2 * index; }
+const char* full_width(int index) { return FULL_WIDTH_TABLE + 2 * static_cast<ptrdiff_t>(index); }
 
 // The echo rules: what the console shows for the cell may differ from the
 // cell's own glyph; the work file never sees any of this.
@@ -126,7 +127,7 @@ bool step(EditorState& st, bool& was_clipboard) {
     if (st.session.cell_output == 0) {
         char c = line[0];
         if (c == '\0' || c == '<' || c == '>' || c == '*') {
-            st.session.command_code = c;
+            st.session.command_code = static_cast<unsigned char>(c);
             st.session.rejected = false;
             return false;
         }

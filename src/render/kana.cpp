@@ -2,6 +2,7 @@
 // glyph that the cell table gives it, and letters after the foreign-letter
 // indicator, inside a foreign quotation or after the numeric indicator
 // become full-width capitals or digits.
+#include <cstddef>
 #include <cstring>
 
 #include "render/render.h"
@@ -41,7 +42,7 @@ namespace {
 // cell lies inside the display line.
 void put_full_width(Session& session, size_t display_length, size_t index, int entry) {
     if (2 * index + 2 > display_length) return;
-    std::memcpy(session.display_line + 2 * index, FULL_WIDTH_TABLE + 2 * entry, 2);
+    std::memcpy(session.display_line + 2 * index, FULL_WIDTH_TABLE + 2 * static_cast<ptrdiff_t>(entry), 2);
 }
 
 // The run that follows the indicator at `found`.

@@ -108,7 +108,7 @@ int read_session_marker(const EditorState& st, SessionMarker& m) {
     std::string text;
     char block[4096];
     ssize_t n = 0;
-    while (text.size() < 16 * FILE_NAME_SIZE) {
+    while (text.size() < 16 * static_cast<size_t>(FILE_NAME_SIZE)) {
         n = ::read(fd, block, sizeof block);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
