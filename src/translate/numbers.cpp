@@ -327,6 +327,124 @@ bool ten_minutes(UnitContext& c) {
     return true;
 }
 
+// The length of the numeral's reading at the start of `r` (イチ, イッ of
+// 一), 0 when the reading does not begin with one of them.
+size_t numeral_reading_at(char32_t numeral, std::u32string_view r) {
+    static const WordList& readings = word_list("numeral-readings");
+    const std::vector<std::u32string>* e = readings.find(std::u32string(1, numeral));
+    if (!e) return 0;
+    for (size_t k = 1; k < e->size(); ++k)
+        if (r.size() > (*e)[k].size() && r.compare(0, (*e)[k].size(), (*e)[k]) == 0) return (*e)[k].size();
+    return 0;
+}
+
+bool word_numeral(char32_t c) { return (kanji_digit(c) >= 1 || c == U'十'); }
+
+// The reading `r` cut at the numerals that begin its parts (the surface
+// positions `starts`): for each part its digits and the rest of its
+// reading.  Empty when the reading does not go with the numerals.
+std::vector<std::pair<std::u32string, std::u32string>> numeral_parts(std::u32string_view s, const std::vector<size_t>& starts,
+                                                                     std::u32string_view r) {
+    std::vector<std::pair<std::u32string, std::u32string>> parts;
+    size_t rpos = 0;
+    for (size_t p = 0; p < starts.size(); ++p) {
+        size_t len = numeral_reading_at(s[starts[p]], r.substr(rpos));
+        if (len == 0) return {};
+        rpos += len;
+        size_t end = r.size();
+        if (p + 1 < starts.size()) {
+            end = std::u32string::npos;
+            for (size_t q = rpos + 1; q < r.size() && end == std::u32string::npos; ++q)
+                if (numeral_reading_at(s[starts[p + 1]], r.substr(q)) != 0) end = q;
+            if (end == std::u32string::npos) return {};
+        }
+        if (end == rpos) return {};
+        int v = s[starts[p]] == U'十' ? 10 : kanji_digit(s[starts[p]]);
+        parts.emplace_back(u32(std::to_string(v)), std::u32string(r.substr(rpos, end - rpos)));
+        rpos = end;
+    }
+    return parts;
+}
+
+// A common noun that begins with a kanji numeral read in its number sense
+// (一流 イチリュー, 三塁打, 一神教 イッシンキョー, 第一人者) is written with the
+// digit and the rest of its reading (⠼1リュー, ダイ⠼1ニンシャ); one that
+// pairs numerals with words (一汁一菜, 五臓六腑) is a word for each pair
+// (⠼1ジュー ⠼1サイ).  Words whose number sense is gone keep their kana.
+bool numeral_in_word(UnitContext& c) {
+    const Token& t = c.t();
+    std::u32string_view s = t.surface;
+    if (t.entry >= 0 || t.pos() != Pos::Noun || t.kind() != Kind::Common || s.size() < 2 || !all_of(s, is_word_char))
+        return false;
+    static const WordList& lost = word_list("numeral-sense-lost");
+    if (lost.contains(s)) return false;
+    size_t head = s[0] == U'第' ? 1 : 0;
+    // The numerals that begin a part: the head, and each later one that
+    // has a word of its own before it and a kanji after it.
+    std::vector<size_t> starts;
+    for (size_t k = head; k + 1 < s.size(); ++k) {
+        if (!word_numeral(s[k]) || is_numeral_char(s[k + 1]) || !is_kanji(s[k + 1])) continue;
+        if (k > head && (k < head + 2 || is_numeral_char(s[k - 1]))) continue;
+        starts.push_back(k);
+    }
+    if (starts.empty() || starts[0] != head || braille_reading(t).empty()) return false;
+    // The reading as a dictionary word has it (compounds already split).
+    word_unit(c, t);
+    Unit& u = c.out.back();
+    if (u.pieces.empty() || u.pieces[0].kind != Piece::Kana) return true;
+    std::u32string first = u.pieces[0].text;
+    if (head > 0 && first.compare(0, 2, U"ダイ") != 0) return true;
+    first.erase(0, 2 * head);
+    if (u.pieces.size() == 1) {
+        auto parts = numeral_parts(s, starts, first);
+        if (parts.empty()) return true;
+        Unit whole = std::move(u);
+        c.out.pop_back();
+        for (size_t p = 0; p < parts.size(); ++p) {
+            Unit w = unit_of(NOUN, t);
+            w.tok = &t;
+            w.cls = whole.cls;
+            size_t src = t.begin + starts[p];
+            if (p > 0) {
+                w.space_before = false;
+                w.begin = src;
+            } else if (head > 0) {
+                w.pieces.push_back(kana_piece(U"ダイ", t.begin));
+            }
+            w.pieces.push_back(number_piece(parts[p].first, src));
+            w.pieces.push_back(kana_piece(parts[p].second, src + 1));
+            w.mora = 3;
+            w.full = true;
+            c.out.push_back(std::move(w));
+        }
+        return true;
+    }
+    // A compound the reading rules split: the numeral at its head, and one
+    // at the head of a later part.
+    std::vector<Piece> pieces;
+    size_t next = 0;
+    for (size_t k = 0; k < u.pieces.size(); ++k) {
+        Piece p = u.pieces[k];
+        std::u32string text = k == 0 ? first : p.text;
+        size_t len = next < starts.size() && p.kind == Piece::Kana ? numeral_reading_at(s[starts[next]], text) : 0;
+        if (len == 0) {
+            if (k == 0) return true;
+            pieces.push_back(std::move(p));
+            continue;
+        }
+        if (k == 0 && head > 0) pieces.push_back(kana_piece(U"ダイ", p.src));
+        int v = s[starts[next]] == U'十' ? 10 : kanji_digit(s[starts[next]]);
+        Piece num = number_piece(u32(std::to_string(v)), p.src);
+        num.blanks_before = p.blanks_before;
+        if (k == 0 && head > 0) num.blanks_before = 0;
+        pieces.push_back(std::move(num));
+        pieces.push_back(kana_piece(text.substr(len), p.src));
+        ++next;
+    }
+    u.pieces = std::move(pieces);
+    return true;
+}
+
 // Names of months (四月, 十二月) are numbers with the counter ガツ.
 bool month_name(UnitContext& c) {
     const Token& t = c.t();

@@ -95,6 +95,26 @@ INSTANTIATE_TEST_SUITE_P(
     case_name);
 
 INSTANTIATE_TEST_SUITE_P(
+    NumeralsInWords, StageRules,
+    ::testing::Values(
+        // A numeral that counts or orders at the head of a word is a digit,
+        // the rest of the reading after it (the doubled consonant dropped);
+        // numerals paired with words make a word each.
+        StageCase{"二塁手:noun.common:ニルイシュ", "2ルイシュ", ""},
+        StageCase{"一神論:noun.common:イッシンロン", "1シンロン", ""},
+        StageCase{"第一走者:noun.common:ダイイチソウシャ:ダイイチソーシャ", "ダイ1ソーシャ", ""},
+        StageCase{"三寒四温:noun.common:サンカンシオン", "3カン 4オン", "noun-after-noun"},
+        // Number sense gone, a native reading, a name, an adverbial noun:
+        // kana as the dictionary reads it.
+        StageCase{"一般:noun.common:イッパン", "イッパン", ""},
+        StageCase{"十字路:noun.common:ジュウジロ:ジュージロ", "ジュージロ", ""},
+        StageCase{"一喜一憂:noun.common:イッキイチユウ:イッキイチユー", "イッキイチユー", ""},
+        StageCase{"七草:noun.common:ナナクサ", "ナナクサ", ""},
+        StageCase{"九州:noun.proper.place:キュウシュウ:キューシュー", "キューシュー", ""},
+        StageCase{"一時:noun.adverbial:イチジ", "イチジ", ""}),
+    case_name);
+
+INSTANTIATE_TEST_SUITE_P(
     KanaWords, StageRules,
     ::testing::Values(
         // A sound the analyser cut in two, a word cut where none begins, a
