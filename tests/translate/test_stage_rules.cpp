@@ -115,6 +115,19 @@ INSTANTIATE_TEST_SUITE_P(
     case_name);
 
 INSTANTIATE_TEST_SUITE_P(
+    LatinLetters, StageRules,
+    ::testing::Values(
+        // The period of an abbreviation ends the word: a particle after it
+        // stands apart; before digits it touches them.
+        StageCase{"etc:noun.proper:- .:noun:- を:particle:ヲ", "etc. ヲ", "after-latin"},
+        StageCase{"Fig:noun.proper:- .:noun:- ^2:noun.numeral:-", "Fig. 2", ""},
+        StageCase{"p:noun.proper:- .:noun:- 5:noun.numeral:-", "p.5", ""},
+        // Letters after a slash or × go on in the same word.
+        StageCase{"TCP:noun.proper:- /:noun:- IP:noun.proper:-", "TCP/IP", ""},
+        StageCase{"x×y:noun.proper:- と:particle:ト", "x×y ト", "after-latin"}),
+    case_name);
+
+INSTANTIATE_TEST_SUITE_P(
     KanaWords, StageRules,
     ::testing::Values(
         // A sound the analyser cut in two, a word cut where none begins, a
