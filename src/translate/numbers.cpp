@@ -107,7 +107,9 @@ Number collect_number(UnitContext& c) {
         char32_t ch = a.surface[0];
         bool digits_before = is_digit(cur->back());
         bool digits_after = all_of(tk[j + 1].surface, is_digit);
-        if (ch == U',' && digits_before && digits_after && tk[j + 1].surface.size() == 3) {
+        // A comma between numbers is written inside the number (1,000;
+        // 一，二 as ⠼1,2), like the separator of thousands.
+        if (ch == U',') {
             *cur += U',';
         } else if (ch == U'.' && digits_before && digits_after) {
             *cur += U'.';
@@ -203,7 +205,14 @@ void number_units(UnitContext& c, const Number& num) {
         if (all_of(alt, [](char32_t ch) { return is_digit(ch) || ch == U',' || ch == U'.'; })) {
             all += alt;
         } else {
-            for (const Group& g : numeral_groups(alt)) all += u32(g.digits);
+            // Kanji numerals between the separators, each by its value.
+            for (size_t k = 0; k <= alt.size();) {
+                size_t e = alt.find_first_of(U",.", k);
+                if (e == std::u32string::npos) e = alt.size();
+                for (const Group& g : numeral_groups(std::u32string_view(alt).substr(k, e - k))) all += u32(g.digits);
+                if (e < alt.size()) all += alt[e];
+                k = e + 1;
+            }
         }
     }
     c.out.push_back(number_unit(t, all));
@@ -219,6 +228,15 @@ std::u32string counter_reading(UnitContext& c, const Number& num) {
     if (counter->surface == U"分" && num.next + 2 < c.n() && c.tk()[num.next + 1].surface == U"の" &&
         token_is_numeral(c.tk()[num.next + 2]))
         return U"ブン";
+    // 分 as a tenth (ブ): after 割 (3割5分), and before the words that
+    // it divides (4分音符, 5分袖).
+    if (counter->surface == U"分" || counter->surface == U"分の") {
+        static const WordList& tenths = word_list("bu-before");
+        const Token* after = c.touching_after(num.next);
+        bool of = counter->surface.size() == 2;  // the analyser's 分の
+        if ((c.i > 0 && c.tk()[c.i - 1].surface == U"割") || (!of && after && tenths.contains(after->surface)))
+            return of ? U"ブノ" : U"ブ";
+    }
     std::string last;
     if (num.single) {
         if (num.groups.back().unit.empty()) last = num.groups.back().digits;

@@ -86,6 +86,13 @@ INSTANTIATE_TEST_SUITE_P(
         StageCase{"二:noun.numeral:ニ 、:symbol:、 三:noun.numeral:サン 人:noun.suffix.counter:ニン", "2⠼3ニン", ""},
         StageCase{"1:noun.numeral:- ,:symbol:- 000:noun.numeral:-", "1,000", ""},
         StageCase{"3:noun.numeral:- .:symbol:- 5:noun.numeral:-", "3.5", ""},
+        // A comma between numbers stays inside the number, kanji numerals too.
+        StageCase{"一:noun.numeral:イチ ,:symbol:- 二:noun.numeral:ニ", "1,2", ""},
+        // 分 is a tenth after 割 and before what it divides, else minutes.
+        StageCase{"3:noun.numeral:- 割:noun.suffix.counter:ワリ 5:noun.numeral:- 分:noun.suffix.counter:フン", "3ワリ 5ブ",
+                  ""},
+        StageCase{"8:noun.numeral:- 分:noun.suffix.counter:フン 休符:noun.common:キュウフ:キューフ", "8ブ キューフ", ""},
+        StageCase{"5:noun.numeral:- 分:noun.suffix.counter:フン", "5フン", ""},
         // 十分 before a word of time is ten minutes; 数 and 何 make the
         // number indefinite, in kana.
         StageCase{"十分:noun.adverbial:ジュウブン:ジューブン 後:noun.suffix:ゴ", "10プンゴ", ""},
