@@ -416,12 +416,12 @@ bool numeral_in_word(UnitContext& c) {
     if (u.pieces.size() == 1) {
         auto parts = numeral_parts(s, starts, first);
         if (parts.empty()) return true;
-        Unit whole = std::move(u);
         c.out.pop_back();
         for (size_t p = 0; p < parts.size(); ++p) {
-            Unit w = unit_of(NOUN, t);
+            // A word that begins with a number: apart from the word before
+            // it (ツミ ⠼1トー), what follows by the rules after a number.
+            Unit w = unit_of(NUMBER, t);
             w.tok = &t;
-            w.cls = whole.cls;
             size_t src = t.begin + starts[p];
             if (p > 0) {
                 w.space_before = false;
@@ -460,6 +460,7 @@ bool numeral_in_word(UnitContext& c) {
         ++next;
     }
     u.pieces = std::move(pieces);
+    u.cls = NUMBER;
     return true;
 }
 

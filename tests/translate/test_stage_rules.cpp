@@ -110,7 +110,11 @@ INSTANTIATE_TEST_SUITE_P(
         StageCase{"二塁手:noun.common:ニルイシュ", "2ルイシュ", ""},
         StageCase{"一神論:noun.common:イッシンロン", "1シンロン", ""},
         StageCase{"第一走者:noun.common:ダイイチソウシャ:ダイイチソーシャ", "ダイ1ソーシャ", ""},
-        StageCase{"三寒四温:noun.common:サンカンシオン", "3カン 4オン", "noun-after-noun"},
+        StageCase{"三寒四温:noun.common:サンカンシオン", "3カン 4オン", "number-at-hand"},
+        // A word that begins with a number begins a word; what it names
+        // after it is a word of its own.
+        StageCase{"罪:noun.common:ツミ 一等:noun.common:イットウ:イットー", "ツミ 1トー", "number-at-hand"},
+        StageCase{"三面:noun.common:サンメン 広告:noun.common:コウコク:コーコク", "3メン コーコク", ""},
         // Number sense gone, a native reading, a name, an adverbial noun:
         // kana as the dictionary reads it.
         StageCase{"一般:noun.common:イッパン", "イッパン", ""},
