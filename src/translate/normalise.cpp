@@ -100,6 +100,20 @@ char32_t repeated_kana(char32_t c, char32_t prev) {
     return hira ? k - 0x60 : k;
 }
 
+// A Latin letter with an accent as the letter without it (café is written
+// cafe, Tōkyō Tokyo); 0 for any other character.
+char32_t unaccented(char32_t c) {
+    static constexpr std::u32string_view latin1 =  // U+00C0-U+00FF
+        U"AAAAAA?CEEEEIIII?NOOOOO?OUUUUY??aaaaaa?ceeeeiiii?nooooo?ouuuuy?y";
+    static constexpr std::u32string_view extended =  // U+0100-U+017F
+        U"AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIi??JjKk?LlLlLlLlLlNnNnNnn??OoOoOo??RrRrRrSsSsSsSsTtTtTtUuUuUuUu"
+        U"UuUuWwYyYZzZzZzs";
+    char32_t b = 0;
+    if (c >= 0xC0 && c <= 0xFF) b = latin1[c - 0xC0];
+    else if (c >= 0x100 && c <= 0x17F) b = extended[c - 0x100];
+    return b == U'?' ? 0 : b;
+}
+
 // Full width to ASCII, half-width kana to full width (a half-width voicing
 // mark joins the kana before it), iteration marks spelled out.  False when
 // the character is gone.
@@ -116,6 +130,11 @@ bool fold(char32_t& c, Text& t) {
         return false;
     } else if (c == U'゛' || c == U'゜') {
         return false;
+    } else if (char32_t b = unaccented(c)) {
+        c = b;
+    } else if (c >= 0x300 && c <= 0x36F && !t.chars.empty() && is_letter(t.chars.back())) {
+        return false;  // a combining accent over a letter
+
     } else if (c == U'ゝ' || c == U'ゞ' || c == U'ヽ' || c == U'ヾ') {
         c = repeated_kana(c, t.chars.empty() ? 0 : t.chars.back());
     }
