@@ -143,6 +143,9 @@ bool day_of_month(UnitContext& c, const Number& num) {
     // date; 三日目 is ミッカメ).
     bool suffixed = after && (class_of(*after) == SUFFIX || class_of(*after) == COUNTER);
     if (suffixed && d == "1") kana.clear();
+    // Nor after a word of a whole span (丸1日, 満1日): a day counted.
+    static const WordList& spans = word_list("whole-span-before-day");
+    if (d == "1" && c.i > 0 && !t.space_before && spans.contains(c.tk()[c.i - 1].surface)) kana.clear();
     // Not before a count (1日3回): a rate per day.
     if (after && token_is_numeral(*after)) kana.clear();
     // The end of a range (3～5日) is counted like its start.

@@ -81,6 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         StageCase{"1:noun.numeral:- 日:noun.suffix.counter:ニチ 3:noun.numeral:- 回:noun.suffix.counter:カイ",
                   "1ニチ 3カイ", ""},
         StageCase{"二:noun.numeral:ニ 人:noun.suffix.counter:ニン", "フタリ", ""},
+        StageCase{"丸:noun.common:マル 一:noun.numeral:イチ 日:noun.suffix.counter:ニチ", "マル 1ニチ", ""},
         StageCase{"四月:noun.common:シガツ", "4ガツ", ""},
         // Alternatives, separators and decimal points.
         StageCase{"二:noun.numeral:ニ 、:symbol:、 三:noun.numeral:サン 人:noun.suffix.counter:ニン", "2⠼3ニン", ""},
