@@ -277,6 +277,20 @@ bool indefinite_number(UnitContext& c) {
         vague_end = j < n && tk[j].surface == U"数" && !tk[j].space_before;
     }
     if (!vague_start && !vague_end) return false;
+    std::u32string numeral;
+    size_t end = i;
+    for (; !vague_start && tk[end].surface != U"数"; ++end) numeral += tk[end].surface;
+    std::vector<Group> groups = numeral_groups(numeral);
+    if (!vague_start && groups.size() == 1 && groups[0].unit.empty()) {
+        // The number first (十数, 二十数): its digits, then 数 in kana
+        // (⠼10スーニン).
+        size_t j = end;
+        Unit u = number_unit(t, u32(groups[0].digits));
+        u.pieces.push_back(kana_piece(braille_reading(tk[j]), tk[j].begin));
+        c.out.push_back(std::move(u));
+        c.i = j;
+        return true;
+    }
     static const WordList& after_nan = word_list("after-nan");
     Unit u = unit_of(NOUN, t);
     u.tok = &t;

@@ -99,7 +99,9 @@ INSTANTIATE_TEST_SUITE_P(
         StageCase{"十分:noun.adverbial:ジュウブン:ジューブン 後:noun.suffix:ゴ", "10プンゴ", ""},
         StageCase{"十分:noun.adverbial:ジュウブン:ジューブン", "ジューブン", ""},
         StageCase{"何:noun.common:ナン 百:noun.numeral:ヒャク", "ナンビャク", ""},
-        StageCase{"数:noun.common:スウ 十:noun.numeral:ジュウ", "スウジュウ", ""}),
+        StageCase{"数:noun.common:スウ 十:noun.numeral:ジュウ", "スウジュウ", ""},
+        StageCase{"二:noun.numeral:ニ 十:noun.numeral:ジュウ 数:noun.numeral:スウ:スー 人:noun.suffix.counter:ニン",
+                  "20スーニン", ""}),
     case_name);
 
 INSTANTIATE_TEST_SUITE_P(
