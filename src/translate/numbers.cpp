@@ -374,6 +374,7 @@ size_t numeral_reading_at(char32_t numeral, std::u32string_view r) {
 }
 
 bool word_numeral(char32_t c) { return (kanji_digit(c) >= 1 || c == U'十'); }
+std::u32string digits_of(char32_t numeral) { return u32(std::to_string(numeral == U'十' ? 10 : kanji_digit(numeral))); }
 
 // The reading `r` cut at the numerals that begin its parts (the surface
 // positions `starts`): for each part its digits and the rest of its
@@ -394,8 +395,7 @@ std::vector<std::pair<std::u32string, std::u32string>> numeral_parts(std::u32str
             if (end == std::u32string::npos) return {};
         }
         if (end == rpos) return {};
-        int v = s[starts[p]] == U'十' ? 10 : kanji_digit(s[starts[p]]);
-        parts.emplace_back(u32(std::to_string(v)), std::u32string(r.substr(rpos, end - rpos)));
+        parts.emplace_back(digits_of(s[starts[p]]), std::u32string(r.substr(rpos, end - rpos)));
         rpos = end;
     }
     return parts;
@@ -468,8 +468,7 @@ bool numeral_in_word(UnitContext& c) {
             continue;
         }
         if (k == 0 && head > 0) pieces.push_back(kana_piece(U"ダイ", p.src));
-        int v = s[starts[next]] == U'十' ? 10 : kanji_digit(s[starts[next]]);
-        Piece num = number_piece(u32(std::to_string(v)), p.src);
+        Piece num = number_piece(digits_of(s[starts[next]]), p.src);
         num.blanks_before = p.blanks_before;
         if (k == 0 && head > 0) num.blanks_before = 0;
         pieces.push_back(std::move(num));
