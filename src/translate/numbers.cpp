@@ -411,8 +411,10 @@ bool numeral_in_word(UnitContext& c) {
     std::u32string_view s = t.surface;
     if (t.entry >= 0 || t.pos() != Pos::Noun || t.kind() != Kind::Common || s.size() < 2 || !all_of(s, is_word_char))
         return false;
+    // The word, or the word it begins with (一般人, 一緒くた).
     static const WordList& lost = word_list("numeral-sense-lost");
-    if (lost.contains(s)) return false;
+    for (size_t k = s.size(); k >= 2; --k)
+        if (lost.contains(s.substr(0, k))) return false;
     size_t head = s[0] == U'第' ? 1 : 0;
     // The numerals that begin a part: the head, and each later one that
     // has a word of its own before it and a kanji after it.

@@ -121,6 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Number sense gone, a native reading, a name, an adverbial noun:
         // kana as the dictionary reads it.
         StageCase{"一般:noun.common:イッパン", "イッパン", ""},
+        StageCase{"一般論:noun.common:イッパンロン", "イッパンロン", ""},
         StageCase{"十字路:noun.common:ジュウジロ:ジュージロ", "ジュージロ", ""},
         StageCase{"一喜一憂:noun.common:イッキイチユウ:イッキイチユー", "イッキイチユー", ""},
         StageCase{"七草:noun.common:ナナクサ", "ナナクサ", ""},
