@@ -482,6 +482,25 @@ bool numeral_in_word(UnitContext& c) {
     return true;
 }
 
+// A word of three kanji or more that ends in 一 read イチ, the first of
+// its kind (世界一, 日本一), ends in the digit: セカイ⠼1.
+bool first_of_its_kind(UnitContext& c) {
+    const Token& t = c.t();
+    std::u32string_view s = t.surface;
+    if (t.entry >= 0 || t.pos() != Pos::Noun || (t.kind() != Kind::Common && t.kind() != Kind::Adverbial) || s.size() < 3 ||
+        s.back() != U'一' || !all_of(s, is_kanji) || is_numeral_char(s[s.size() - 2]))
+        return false;
+    std::u32string r = braille_reading(t);
+    if (r.size() < 4 || r.compare(r.size() - 2, 2, U"イチ") != 0) return false;
+    Unit u = unit_of(NOUN, t);
+    u.tok = &t;
+    u.pieces.push_back(kana_piece(r.substr(0, r.size() - 2), t.begin));
+    u.pieces.push_back(number_piece(U"1", t.begin + s.size() - 1));
+    fill_size(u, s);
+    c.out.push_back(std::move(u));
+    return true;
+}
+
 // Names of months (四月, 十二月) are numbers with the counter ガツ.
 bool month_name(UnitContext& c) {
     const Token& t = c.t();

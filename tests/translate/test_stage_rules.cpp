@@ -120,6 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
         StageCase{"三面:noun.common:サンメン 広告:noun.common:コウコク:コーコク", "3メン コーコク", ""},
         // Number sense gone, a native reading, a name, an adverbial noun:
         // kana as the dictionary reads it.
+        StageCase{"世界一:noun.adverbial:セカイイチ", "セカイ1", ""},
+        StageCase{"唯一:noun.common:ユイイツ", "ユイイツ", ""},
         StageCase{"一般:noun.common:イッパン", "イッパン", ""},
         StageCase{"一般論:noun.common:イッパンロン", "イッパンロン", ""},
         StageCase{"十字路:noun.common:ジュウジロ:ジュージロ", "ジュージロ", ""},
