@@ -501,6 +501,43 @@ bool first_of_its_kind(UnitContext& c) {
     return true;
 }
 
+// Kanji numerals and 世 right after a name in katakana are the number of
+// a sovereign (チャールズ一世, ⠼1セイ), whatever the dictionary takes them for.
+// The dictionary may hold the name and the number as one word (エリザベス二世).
+bool regnal_number(UnitContext& c) {
+    const Token& t = c.t();
+    std::u32string_view whole = t.surface;
+    size_t name = 0;
+    while (name < whole.size() && is_kata(whole[name])) ++name;
+    std::u32string_view s = whole.substr(name);
+    if (t.entry >= 0 || s.size() < 2 || s.back() != U'世' ||
+        !all_of(s.substr(0, s.size() - 1), [](char32_t ch) { return is_numeral_char(ch) && !is_digit(ch); }))
+        return false;
+    if (name > 0) {
+        if (t.kind() != Kind::Proper) return false;
+        Unit n = unit_of(PERSON, t);
+        n.tok = &t;
+        add_reading(n, whole.substr(0, name), t.begin);
+        fill_size(n, whole.substr(0, name));
+        c.out.push_back(std::move(n));
+    } else {
+        const Token* before = c.i > 0 && !t.space_before ? &c.tk()[c.i - 1] : nullptr;
+        if (!before || before->kind() != Kind::Proper || !all_of(before->surface, is_kata)) return false;
+    }
+    Unit u = unit_of(NUMBER, t);
+    u.space_before = name == 0 && t.space_before;
+    u.begin = t.begin + name;
+    u.tok = &t;
+    std::u32string digits;
+    for (const Group& g : numeral_groups(s.substr(0, s.size() - 1))) digits += u32(g.digits);
+    u.pieces.push_back(number_piece(digits, u.begin));
+    u.pieces.push_back(kana_piece(U"セイ", t.begin + whole.size() - 1));
+    u.mora = 3;
+    u.full = true;
+    c.out.push_back(std::move(u));
+    return true;
+}
+
 // Names of months (四月, 十二月) are numbers with the counter ガツ.
 bool month_name(UnitContext& c) {
     const Token& t = c.t();

@@ -141,6 +141,7 @@ bool ten_minutes(UnitContext& c);
 bool month_name(UnitContext& c);
 bool numeral_in_word(UnitContext& c);
 bool first_of_its_kind(UnitContext& c);
+bool regnal_number(UnitContext& c);
 bool weekday_in_list(UnitContext& c);
 bool lone_u_lengthens(UnitContext& c);
 bool latin_letters(UnitContext& c);

@@ -121,6 +121,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Number sense gone, a native reading, a name, an adverbial noun:
         // kana as the dictionary reads it.
         StageCase{"世界一:noun.adverbial:セカイイチ", "セカイ1", ""},
+        // The number of a sovereign after a name in katakana, also when the
+        // dictionary takes it for a given name or holds it with the name.
+        StageCase{"ヘンリー:noun.proper.person:ヘンリー 一世:noun.proper.person.given:カズヨ", "ヘンリー 1セイ",
+                  "number-at-hand"},
+        StageCase{"ジョージ三世:noun.proper.person:ジョージサンセイ", "ジョージ 3セイ", "number-at-hand"},
+        StageCase{"山田:noun.proper.person.surname:ヤマダ 一世:noun.proper.person.given:カズヨ", "ヤマダ カズヨ", ""},
         StageCase{"唯一:noun.common:ユイイツ", "ユイイツ", ""},
         StageCase{"一般:noun.common:イッパン", "イッパン", ""},
         StageCase{"一般論:noun.common:イッパンロン", "イッパンロン", ""},
