@@ -2,6 +2,9 @@
 
 #include <iconv.h>
 
+#include <cstring>
+#include <unordered_map>
+
 #include "platform/iconv_loop.h"
 
 namespace {
@@ -12,17 +15,14 @@ bool is_ascii(const char* text) {
     return true;
 }
 
-// One conversion for the life of the program: messages are converted
-// often, and opening a conversion costs far more than running it.
+// One conversion for the life of the program: opening a conversion costs
+// far more than running it.
 iconv_t to_cp932() {
     static const iconv_t cd = iconv_open("CP932", "UTF-8");
     return cd;
 }
 
-}  // namespace
-
-std::string own_text(const char* utf8) {
-    if (is_ascii(utf8)) return utf8;
+std::string convert(const char* utf8) {
     iconv_t cd = to_cp932();
     std::string out;
     if (cd == reinterpret_cast<iconv_t>(-1)) return out;
@@ -38,4 +38,27 @@ std::string own_text(const char* utf8) {
     }
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
     return out;
+}
+
+// The conversions made, by the address of the text: messages are literals
+// and are written again and again (an echo on every line).  An entry
+// counts only while the text at its address is still the same.
+struct Converted {
+    std::string utf8, cp932;
+};
+constexpr size_t MOST_KEPT = 512;
+
+}  // namespace
+
+const std::string& own_text(const char* utf8) {
+    static std::unordered_map<const char*, Converted> kept;
+    static std::string ascii;
+    if (is_ascii(utf8)) return ascii = utf8;
+    auto found = kept.find(utf8);
+    if (found != kept.end() && found->second.utf8 == utf8) return found->second.cp932;
+    if (kept.size() >= MOST_KEPT) kept.clear();
+    Converted& entry = kept[utf8];
+    entry.utf8 = utf8;
+    entry.cp932 = convert(utf8);
+    return entry.cp932;
 }

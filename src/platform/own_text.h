@@ -6,7 +6,7 @@
 
 #include <string>
 
-// The CP932 form of a text of the sources.  ASCII text comes back as it
-// is; a character that CP932 lacks (none of the sources' texts has one) is
-// dropped.
-std::string own_text(const char* utf8);
+// The CP932 form of a text of the sources, good until the next call.
+// ASCII text comes back as it is; a character that CP932 lacks (none of
+// the sources' texts has one) is dropped.
+const std::string& own_text(const char* utf8);
