@@ -187,4 +187,25 @@ TEST(Document, DocumentDiffers) {
     EXPECT_EQ(file_exists(t.st, t.dir.file("nothing").c_str()), 0);
 }
 
+// Comparing and copying read the files through buffers of their own: the
+// line being typed, the cut text and the display line stay as they were.
+TEST(Document, ComparingAndCopyingLeaveTheSessionsLinesAlone) {
+    TestEditor t;
+    t.open(document_bytes({"AB", "CD"}, true));
+    t.input("-s");
+    copy_text(t.st.session.cut_text, INPUT_LINE_SIZE, "XY");
+    copy_text(t.st.session.display_line, DISPLAY_LINE_SIZE, "ZZ");
+    EXPECT_EQ(document_differs(t.st, t.st.files.document, t.st.files.work), 0);
+    TextStream* copy = t.st.files.streams.open(t.dir.file("copy").c_str(), "w+");
+    write_header(t.st, copy);
+    t.st.files.work->rewind();
+    read_header_line(t.st.files.work);
+    EXPECT_TRUE(copy_stream(t.st, t.st.files.work, copy));
+    t.st.files.streams.close(copy);
+    EXPECT_EQ(read_file(t.dir.file("copy")), document_bytes({"AB", "CD"}, true));
+    EXPECT_STREQ(t.st.session.input_line, "-s");
+    EXPECT_STREQ(t.st.session.cut_text, "XY");
+    EXPECT_STREQ(t.st.session.display_line, "ZZ");
+}
+
 }  // namespace
