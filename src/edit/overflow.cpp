@@ -11,7 +11,8 @@ void check_overflow(EditorState& st) {
     int in_page = 0;
     int pages = 0;
     int overflows = 0;
-    while (st.files.work->gets(st.session.input_line, INPUT_LINE_SIZE)) {
+    char line[INPUT_LINE_SIZE];
+    while (st.files.work->gets(line, INPUT_LINE_SIZE)) {
         if (++in_page == st.session.lines_per_page) {
             in_page = 0;
             ++pages;
@@ -19,9 +20,9 @@ void check_overflow(EditorState& st) {
         // The length counts the line end; a line of exactly `columns` cells
         // and its line end does not overflow, nor does one that runs past
         // the margin with blanks only.
-        int length = static_cast<int>(std::strlen(st.session.input_line));
+        int length = static_cast<int>(std::strlen(line));
         if (length <= st.session.columns) continue;
-        const unsigned char* p = reinterpret_cast<const unsigned char*>(st.session.input_line) + st.session.columns;
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(line) + st.session.columns;
         while (*p == ' ') ++p;
         if (*p >= '!' && *p <= 0x7F) {
             ++overflows;

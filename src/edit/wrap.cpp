@@ -26,13 +26,14 @@ void wrap_word(EditorState& st) {
     st.session.display_line[0] = '\0';
     scratch->puts(read_header_line(st.files.work).c_str());
 
+    char line[INPUT_LINE_SIZE];
     bool held = false;
-    while (st.files.work->gets(st.session.input_line, INPUT_LINE_SIZE)) {
+    while (st.files.work->gets(line, INPUT_LINE_SIZE)) {
         if (--st.session.wrapped_line == 0) {
             held = true;
             break;
         }
-        scratch->puts(st.session.input_line);
+        scratch->puts(line);
     }
     if (!held) {
         // The recorded line is gone (lines were deleted since): there is
@@ -41,15 +42,15 @@ void wrap_word(EditorState& st) {
         st.files.streams.close(scratch);
         return;
     }
-    char* newline = std::strchr(st.session.input_line, '\n');
-    char* space = newline ? std::strrchr(st.session.input_line, ' ') : nullptr;
+    char* newline = std::strchr(line, '\n');
+    char* space = newline ? std::strrchr(line, ' ') : nullptr;
     if (!newline || !space) {
         st.files.streams.close(scratch);
         return;
     }
     *newline = '\0';
     *space = '\0';
-    scratch->printf("%s \n%s", st.session.input_line, space + 1);
+    scratch->printf("%s \n%s", line, space + 1);
     bool copied = copy_stream(st, st.files.work, scratch);
 
     if (!copied) {
