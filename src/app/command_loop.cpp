@@ -21,9 +21,7 @@ void warn_unsaved(EditorState& st) {
 
 // Moves the text behind position `from` of the input line into the
 // pending commands.
-void keep_pending(EditorState& st, const char* from) {
-    copy_text(st.session.pending_commands, INPUT_LINE_SIZE, from);
-}
+void keep_pending(EditorState& st, const char* from) { copy_text(st.session.pending_commands, INPUT_LINE_SIZE, from); }
 
 }  // namespace
 

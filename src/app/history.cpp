@@ -65,4 +65,3 @@ void history_io(EditorState& st, char mode) {
     if (!replace_own_file(st.files.history_name, absolute_name(st.files.document_name)))
         report_error(st, st.files.history_name, "書き込めませんでした", errno);
 }
-

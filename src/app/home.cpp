@@ -113,4 +113,3 @@ std::string editor_home(EditorState& st, const std::string& program_dir, bool ma
     }
     return dir + "/";
 }
-

@@ -39,8 +39,9 @@ void report_translation_hint(EditorState& st) {
     if (text.size() >= 4 && text.compare(text.size() - 4, 4, ".bse") == 0) return;
     // The names are the file system's bytes, and are written as they are.
     std::string command = "kiv --translate -o " + stem + ".bse " + text;
-    console_write_error(st.console,
-                        "kiv: " + error_text_from_utf8(st.console, "テキストを点訳して点字文書にするには: ") + command + "\n");
+    console_write_error(
+        st.console,
+        "kiv: " + error_text_from_utf8(st.console, "テキストを点訳して点字文書にするには: ") + command + "\n");
 }
 
 // Opens the document, or creates it when it does not exist.  False, with
@@ -153,4 +154,3 @@ int open_document(EditorState& st) {
     if (status != 0) unlock_document(st);
     return status;
 }
-

@@ -103,4 +103,3 @@ bool settle_console(EditorState& st) {
     }
     return true;
 }
-

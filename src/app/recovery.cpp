@@ -150,7 +150,8 @@ void sync_work_file(EditorState& st) {
     }
     if (!ok) {
         // Said once: the disk is failing, and every wait would say it again.
-        if (!st.files.sync_failure_reported) report_error(st, st.files.work_name, "ディスクに書き込めませんでした", error);
+        if (!st.files.sync_failure_reported)
+            report_error(st, st.files.work_name, "ディスクに書き込めませんでした", error);
         st.files.sync_failure_reported = true;
         return;
     }

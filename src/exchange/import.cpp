@@ -409,7 +409,8 @@ void import_text(EditorState& st) {
 
     long before = work_size(st);
     convert_text(st);
-    bool source_failed = st.files.import_source->read_failed() || st.files.import_source->saw_nul() || ending_signal() != 0;
+    bool source_failed = st.files.import_source->read_failed() || st.files.import_source->saw_nul() ||
+                         ending_signal() != 0;
     if (st.files.import_source->saw_nul()) report_error(st, st.files.exchange_name, "NUL を含むため読み込めません");
     st.files.streams.close(st.files.import_source);
     flush_all(st);

@@ -47,8 +47,7 @@ void insert_cell_separators(EditorState& st) {
             continue;
         }
         if (is_dot_digit(first)) {
-            bool cut = (st.session.entry_order > 0 && second < first) ||
-                       (st.session.entry_order < 0 && second > first);
+            bool cut = (st.session.entry_order > 0 && second < first) || (st.session.entry_order < 0 && second > first);
             // A separator that would make the line outgrow its buffer is not
             // put now; the next step, with the front of the line consumed,
             // puts it.

@@ -119,4 +119,3 @@ std::string utf8_to_cp932(const std::string& text) {
 }
 
 std::string within_cp932(const std::string& text) { return cp932_to_utf8(utf8_to_cp932(text)); }
-

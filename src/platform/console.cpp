@@ -17,7 +17,6 @@ bool names_utf8(const char* charset) {
 
 }  // namespace
 
-
 const char* unknown_encoding_setting() {
     const char* setting = std::getenv("KIV_ENCODING");
     if (!setting || !*setting || names_utf8(setting) || strcasecmp(setting, "cp932") == 0) return nullptr;
@@ -53,7 +52,6 @@ ConsoleEncoding choose_console_encoding() { return chosen_encoding(false); }
 ConsoleEncoding choose_help_encoding() { return chosen_encoding(true); }
 
 ConsoleEncoding choose_error_encoding() { return chosen_encoding(true); }
-
 
 void console_write_raw(Console& con, const char* bytes) {
     if (con.capture) {

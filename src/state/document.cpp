@@ -142,7 +142,8 @@ void restore_work_file(EditorState& st, long size) {
     // Cut after the old stream is closed: whatever its last flush wrote
     // goes as well.  A cut can only fail on a broken disk; the recount that
     // follows every restore then counts what the file holds.
-    if (::ftruncate(st.files.work->fd(), size) != 0) report_error(st, st.files.work_name, "元の長さに戻せませんでした", errno);
+    if (::ftruncate(st.files.work->fd(), size) != 0)
+        report_error(st, st.files.work_name, "元の長さに戻せませんでした", errno);
     st.files.work->seek_end();
 }
 

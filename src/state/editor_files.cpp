@@ -17,9 +17,15 @@
 
 bool is_editor_file(const EditorState& st, const char* name) {
     if (name[0] == '\0') return false;
-    const char* own[] = {st.files.work_name,         st.files.scratch_name,           st.files.abbreviation_scratch_name,
-                         st.files.cell_table_name,   st.files.substitution_name,      st.files.import_name,
-                         st.files.history_name,      st.files.abbreviation_table_name, st.files.marker_name};
+    const char* own[] = {st.files.work_name,
+                         st.files.scratch_name,
+                         st.files.abbreviation_scratch_name,
+                         st.files.cell_table_name,
+                         st.files.substitution_name,
+                         st.files.import_name,
+                         st.files.history_name,
+                         st.files.abbreviation_table_name,
+                         st.files.marker_name};
     for (const char* file : own) {
         if (same_file(name, file)) return true;
     }
@@ -151,10 +157,10 @@ bool can_open_document(EditorState& st, const char* name) {
 void close_all_files(EditorState& st) {
     // Each stream is closed on its own first, so that its last writes are
     // flushed; then whatever else is open goes, every handle cleared.
-    std::initializer_list<TextStream**> handles = {&st.files.cell_table,         &st.files.substitution_table,
-                                                   &st.files.import_table,       &st.files.abbreviation_table,
-                                                   &st.files.document,           &st.files.work,
-                                                   &st.files.exchange,           &st.files.import_source};
+    std::initializer_list<TextStream**> handles = {&st.files.cell_table,   &st.files.substitution_table,
+                                                   &st.files.import_table, &st.files.abbreviation_table,
+                                                   &st.files.document,     &st.files.work,
+                                                   &st.files.exchange,     &st.files.import_source};
     for (TextStream** h : handles) st.files.streams.close(*h);
     st.files.streams.close_all(handles);
     unlock_document(st);

@@ -137,7 +137,8 @@ void mark_session(EditorState& st) {
     m.path = resolve_path(st.files.document_name);
     bool seen = state_of(st.files.document->fd(), m.document);
     st.files.document_seen = seen ? m.document : FileState();
-    bool ok = m.path[0] == '/' && state_of(st.files.work->fd(), m.work) && seen && replace_own_file(st.files.marker_name, marker_text(m));
+    bool ok = m.path[0] == '/' && state_of(st.files.work->fd(), m.work) && seen &&
+              replace_own_file(st.files.marker_name, marker_text(m));
     if (!ok) report_error(st, st.files.marker_name, "作業の記録を書けませんでした", errno);
 }
 

@@ -166,8 +166,7 @@ void browse_step(EditorState& st, const Command& command) {
         }
     }
 
-    while (st.files.work->gets(st.session.input_line, INPUT_LINE_SIZE)) {
-    }
+    while (st.files.work->gets(st.session.input_line, INPUT_LINE_SIZE)) {}
     st.session.input_line[0] = '\0';
     recount(st);
     if (b != 0) --b;

@@ -81,8 +81,7 @@ void show_lines(EditorState& st, const Command& shown) {
     if (page_form) {
         bool more = true;
         if (skip < 0) {
-            while (st.files.work->gets(st.session.input_line, INPUT_LINE_SIZE)) {
-            }
+            while (st.files.work->gets(st.session.input_line, INPUT_LINE_SIZE)) {}
             more = false;
         }
         for (long long dropped = 0; more && dropped < skip; ++dropped) {
@@ -103,8 +102,7 @@ void show_lines(EditorState& st, const Command& shown) {
     }
 
     // Read through to the end of the work file without showing anything.
-    while (st.files.work->gets(st.session.input_line, INPUT_LINE_SIZE)) {
-    }
+    while (st.files.work->gets(st.session.input_line, INPUT_LINE_SIZE)) {}
     st.session.input_line[0] = '\0';
     recount(st);
     if (st.session.column == 0) say(st, "(End Of File)");
