@@ -172,6 +172,50 @@ int dependent_verb(const Pair& p) {
     return n;
 }
 
+// ---- set phrases kept whole
+
+const Token* token_after(const Pair& p) {
+    size_t k = p.prev + 2;
+    return k < p.units.size() ? p.units[k].tok : nullptr;
+}
+
+// して of a set phrase (イマニシテ, ローセズシテ, ソレダカラシテ) is no verb
+// "do" but part of the particle: it attaches after に (not after the stem
+// of an adjectival noun: シズカニ シテ), after から and after ず.
+int shite_of_a_phrase(const Pair& p) {
+    const Token *a = p.a.tok, *b = p.b.tok, *next = token_after(p);
+    if (!a || !b || b->surface != U"し" || b->base != "する" || !next || next->surface != U"て" || p.b.space_before)
+        return kNotMine;
+    if (a->surface == U"から" && p.a.cls == PARTICLE) return 0;
+    if (a->surface == U"ず" && p.a.cls == AUX) return 0;
+    if (a->surface != U"に" || p.a.cls != PARTICLE) return kNotMine;
+    const Unit* w = p.before_a();
+    if (!w || !w->tok) return kNotMine;
+    Kind k = w->tok->kind();
+    bool noun = nounish(w->cls) && (k == Kind::Common || k == Kind::Adverbial || k == Kind::Proper);
+    return noun || w->cls == COUNTER ? 0 : kNotMine;
+}
+
+// この or その and a noun of their list make one adverb (コノタビ,
+// ソノクセ); not うち before の (ソノ ウチノ ヒトリ).
+int demonstrative_adverb(const Pair& p) {
+    static const WordList& nouns = word_list("adverbs-after-demonstrative");
+    const Token *a = p.a.tok, *b = p.b.tok;
+    if (!a || !b || (a->surface != U"この" && a->surface != U"その") || !nouns.contains(b->surface)) return kNotMine;
+    const Token* next = token_after(p);
+    if (next && next->surface == U"の" && !next->space_before) return kNotMine;
+    return 0;
+}
+
+// A noun and なく right after it make one adverb (クマナク, ココロオキナク);
+// after a noun that takes the adjective ない (モンダイ ナク) the analyser
+// gives the auxiliary, which stays apart.
+int noun_nakute_adverb(const Pair& p) {
+    const Token *a = p.a.tok, *b = p.b.tok;
+    if (!a || !b || p.b.cls != ADJ || b->base != "ない" || b->surface != U"なく") return kNotMine;
+    return p.a.cls == NOUN && a->kind() == Kind::Common ? 0 : kNotMine;
+}
+
 // A compound verb (書き始める) is one word.
 int compound_verb(const Pair& p) {
     return (p.b.cls == VERB || p.b.cls == ADJ) && (p.a.cls == VERB || p.a.cls == VERB_DEP) && p.a.tok &&
@@ -267,9 +311,12 @@ constexpr BlankRule kBlankRules[] = {
     {"after-latin", after_latin},                          // letters then particles, counters, nouns
     {"particle-attaches", particle_attaches},              // 本を
     {"auxiliary", auxiliary},                              // 行きます, but ゴザイマス, デ アル, サムク ナイ
+    {"demonstrative-adverb", demonstrative_adverb},        // コノタビ, ソノクセ
     {"formal-noun", formal_noun},                          // 見る こと
     {"dependent-verb", dependent_verb},                    // 読んで いる, 読みすぎる
-    {"compound-verb", compound_verb},                      // 書き始める
+    {"compound-verb", compound_verb},
+    {"shite-of-a-phrase", shite_of_a_phrase},              // イマニシテ, ローセズシテ
+    {"noun-nakute-adverb", noun_nakute_adverb},            // クマナク                      // 書き始める
     {"geographic-word", geographic_word},                  // イズ ハントー
     {"suffix-after-count", suffix_after_count},            // ⠼18サイ ミマン
     {"suffix-attaches", suffix_attaches},                  // 東京都, タナカ サン

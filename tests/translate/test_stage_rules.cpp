@@ -61,7 +61,26 @@ INSTANTIATE_TEST_SUITE_P(
         StageCase{"富士:noun.proper.place:フジ 山:noun.suffix:サン", "フジサン", "suffix-attaches"},
         // Marks: two blanks after 。, a blank in the text kept.
         StageCase{"来た:verb:キタ 。:symbol:。 ^次:noun.common:ツギ", "キタ。 ツギ", "after-mark"},
-        StageCase{"「:symbol:「 本:noun.common:ホン 」:symbol:」 と:particle:ト", "「ホン」ト", "after-closing-mark"}),
+        StageCase{"「:symbol:「 本:noun.common:ホン 」:symbol:」 と:particle:ト", "「ホン」ト", "after-closing-mark"},
+        // して of a set phrase attaches after に, ず and から; after the stem
+        // of an adjectival noun it is the verb, apart.
+        StageCase{"一瞬:noun.adverbial:イッシュン に:particle:ニ し:verb:シ::する:cont て:particle:テ", "イッシュンニシテ",
+                  "particle-attaches"},
+        StageCase{"戦わ:verb:タタカワ::戦う ず:aux:ズ::ぬ し:verb:シ::する:cont", "タタカワズ シ", "otherwise-apart"},
+        StageCase{"戦わ:verb:タタカワ::戦う ず:aux:ズ::ぬ し:verb:シ::する:cont て:particle:テ 勝つ:verb:カツ",
+                  "タタカワズシテ カツ", "otherwise-apart"},
+        StageCase{"静か:noun:シズカ に:particle:ニ し:verb:シ::する:cont て:particle:テ", "シズカニ シテ", ""},
+        StageCase{"顔:noun.common:カオ から:particle:カラ し:verb:シ::する:cont て:particle:テ", "カオカラシテ", ""},
+        // この, その and a noun of their list are one adverb; other nouns,
+        // and うち before の, stand apart.
+        StageCase{"その:other:ソノ 都度:noun.dependent:ツド", "ソノツド", "demonstrative-adverb"},
+        StageCase{"この:other:コノ 程:noun.adverbial:ホド", "コノホド", "demonstrative-adverb"},
+        StageCase{"その:other:ソノ ため:noun.dependent:タメ", "ソノ タメ", "formal-noun"},
+        StageCase{"その:other:ソノ うち:noun.dependent:ウチ の:particle:ノ", "ソノ ウチノ", ""},
+        // A common noun and なく make an adverb; the auxiliary after a noun
+        // that takes ない stands apart.
+        StageCase{"止めど:noun.common:トメド なく:adjective:ナク::ない", "トメドナク", "noun-nakute-adverb"},
+        StageCase{"問題:noun.nai-stem:モンダイ なく:aux:ナク::ない", "モンダイ ナク", "auxiliary"}),
     case_name);
 
 INSTANTIATE_TEST_SUITE_P(
