@@ -112,6 +112,35 @@ int said_twice(const Pair& p) {
 
 // ---- prefixes, letters, particles and auxiliaries
 
+// A one-kanji prefix stands apart from a name (コ イケガミ, シン
+// トーキョー) and from a compound (シン ジコクヒョー, ヒ ジンドーテキ), and
+// one of status, time or negation from any word of three morae or more
+// (キュー リクグン, モト フクソーリ: the second prefix joins).  禁 is a
+// noun to the analyser but a prefix all the same (キン テンサイ).
+int prefix_apart(const Pair& p) {
+    static const WordList& apart = word_list("prefixes-apart");
+    const Token* a = p.a.tok;
+    if (!a || a->surface.size() != 1 || !is_kanji(a->surface[0])) return kNotMine;
+    bool listed = apart.contains(a->surface);
+    if (p.a.cls != PREFIX && !(listed && p.a.cls == NOUN && kanji_word(p.b) && p.b.full)) return kNotMine;
+    Cls b = p.b.cls;
+    if (!nounish(b) && b != PREFIX) return kNotMine;
+    if (b == PLACE || b == PROPER || person(b)) return 1;
+    // The word after the prefix: b and the nouns and suffixes touching it.
+    int mora = 0;
+    size_t parts = 0;
+    for (size_t k = p.prev + 1; k < p.units.size(); ++k) {
+        const Unit& u = p.units[k];
+        bool part = nounish(u.cls) || u.cls == SUFFIX || u.cls == PREFIX;
+        if (!part || (k > p.prev + 1 && u.space_before)) break;
+        mora += u.mora;
+        ++parts;
+    }
+    bool compound = nounish(b) && (parts >= 2 || (p.b.tok && p.b.tok->surface.size() >= 3 && kanji_word(p.b)));
+    if (compound || (listed && mora >= 3)) return 1;
+    return kNotMine;
+}
+
 // A prefix attaches, but 約 stands apart from a number.
 int after_prefix(const Pair& p) {
     if (p.a.cls != PREFIX) return kNotMine;
@@ -307,6 +336,7 @@ constexpr BlankRule kBlankRules[] = {
     {"katakana-cut-up", katakana_cut_up},                  // ビュッ + フェ
     {"sou-of-the-look", sou_of_the_look},                  // 食べやすそう
     {"said-twice", said_twice},                            // まあまあ
+    {"prefix-apart", prefix_apart},                        // キュー リクグン, シン ジコクヒョー
     {"after-prefix", after_prefix},                        // お茶, but 約 ⠼3
     {"after-latin", after_latin},                          // letters then particles, counters, nouns
     {"particle-attaches", particle_attaches},              // 本を

@@ -80,7 +80,17 @@ INSTANTIATE_TEST_SUITE_P(
         // A common noun and なく make an adverb; the auxiliary after a noun
         // that takes ない stands apart.
         StageCase{"止めど:noun.common:トメド なく:adjective:ナク::ない", "トメドナク", "noun-nakute-adverb"},
-        StageCase{"問題:noun.nai-stem:モンダイ なく:aux:ナク::ない", "モンダイ ナク", "auxiliary"}),
+        StageCase{"問題:noun.nai-stem:モンダイ なく:aux:ナク::ない", "モンダイ ナク", "auxiliary"},
+        // One-kanji prefixes: a prefix of status apart from a word of three
+        // morae (the second prefix joins), any apart from a name or a
+        // compound, and joined to one word (the short rules' シンガッキ).
+        StageCase{"旧:prefix:キュウ:キュー 校舎:noun.common:コウシャ:コーシャ", "キュー コーシャ", "prefix-apart"},
+        StageCase{"元:prefix:モト 副:prefix:フク 総理:noun.common:ソウリ:ソーリ", "モト フクソーリ", "after-prefix"},
+        StageCase{"故:prefix:コ 池上:noun.proper.place:イケガミ", "コ イケガミ", "prefix-apart"},
+        StageCase{"新:prefix:シン 時刻:noun.common:ジコク 表:noun.suffix:ヒョウ:ヒョー", "シン ジコクヒョー", ""},
+        StageCase{"新:prefix:シン 学期:noun.common:ガッキ", "シンガッキ", "after-prefix"},
+        StageCase{"前:prefix:ゼン 日:noun.suffix:ジツ", "ゼンジツ", "after-prefix"},
+        StageCase{"禁:noun.common:キン 転載:noun.common:テンサイ", "キン テンサイ", "prefix-apart"}),
     case_name);
 
 INSTANTIATE_TEST_SUITE_P(
