@@ -2,6 +2,7 @@
 // braille sees one word, or read as particles where they are none.  Tokens
 // in, units out (or kana added to the unit before).
 #include "translate/kana.h"
+#include "translate/readings.h"
 #include "translate/text.h"
 #include "translate/units.h"
 
@@ -33,7 +34,54 @@ bool piece_of_word(const Token& x) {
             (x.pos() == Pos::Particle && x.surface == U"ん"));
 }
 
+// Two units of one token, cut after `cut` characters of its surface and
+// `rcut` of its reading: the first of class `first`, the rest `rest`.
+void two_units(UnitContext& c, const Token& t, const std::u32string& r, size_t cut, size_t rcut, Cls first, Cls rest) {
+    Unit u = unit_of(first, t);
+    u.tok = &t;
+    add_reading(u, r.substr(0, rcut), t.begin);
+    fill_size(u, t.surface.substr(0, cut));
+    c.out.push_back(std::move(u));
+    Unit v = unit_of(rest, t);
+    v.tok = &t;
+    v.begin = t.begin + cut;
+    v.space_before = false;
+    add_reading(v, r.substr(rcut), t.begin + cut);
+    fill_size(v, t.surface.substr(cut));
+    c.out.push_back(std::move(v));
+}
+
 }  // namespace
+
+// いう ending a word the analyser holds whole (そういう, こういう, the
+// particles とかいう, っていう) is the verb, a word of its own: ソー イウ,
+// タワートカ イウ.
+bool iu_stands_apart(UnitContext& c) {
+    const Token& t = c.t();
+    std::u32string_view s = t.surface;
+    bool holder = t.pos() == Pos::Other || (t.pos() == Pos::Particle && t.detail() == Detail::Phrase);
+    if (t.entry >= 0 || !holder || s.size() < 3 || s.substr(s.size() - 2) != U"いう" || !all_of(s, is_hira)) return false;
+    std::u32string r = braille_reading(t);
+    if (r.size() < 3 || r.substr(r.size() - 2) != U"イウ") return false;
+    two_units(c, t, r, s.size() - 2, r.size() - 2, t.pos() == Pos::Particle ? PARTICLE : OTHER, VERB);
+    return true;
+}
+
+// なくなる right after the く of an adjective or of たい is the adjective
+// ない and the verb なる, each a word (タベタク ナク ナル); elsewhere it is
+// the verb "be lost" (サイフガ ナクナル).
+bool naku_naru_after_ku(UnitContext& c) {
+    const Token& t = c.t();
+    const Token* before = c.i > 0 ? c.at(c.i - 1) : nullptr;
+    if (t.entry >= 0 || t.base != "なくなる" || t.surface.substr(0, 3) != U"なくな" || t.space_before || !before)
+        return false;
+    bool ku = (before->pos() == Pos::Adjective || before->pos() == Pos::AuxVerb) && !before->surface.empty() &&
+              before->surface.back() == U'く';
+    std::u32string r = braille_reading(t);
+    if (!ku || r.substr(0, 3) != U"ナクナ") return false;
+    two_units(c, t, r, 2, 2, ADJ, VERB);
+    return true;
+}
 
 // A word written in hiragana that the analyser cut into pieces it cannot
 // begin with (がっ + こう, べ + ん + きょう: a particle, an auxiliary or a

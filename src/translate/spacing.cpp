@@ -177,6 +177,10 @@ int auxiliary(const Pair& p) {
     if (apart.contains_utf8(p.base)) return 1;
     // である: ある after で stands apart, as after て.
     if (p.base == "ある" && p.a.tok && p.a.tok->surface == U"で") return 1;
+    // 話してない: ない after the て of a contracted ている is the adjective
+    // of the phrase, apart (ハナシテ ナイ).
+    if (p.base == "ない" && p.a.tok && p.a.tok->kind() == Kind::Dependent && (p.a.tok->base == "てる" || p.a.tok->base == "でる"))
+        return 1;
     return adjective_nai(p) ? 1 : 0;
 }
 
@@ -191,7 +195,10 @@ int dependent_verb(const Pair& p) {
                  (a.cls == VERB || a.cls == VERB_DEP || (a.cls == AUX && a.tok->pos() == Pos::AuxVerb));
     // お読み ください, ご覧 いただく: apart after お or ご and the
     // continuative form (起きなさい and お休みなさい are one word each).
-    bool honorific = honorific_verbs.contains_utf8(p.base) && p.before_a() && p.before_a()->cls == PREFIX;
+    // A verb of the list whose second field names a form keeps that form
+    // joined (オヨミ ナサレ, but オヤスミナサイ).
+    bool honorific = honorific_verbs.contains_utf8(p.base) && p.before_a() && p.before_a()->cls == PREFIX &&
+                     !(p.b.tok && honorific_verbs.field(u32(p.base), 1) == p.b.tok->surface);
     int n = renyo && !honorific ? 0 : 1;
     // すぎる makes one word with any stem (タカスギル, シズカスギル).
     if (any_stem.contains_utf8(p.base)) n = 0;

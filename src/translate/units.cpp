@@ -19,6 +19,8 @@ const UnitRule kUnitRules[] = {
     {"particle-said-twice", particle_said_twice},  // ははは: no particle, ハ as written
     {"indefinite-number", indefinite_number},      // 数十, 何百, 十数 in kana
     {"number", number},                            // numerals, with separators, alternatives, counters
+    {"iu-stands-apart", iu_stands_apart},          // そういう: ソー イウ
+    {"naku-naru-after-ku", naku_naru_after_ku},    // 食べたくなくなる: タベタク ナク ナル
     {"exceptions-entry", exceptions_entry},        // a surface of the exceptions table
     {"ten-minutes", ten_minutes},                  // 十分 before words of time
     {"month-name", month_name},                    // 四月: digits and ガツ

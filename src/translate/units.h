@@ -133,6 +133,8 @@ void guess_unit(UnitContext& c, const Token& t, std::u32string_view s, size_t be
 bool contextual_entry(UnitContext& c);
 bool hiragana_pieces(UnitContext& c);
 bool small_kana_goes_on(UnitContext& c);
+bool iu_stands_apart(UnitContext& c);
+bool naku_naru_after_ku(UnitContext& c);
 bool particle_said_twice(UnitContext& c);
 bool indefinite_number(UnitContext& c);
 bool number(UnitContext& c);

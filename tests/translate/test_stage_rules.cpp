@@ -90,7 +90,20 @@ INSTANTIATE_TEST_SUITE_P(
         StageCase{"新:prefix:シン 時刻:noun.common:ジコク 表:noun.suffix:ヒョウ:ヒョー", "シン ジコクヒョー", ""},
         StageCase{"新:prefix:シン 学期:noun.common:ガッキ", "シンガッキ", "after-prefix"},
         StageCase{"前:prefix:ゼン 日:noun.suffix:ジツ", "ゼンジツ", "after-prefix"},
-        StageCase{"禁:noun.common:キン 転載:noun.common:テンサイ", "キン テンサイ", "prefix-apart"}),
+        StageCase{"禁:noun.common:キン 転載:noun.common:テンサイ", "キン テンサイ", "prefix-apart"},
+        // いう that ends a word of the analyser is a verb apart; なくなる
+        // after く is ない and なる; ない after the て of ている apart;
+        // なさる apart after お and the stem, but for its form なさい.
+        StageCase{"ああいう:other:アアイウ:アーユウ 人:noun.common:ヒト", "アア イウ ヒト", ""},
+        StageCase{"犬:noun.common:イヌ とかいう:particle.phrase:トカイウ:トカユウ", "イヌトカ イウ", "otherwise-apart"},
+        StageCase{"行き:verb:イキ::行く:cont たく:aux:タク::たい なくなる:verb:ナクナル", "イキタク ナク ナル", ""},
+        StageCase{"鍵:noun.common:カギ が:particle:ガ なくなる:verb:ナクナル", "カギガ ナクナル", ""},
+        StageCase{"書い:verb:カイ::書く:linked て:verb.dependent:テ::てる ない:aux:ナイ", "カイテ ナイ", "auxiliary"},
+        StageCase{"書か:verb:カカ::書く ない:aux:ナイ", "カカナイ", "auxiliary"},
+        StageCase{"お:prefix:オ 書き:verb:カキ::書く:cont なされ:verb.dependent:ナサレ::なさる", "オカキ ナサレ",
+                  "dependent-verb"},
+        StageCase{"お:prefix:オ 書き:verb:カキ::書く:cont なさい:verb.dependent:ナサイ::なさる", "オカキナサイ",
+                  "dependent-verb"}),
     case_name);
 
 INSTANTIATE_TEST_SUITE_P(
