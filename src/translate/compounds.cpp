@@ -146,9 +146,13 @@ struct CutFinder {
     }
 
     std::u32string join(int pass, size_t p, size_t cut, std::u32string& left, std::u32string& right) {
-        // The units of the later passes are full ones of three morae or more.
-        if (pass > 0 && (mora_of(std::u32string_view(reading).substr(0, cut)) < 3 ||
-                         mora_of(std::u32string_view(reading).substr(cut)) < 3))
+        // The units of the later passes are full ones of three morae or
+        // more, or the two halves of a word of four kanji (ニホン ショキ:
+        // two kanji make a full unit).
+        bool halves = surface.size() == 4 && p == 2;
+        int least = halves ? 2 : 3;
+        if (pass > 0 && (mora_of(std::u32string_view(reading).substr(0, cut)) < least ||
+                         mora_of(std::u32string_view(reading).substr(cut)) < least))
             return {};
         if (!full_unit(surface.substr(0, p), left) || !full_unit(surface.substr(p), right)) return {};
         // Each part may be a compound of its own (関西 国際 空港).
@@ -255,6 +259,31 @@ void split_name_with_no(UnitContext& c, const Token& t, Cls, std::u32string& r) 
         if (!l.empty()) left = l;
     }
     r = left + U"ノ " + right;
+}
+
+// A word of authorship or title right after a personal name, last of the
+// nouns there (ハナコ ヤク, ホソカワ ダン, スズキ サク): a name suffix,
+// apart from the name, read as the list says when the analyser took it for
+// a name of its own.
+bool word_after_name(UnitContext& c) {
+    static const WordList& after_name = word_list("after-name-apart");
+    const Token& t = c.t();
+    const Token* before = c.i > 0 ? c.at(c.i - 1) : nullptr;
+    if (t.entry >= 0 || t.space_before || !before || before->entry >= 0 || !person(class_of(*before)) ||
+        !after_name.contains(t.surface))
+        return false;
+    const Token* next = c.touching_after(c.i);
+    if (next && next->pos() == Pos::Noun && next->kind() != Kind::Dependent) return false;
+    word_unit(c, t);
+    Unit& u = c.out.back();
+    u.cls = NAME_SUFFIX;
+    std::u32string r = after_name.field(t.surface, 1);
+    if (!r.empty()) {
+        u.pieces.clear();
+        u.pieces.push_back(kana_piece(r, t.begin));
+        fill_size(u, t.surface);
+    }
+    return true;
 }
 
 }  // namespace translate

@@ -315,8 +315,9 @@ int noun_after_noun(const Pair& p) {
     if (!nounish(b) || !(nounish(a) || a == SUFFIX || a == PLACE_SUFFIX || a == NAME_SUFFIX || a == LATIN))
         return kNotMine;
     if (a == SURNAME && person(b)) return 1;
-    // A title after a name (モリ センセイ, タナカ ブチョー).
-    if (person(a) && b == NOUN && kanji_word(p.b)) return 1;
+    // A title after a name (モリ センセイ, タナカ ブチョー); a noun of one
+    // or two morae joins it as in any compound (カガトビ).
+    if (person(a) && b == NOUN && kanji_word(p.b) && p.b.full) return 1;
     if (a == GIVEN && b == SURNAME) return 1;
     if (a == PLACE_SUFFIX && (b == PLACE || b == PROPER)) return 1;
     return p.compound();

@@ -27,6 +27,7 @@ const UnitRule kUnitRules[] = {
     {"weekday-in-list", weekday_in_list},          // 月・水・金
     {"lone-u-lengthens", lone_u_lengthens},        // あのう: a lone う after an お-row kana is ー
     {"latin-letters", latin_letters},              // a word or a phrase of Latin letters
+    {"word-after-name", word_after_name},          // 花子訳, 細川談: apart from the name
     {"dictionary-word", dictionary_word},          // any other word of kanji and kana
     {"long-vowel-marks", long_vowel_marks},        // ー alone
     {"marks", marks},                              // marks and the rest, one character at a time

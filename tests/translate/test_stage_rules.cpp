@@ -103,7 +103,17 @@ INSTANTIATE_TEST_SUITE_P(
         StageCase{"お:prefix:オ 書き:verb:カキ::書く:cont なされ:verb.dependent:ナサレ::なさる", "オカキ ナサレ",
                   "dependent-verb"},
         StageCase{"お:prefix:オ 書き:verb:カキ::書く:cont なさい:verb.dependent:ナサイ::なさる", "オカキナサイ",
-                  "dependent-verb"}),
+                  "dependent-verb"},
+        // Words of authorship after a personal name stand apart, read as
+        // such (作 サク, not the given name ツクル); after a common noun they
+        // join.
+        StageCase{"佐藤:noun.proper.person.surname:サトウ:サトー 談:noun.suffix:ダン", "サトー ダン", "suffix-attaches"},
+        StageCase{"山本:noun.proper.person.surname:ヤマモト 作:noun.proper.person.given:ツクル", "ヤマモト サク",
+                  "suffix-attaches"},
+        StageCase{"旅行:noun.common:リョコウ:リョコー 記:noun.suffix:キ", "リョコーキ", "suffix-attaches"},
+        // A title after a name stands apart; a noun of two morae joins.
+        StageCase{"森:noun.proper.person.surname:モリ 先生:noun.common:センセイ", "モリ センセイ", "noun-after-noun"},
+        StageCase{"森:noun.proper.person.surname:モリ 鳶:noun.common:トビ", "モリトビ", "noun-after-noun"}),
     case_name);
 
 INSTANTIATE_TEST_SUITE_P(
