@@ -238,27 +238,46 @@ void split_katakana_compound(UnitContext& c, const Token& t, Cls cls, std::u32st
     if (!split.empty()) r = split;
 }
 
-// A name with の inside (海の日, 勤労感謝の日): の is a particle and what
-// follows it a word of its own, when the reading ends in ノ and the reading
-// of that word (so not 天の川, アマノガワ).
+// A word the dictionary holds whole with a particle inside (海の日,
+// 狐の嫁入り, 気味が悪い, 気に入る): the particle ends a word and what
+// follows it is a word of its own, when the reading has the particle's kana
+// there and ends in the reading of that word (so not 天の川, アマノガワ).  A
+// name splits after の only; a common noun when what comes before has two
+// morae or more and what follows three (not 茶の間 チャノマ, 虎の巻
+// トラノマキ); a verb or adjective after が, の or に.
 void split_name_with_no(UnitContext& c, const Token& t, Cls, std::u32string& r) {
-    size_t no = t.kind() == Kind::Proper ? t.surface.find(U'の') : std::u32string_view::npos;
-    if (no == std::u32string_view::npos || no == 0 || no + 1 >= t.surface.size() ||
-        !all_of(t.surface.substr(0, no), is_kanji))
+    static const std::u32string particles = U"のがに";
+    bool proper = t.kind() == Kind::Proper;
+    bool common = t.pos() == Pos::Noun && t.kind() == Kind::Common;
+    bool inflected = t.pos() == Pos::Verb || t.pos() == Pos::Adjective;
+    if (t.entry >= 0 || !(proper || common || inflected)) return;
+    size_t no = std::u32string_view::npos;
+    for (size_t k = 1; k + 1 < t.surface.size() && no == std::u32string_view::npos; ++k)
+        if (particles.find(t.surface[k]) != std::u32string::npos && (!proper || t.surface[k] == U'の')) no = k;
+    if (no == std::u32string_view::npos || !all_of(t.surface.substr(0, no), is_kanji) || !is_kanji(t.surface[no + 1]))
         return;
     std::u32string raw = raw_reading(t);
-    std::u32string rraw;
-    std::u32string right = c.lexicon.single_word(t.surface.substr(no + 1), true, nullptr, &rraw);
-    if (right.empty() || raw.size() != r.size() || raw.size() <= rraw.size() + 1 || !ends(raw, rraw) ||
-        raw[raw.size() - rraw.size() - 1] != U'ノ')
-        return;
-    size_t cut = raw.size() - rraw.size() - 1;
+    if (raw.size() != r.size()) return;
+    char32_t kana = to_katakana(t.surface[no]);
+    // The cut: before the reading of the word after the particle, or (a
+    // verb whose stem reads otherwise alone: 入り, ハイリ) after the reading
+    // of the word before it.
+    std::u32string rraw, lraw;
+    std::u32string right = c.lexicon.single_word(t.surface.substr(no + 1), !inflected, nullptr, &rraw);
+    size_t cut = std::u32string::npos;
+    if (!right.empty() && raw.size() > rraw.size() + 1 && ends(raw, rraw) && raw[raw.size() - rraw.size() - 1] == kana)
+        cut = raw.size() - rraw.size() - 1;
+    else if (inflected && !c.lexicon.single_word(t.surface.substr(0, no), true, nullptr, &lraw).empty() &&
+             raw.size() > lraw.size() + 2 && starts(raw, lraw) && raw[lraw.size()] == kana)
+        cut = lraw.size();
+    if (cut == std::u32string::npos) return;
     std::u32string left = r.substr(0, cut);
+    if (common && (mora_of(left) < 2 || mora_of(std::u32string_view(r).substr(cut + 1)) < 3)) return;
     if (no >= 4) {
         std::u32string l = c.lexicon.split_compound(t.surface.substr(0, no), left, raw.substr(0, cut));
         if (!l.empty()) left = l;
     }
-    r = left + U"ノ " + right;
+    r = left + kana + U" " + r.substr(cut + 1);
 }
 
 // A word of authorship or title right after a personal name, last of the
