@@ -272,9 +272,13 @@ int geographic_word(const Pair& p) {
 }
 
 // A suffix of two kanji and three morae or more after a number and its
-// counter is a full unit (⠼18サイ ミマン, like イジョー).
+// counter is a full unit (⠼18サイ ミマン, like イジョー); so are the
+// one-kanji suffixes of "a little more or less" (⠼3ジカン ジャク).
 int suffix_after_count(const Pair& p) {
+    static const WordList& after_count = word_list("after-count-apart");
     const Unit& b = p.b;
+    if (b.cls == SUFFIX && p.a.cls == COUNTER && b.tok && b.tok->entry < 0 && after_count.contains(b.tok->surface))
+        return 1;
     return b.cls == SUFFIX && (p.a.cls == COUNTER || p.a.cls == NUMBER) && b.full && b.mora >= 3 && b.tok &&
                    b.tok->entry < 0 && b.tok->surface.size() >= 2 && kanji_word(b)
                ? p.compound()

@@ -113,7 +113,11 @@ INSTANTIATE_TEST_SUITE_P(
         StageCase{"旅行:noun.common:リョコウ:リョコー 記:noun.suffix:キ", "リョコーキ", "suffix-attaches"},
         // A title after a name stands apart; a noun of two morae joins.
         StageCase{"森:noun.proper.person.surname:モリ 先生:noun.common:センセイ", "モリ センセイ", "noun-after-noun"},
-        StageCase{"森:noun.proper.person.surname:モリ 鳶:noun.common:トビ", "モリトビ", "noun-after-noun"}),
+        StageCase{"森:noun.proper.person.surname:モリ 鳶:noun.common:トビ", "モリトビ", "noun-after-noun"},
+        // 強 and 弱 after a count stand apart; after a noun they join.
+        StageCase{"3:noun.numeral:- 時間:noun.suffix.counter:ジカン 弱:noun.suffix:ジャク", "3ジカン ジャク",
+                  "suffix-after-count"},
+        StageCase{"最:prefix:サイ 弱:noun.suffix:ジャク", "サイジャク", ""}),
     case_name);
 
 INSTANTIATE_TEST_SUITE_P(
