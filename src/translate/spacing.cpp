@@ -95,6 +95,23 @@ int katakana_cut_up(const Pair& p) {
     return a.unknown || b.unknown || a.surface.back() == U'ッ' || (p.a.cls == OTHER && p.b.cls == OTHER) ? 0 : kNotMine;
 }
 
+bool hiragana_token(const Unit& u) { return u.tok && !u.tok->surface.empty() && all_of(u.tok->surface, is_hira); }
+
+// A hiragana word the analyser cut at a small っ (ほら + っ, こっ + きり) or
+// after a long mark (すご + ー + い) is one word: a lone っ goes on with the
+// word before it, a word that ends in っ or ー with the kana after it.
+int cut_at_sokuon_or_long_mark(const Pair& p) {
+    if (!p.b.tok || p.b.space_before) return kNotMine;
+    std::u32string_view b = p.b.tok->surface;
+    if (b == U"っ" && p.a.tok && !p.a.tok->surface.empty() && is_kana(p.a.tok->surface.back())) return 0;
+    // The long mark alone is a unit of its own, with no token.
+    const Unit* w = p.before_a();
+    bool long_mark = !p.a.tok && p.a.pieces.size() == 1 && p.a.pieces[0].text == U"ー" && w && hiragana_token(*w);
+    if (long_mark) return b.size() == 1 && is_hira(b[0]) ? 0 : kNotMine;
+    if (!p.a.tok || p.a.tok->surface.empty()) return kNotMine;
+    return p.a.tok->surface.back() == U'っ' && hiragana_token(p.a) && hiragana_token(p.b) ? 0 : kNotMine;
+}
+
 // そう taken for the adverb right after an inflected word (食べ + やす +
 // そう) is the stem そう of the look of it.
 int sou_of_the_look(const Pair& p) {
@@ -346,6 +363,7 @@ constexpr BlankRule kBlankRules[] = {
     {"filler-in-two", filler_in_two},                      // え + えと
     {"letter-after-katakana", letter_after_katakana},      // ビタミンC
     {"katakana-cut-up", katakana_cut_up},                  // ビュッ + フェ
+    {"cut-at-sokuon-or-long-mark", cut_at_sokuon_or_long_mark},  // ホラッ, コッキリ, スゴーイ
     {"sou-of-the-look", sou_of_the_look},                  // 食べやすそう
     {"said-twice", said_twice},                            // まあまあ
     {"prefix-apart", prefix_apart},                        // キュー リクグン, シン ジコクヒョー

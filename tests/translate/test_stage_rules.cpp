@@ -159,6 +159,11 @@ INSTANTIATE_TEST_SUITE_P(
         StageCase{"がっ:aux:ガッ こう:noun.common:コウ", "ガッコー", ""},
         StageCase{"は:particle:ハ:ワ は:particle:ハ:ワ", "ハハ", ""},
         StageCase{"あの:other:アノ う:aux:ウ", "アノー", ""},
+        // A word cut at a small っ or after a long mark is one word.
+        StageCase{"ほら:other:ホラ っ:verb.dependent:ッ::く", "ホラッ", "cut-at-sokuon-or-long-mark"},
+        StageCase{"こっ:verb:コッ::こう きり:noun.dependent:キリ", "コッキリ", "cut-at-sokuon-or-long-mark"},
+        StageCase{"すご:adjective:スゴ::すごい ー:noun:- い:noun.common:イ", "スゴーイ", "cut-at-sokuon-or-long-mark"},
+        StageCase{"すご:adjective:スゴ::すごい ー:noun:- 本:noun.common:ホン", "スゴー ホン", "otherwise-apart"},
         // Weekdays in a list with ・ are read as such.
         StageCase{"月:noun.common:ツキ ・:symbol:・ 水:noun.common:ミズ", "ゲツ・ スイ", ""}),
     case_name);
