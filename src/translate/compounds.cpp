@@ -222,10 +222,43 @@ std::u32string Lexicon::split_katakana(std::u32string_view surface, uint32_t cut
     return result;
 }
 
+// The parts must both be nouns of the dictionary, full units of a
+// compound, whose readings make up the whole (so not with rendaku:
+// 立ち食いそば is no case, ソバ alone).
+std::u32string Lexicon::split_at_kanji(std::u32string_view surface, const std::u32string& reading,
+                                       const std::u32string& raw) {
+    std::u32string key(surface);
+    auto it = compound_cache_.find(key);
+    if (it != compound_cache_.end()) return it->second;
+    std::u32string result;
+    for (size_t p = 2; p + 2 <= surface.size() && result.empty() && raw.size() == reading.size(); ++p) {
+        if (!is_kana(surface[p - 1]) || !is_kanji(surface[p])) continue;
+        std::u32string lraw, rraw;
+        std::u32string left = single_word(surface.substr(0, p), true, nullptr, &lraw);
+        if (left.empty() || !starts(raw, lraw)) continue;
+        std::u32string right = single_word(surface.substr(p), true, nullptr, &rraw);
+        if (right.empty() || raw.size() != lraw.size() + rraw.size() || !ends(raw, rraw)) continue;
+        std::u32string_view l = std::u32string_view(reading).substr(0, lraw.size());
+        std::u32string_view r = std::u32string_view(reading).substr(lraw.size());
+        if (mora_of(l) < 3 || !full_unit(surface.substr(p), std::u32string(r))) continue;
+        result = std::u32string(l) + U" " + std::u32string(r);
+    }
+    compound_cache_[key] = result;
+    return result;
+}
+
 void split_kanji_compound(UnitContext& c, const Token& t, Cls cls, std::u32string& r) {
-    if (!nounish(cls) || t.surface.size() < 4 || !all_of(t.surface, is_kanji) ||
-        std::any_of(t.surface.begin(), t.surface.end(), is_numeral_char))
+    if (!nounish(cls) || t.surface.size() < 4 || std::any_of(t.surface.begin(), t.surface.end(), is_numeral_char))
         return;
+    if (!all_of(t.surface, is_kanji)) {
+        // Kana and kanji: the cut where the kana give way to kanji.
+        if (!all_of(t.surface, [](char32_t ch) { return is_kanji(ch) || is_kana(ch); }) || !is_kanji(t.surface.back()))
+            return;
+        const std::u32string* seen = c.lexicon.known_split(t.surface);
+        std::u32string split = seen ? *seen : c.lexicon.split_at_kanji(t.surface, r, raw_reading(t));
+        if (!split.empty()) r = split;
+        return;
+    }
     // The dictionary's reading is decoded only for a compound not seen before.
     const std::u32string* seen = c.lexicon.known_split(t.surface);
     std::u32string split = seen ? *seen : c.lexicon.split_compound(t.surface, r, raw_reading(t));

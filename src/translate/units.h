@@ -81,6 +81,10 @@ public:
     std::u32string split_compound(std::u32string_view surface, const std::u32string& reading,
                                   const std::u32string& raw);
     std::u32string split_katakana(std::u32string_view surface, uint32_t cuts);
+    // A compound of kana and kanji split where kana gives way to kanji
+    // (当たり 狂言, キリスト 教徒); "" to keep it whole.
+    std::u32string split_at_kanji(std::u32string_view surface, const std::u32string& reading,
+                                  const std::u32string& raw);
     // The split already worked out for a surface, if any.
     const std::u32string* known_split(std::u32string_view surface) const;
 
