@@ -259,6 +259,18 @@ void split_kanji_compound(UnitContext& c, const Token& t, Cls cls, std::u32strin
         if (!split.empty()) r = split;
         return;
     }
+    // Two kanji each said twice (奇奇怪怪, 正正堂堂): the halves, each
+    // reading said twice (キキ カイカイ).
+    std::u32string_view s = t.surface;
+    if (s.size() == 4 && s[0] == s[1] && s[2] == s[3] && s[0] != s[2]) {
+        for (size_t x = 1; 2 * x + 2 <= r.size(); ++x) {
+            size_t y = (r.size() - 2 * x) / 2;
+            if (2 * x + 2 * y != r.size() || r.compare(0, x, r, x, x) != 0 || r.compare(2 * x, y, r, 2 * x + y, y) != 0)
+                continue;
+            r.insert(2 * x, 1, U' ');
+            return;
+        }
+    }
     // The dictionary's reading is decoded only for a compound not seen before.
     const std::u32string* seen = c.lexicon.known_split(t.surface);
     std::u32string split = seen ? *seen : c.lexicon.split_compound(t.surface, r, raw_reading(t));

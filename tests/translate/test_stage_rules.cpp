@@ -117,7 +117,10 @@ INSTANTIATE_TEST_SUITE_P(
         // 強 and 弱 after a count stand apart; after a noun they join.
         StageCase{"3:noun.numeral:- 時間:noun.suffix.counter:ジカン 弱:noun.suffix:ジャク", "3ジカン ジャク",
                   "suffix-after-count"},
-        StageCase{"最:prefix:サイ 弱:noun.suffix:ジャク", "サイジャク", ""}),
+        StageCase{"最:prefix:サイ 弱:noun.suffix:ジャク", "サイジャク", ""},
+        // Two kanji each said twice: halves apart (no dictionary needed).
+        StageCase{"平平凡凡:noun.common:ヘイヘイボンボン", "ヘイヘイ ボンボン", ""},
+        StageCase{"正正堂堂:noun.common:セイセイドウドウ:セイセイドードー", "セイセイ ドードー", ""}),
     case_name);
 
 INSTANTIATE_TEST_SUITE_P(
