@@ -140,7 +140,8 @@ Program program_of(const std::string& build, const std::string& dir) {
     if (mkdir(dir.c_str(), 0700) != 0) std::exit(1);
     write_file(p.dir + "kiv", read_file(build + "kiv"));
     chmod((p.dir + "kiv").c_str(), 0755);
-    for (const char* t : {"celmap.dat", "zen2zen.dat", "zen2num.dat"}) write_file(p.dir + t, read_file(build + t));
+    for (const char* t : {"celmap.dat", "zen2zen.dat", "zen2num.dat", "translate_exceptions.txt"})
+        if (access((build + t).c_str(), R_OK) == 0) write_file(p.dir + t, read_file(build + t));
     return p;
 }
 
@@ -266,6 +267,59 @@ int main(int argc, char** argv) {
                                                    [&] { p.run({"big.bse"}, p.dir + "idle.in"); });
                            }, "big.bse"});
     }
+
+#ifdef KIV_HAVE_MECAB
+    // 5. A word list of 80,000 entries, loaded for one translating import
+    // (;k) of a short text, against the same import with an empty list.
+    {
+        struct Kanji {
+            const char* written;
+            const char* reading;
+        };
+        const Kanji kanji[] = {
+            {"山", "サン"}, {"川", "セン"}, {"田", "デン"}, {"森", "シン"}, {"林", "リン"}, {"海", "カイ"},
+            {"空", "クウ"}, {"雨", "ウ"}, {"雪", "セツ"}, {"風", "フウ"}, {"花", "カ"}, {"草", "ソウ"},
+            {"木", "モク"}, {"石", "セキ"}, {"金", "キン"}, {"銀", "ギン"}, {"鉄", "テツ"}, {"火", "カ"},
+            {"水", "スイ"}, {"土", "ド"}, {"東", "トウ"}, {"西", "セイ"}, {"南", "ナン"}, {"北", "ホク"},
+            {"春", "シュン"}, {"夏", "カ"}, {"秋", "シュウ"}, {"冬", "トウ"}, {"朝", "チョウ"}, {"昼", "チュウ"},
+            {"夜", "ヤ"}, {"星", "セイ"}, {"月", "ゲツ"}, {"日", "ニチ"}, {"光", "コウ"}, {"声", "セイ"},
+            {"音", "オン"}, {"色", "ショク"}, {"赤", "セキ"}, {"青", "セイ"}, {"白", "ハク"}, {"黒", "コク"},
+            {"馬", "バ"}, {"牛", "ギュウ"}};
+        const int n = static_cast<int>(sizeof kanji / sizeof kanji[0]);
+        std::string list;
+        for (int i = 0; i < 80000; ++i) {
+            const Kanji& a = kanji[i / (n * n)];
+            const Kanji& b = kanji[i / n % n];
+            const Kanji& c = kanji[i % n];
+            list += std::string(a.written) + b.written + c.written + "\t" + a.reading + b.reading + c.reading + "\n";
+        }
+        // The word lists are looked for under XDG_CONFIG_HOME.
+        for (const Program& p : programs) {
+            for (const char* dir : {"words", "words/kiv", "nowords", "nowords/kiv"}) mkdir((p.dir + dir).c_str(), 0700);
+        }
+        write_all("words/kiv/words.txt", list);
+        write_all("nowords/kiv/words.txt", "");
+        write_all("short.txt", "山川田と森林海を見た。\n東西南の空に星月日が光る。\n");
+        write_all("translate.in", "a\n<short.txt;k\n-q\n");
+        benches.push_back({"word list of 80,000 entries, one ;k", "ms", 1, [&](const Program& p) {
+                               const char* before = std::getenv("XDG_CONFIG_HOME");
+                               std::string kept = before ? before : "";
+                               auto import_with = [&](const char* config) {
+                                   setenv("XDG_CONFIG_HOME", (p.dir + config).c_str(), 1);
+                                   p.run({"empty.bse"}, p.dir + "translate.in");
+                               };
+                               auto empty = [&] { write_file(p.dir + "empty.bse", ""); };
+                               double t = command_time(empty, [&] { import_with("words"); },
+                                                       [&] { import_with("nowords"); });
+                               if (before) {
+                                   setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
+                               } else {
+                                   unsetenv("XDG_CONFIG_HOME");
+                               }
+                               return t;
+                           }, "words/kiv/words.txt"});
+    }
+#endif
 
     // Every row: its runs for each program in turns with the baseline.
     struct Row {

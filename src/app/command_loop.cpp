@@ -81,14 +81,20 @@ bool reopen_prompt(EditorState& st) {
         set_document_name(st, name);
         return true;
     }
-    say(st, "Pause\n");
-    flush_all(st);
     char buf[FILE_NAME_SIZE];
-    if (!read_typed_line(st, buf, FILE_NAME_SIZE)) {
-        // End of input while waiting: the editor ends as at the end of
-        // input anywhere else.
-        st.command_code = 'q';
-    }
+    do {
+        say(st, "Pause\n");
+        flush_all(st);
+        if (!read_typed_line(st, buf, FILE_NAME_SIZE)) {
+            // End of input while waiting: the editor ends as at the end of
+            // input anywhere else.
+            st.command_code = 'q';
+            return true;
+        }
+        // The document may have been changed while the editor waited: one
+        // that cannot be opened now is said so, and the editor waits again
+        // instead of ending.
+    } while (!can_open_document(st, st.document_name));
     return true;
 }
 
@@ -106,6 +112,8 @@ int command_loop(EditorState& st) {
             flush_all(st);
         }
         if (st.work) good_size = st.work->tell();
+        // A signal that ends the editor ends it before any pending command.
+        if (int status = end_on_signal(st)) return status;
         if (st.pending_commands[0] != '\0') {
             std::memcpy(st.input_line, st.pending_commands, sizeof st.input_line);
             st.pending_commands[0] = '\0';

@@ -74,10 +74,7 @@ std::string keep_in(const char* work_name, const std::string& dir, const std::st
     ok = ok && ::fchmod(to, mode) == 0 && ::fsync(to) == 0;
     int saved = errno;
     if (from >= 0) ::close(from);
-    if (::close(to) != 0 && ok) {
-        ok = false;
-        saved = errno;
-    }
+    // The temporary file stays open, and so locked, until it has its name.
     std::string kept;
     for (int n = 1; ok && n <= 999 && kept.empty(); ++n) {
         std::string name = recovery_name(dir, base, n);
@@ -92,6 +89,9 @@ std::string keep_in(const char* work_name, const std::string& dir, const std::st
     if (ok && kept.empty()) saved = EEXIST;
     if (::unlink(temp.c_str()) != 0 && errno != ENOENT) {
         // Only a hidden temporary file stays behind.
+    }
+    if (::close(to) != 0) {
+        // Synced already: a failing close loses nothing.
     }
     if (!kept.empty() && !sync_directory_of(kept)) {
         // The file is whole; only its name may not be on disk yet.

@@ -200,6 +200,9 @@ int open_locked_document(EditorState& st) {
         if (locked == 0 || tries == 10) break;
         st.streams.close(st.document);
     }
+    // Temporary files beside the document that an editor killed while it
+    // wrote them left behind.
+    remove_stale_temporaries_beside(resolve_path(st.document_name));
     // Unsaved work of a cut-off session on this document is kept as it is.
     int resumed = open_cut_off_work(st);
     if (resumed < 0) return 1;
@@ -210,7 +213,10 @@ int open_locked_document(EditorState& st) {
     }
     // A work file that is not the whole document must never be saved over
     // it: the editor ends before any command can run.
-    if (!resumed && !copy_stream(st, st.document, st.work)) {
+    // A big document takes a while: a signal that ends the editor ends it
+    // there too.
+    if (!resumed && !copy_stream(st, st.document, st.work, true)) {
+        if (int status = end_on_signal(st)) return status;
         int error = st.work->error() ? st.work->error() : st.document->error();
         report_error(st, st.work_name, "文書を作業ファイルに写せませんでした", error ? error : EIO);
         return 1;
@@ -261,6 +267,8 @@ const char USAGE[] =
     "  2. プログラムのディレクトリ: 作ったままの kiv (横に kiv-build-tree がある) で,\n"
     "     書き込めるとき. インストールした kiv はこのディレクトリに書きません.\n"
     "  3. ${XDG_STATE_HOME:-$HOME/.local/state}/kiv (無ければ作ります).\n"
+    "  ほかの利用者のものか, ほかの利用者が書き込めるディレクトリはホームに使いません:\n"
+    "  1. と 3. では起動せず, 2. は飛ばします.\n"
     "  点字表 celmap.dat, zen2zen.dat, zen2num.dat はホームにあればそこから,\n"
     "  無ければプログラムのディレクトリから読みます.\n"
     "\n"

@@ -33,6 +33,7 @@ void export_file(EditorState& st, const Command& command);
 // The save: the work file becomes the document.
 void save_document(EditorState& st);
 // A source that held a NUL byte cannot be read as lines: what it added to
-// the work file since `before` is taken back and the user told.  False
-// when it held none.
-bool take_back_nul_source(EditorState& st, TextStream* source, long before);
+// the work file since `before` is taken back and the user told.  So is
+// what a source cut short by a signal that ends the editor added (its
+// reading loop stops at the signal).  False when neither happened.
+bool take_back_cut_source(EditorState& st, TextStream* source, long before);

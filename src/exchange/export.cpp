@@ -10,6 +10,7 @@
 #include "exchange/exchange.h"
 #include "platform/braille_ascii.h"
 #include "platform/replace_file.h"
+#include "platform/signals.h"
 #include "render/render.h"
 #include "render/recount.h"
 #include "state/document.h"
@@ -142,7 +143,8 @@ void export_file(EditorState& st, const Command& command) {
     long brf_lines = 0;
     bool brf_page_ended = false;
     size_t length = 0;
-    while (st.work->gets(st.input_line, INPUT_LINE_SIZE, &length)) {
+    // A signal that ends the editor stops the export, which then fails.
+    while (ending_signal() == 0 && st.work->gets(st.input_line, INPUT_LINE_SIZE, &length)) {
         count_read(recounted, st.input_line, length);
         if (skip > 0) {
             --skip;
@@ -193,12 +195,14 @@ void export_file(EditorState& st, const Command& command) {
     // A target that could not be written whole is not left half-written:
     // a replaced file stays as it was, an appended one is cut back to what
     // it held.
+    bool cut = ending_signal() != 0;
+    if (cut) st.work->seek_end();
     bool failed;
     if (direct) {
-        failed = !st.exchange->end_here();
+        failed = !st.exchange->end_here() || cut;
         if (!st.streams.close(st.exchange)) failed = true;
     } else {
-        failed = !finish_replacement(st.streams, st.exchange, replacement);
+        failed = !finish_replacement(st.streams, st.exchange, replacement, !cut);
     }
     if (failed) {
         if (append && existed && S_ISREG(before.st_mode) && ::truncate(st.exchange_name, before.st_size) != 0) {

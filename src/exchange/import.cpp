@@ -18,6 +18,7 @@
 
 #include "exchange/exchange.h"
 #include "input/input.h"
+#include "platform/signals.h"
 #include "platform/text_encoding.h"
 #include "render/recount.h"
 #include "state/document.h"
@@ -213,7 +214,9 @@ void convert_text(EditorState& st) {
     Gathered scratch, cells;
     ScratchReads reads(st, cells);
     size_t length = 0;
-    while (st.import_source->gets(st.input_line, INPUT_LINE_SIZE, &length)) {
+    // A signal that ends the editor stops the import, which is then taken
+    // back.
+    while (ending_signal() == 0 && st.import_source->gets(st.input_line, INPUT_LINE_SIZE, &length)) {
         char* nl = std::strchr(st.input_line, '\n');
         if (nl) *nl = '/';
         // No character gives more to either file than a move, or else its
@@ -341,7 +344,7 @@ void import_text(EditorState& st) {
 
     long before = work_size(st);
     convert_text(st);
-    bool source_failed = st.import_source->read_failed() || st.import_source->saw_nul();
+    bool source_failed = st.import_source->read_failed() || st.import_source->saw_nul() || ending_signal() != 0;
     if (st.import_source->saw_nul()) report_error(st, st.exchange_name, "NUL を含むため読み込めません");
     st.streams.close(st.import_source);
     flush_all(st);

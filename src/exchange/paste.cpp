@@ -9,6 +9,7 @@
 
 #include "exchange/exchange.h"
 #include "platform/braille_ascii.h"
+#include "platform/signals.h"
 #include "render/recount.h"
 #include "state/document.h"
 #include "state/editor_files.h"
@@ -19,10 +20,11 @@ const char READ_FAILED[] = "読み込めませんでした.\n";
 
 }  // namespace
 
-bool take_back_nul_source(EditorState& st, TextStream* source, long before) {
-    if (!source->saw_nul()) return false;
+bool take_back_cut_source(EditorState& st, TextStream* source, long before) {
+    bool nul = source->saw_nul();
+    if (!nul && ending_signal() == 0) return false;
     restore_work_file(st, before);
-    report_error(st, st.exchange_name, "NUL を含むため読み込めません");
+    if (nul) report_error(st, st.exchange_name, "NUL を含むため読み込めません");
     return true;
 }
 
@@ -76,7 +78,7 @@ void paste_unicode(EditorState& st, long skip) {
     size_t length = 0;
     bool more = true;
     while (more) {
-        more = st.exchange->gets(piece, sizeof piece, &length);
+        more = ending_signal() == 0 && st.exchange->gets(piece, sizeof piece, &length);
         if (more) pending.append(piece, length);
         size_t i = 0;
         if (line_number == 1 && cells.empty() && pending.compare(0, 3, "\xEF\xBB\xBF") == 0) i = 3;
@@ -101,7 +103,7 @@ void paste_unicode(EditorState& st, long skip) {
     }
     end_line(false);
     bool read_failed = st.exchange->read_failed();
-    if (take_back_nul_source(st, st.exchange, before)) count = -1;
+    if (take_back_cut_source(st, st.exchange, before)) count = -1;
     st.streams.close(st.exchange);
     if (foreign > 0) {
         std::string what = "点字でない文字" + std::to_string(foreign) + "字を除きました (最初は" +
@@ -186,7 +188,7 @@ void paste_file(EditorState& st, const Command& command) {
     say(st, "の内容を貼り付けます.\n");
     long before = work_size(st);
     int count = 0;
-    while (st.exchange->gets(st.input_line, INPUT_LINE_SIZE)) {
+    while (ending_signal() == 0 && st.exchange->gets(st.input_line, INPUT_LINE_SIZE)) {
         if (skip > 0) {
             --skip;
             continue;
@@ -195,7 +197,7 @@ void paste_file(EditorState& st, const Command& command) {
         ++count;
     }
     st.input_line[0] = '\0';
-    if (take_back_nul_source(st, st.exchange, before)) count = -1;
+    if (take_back_cut_source(st, st.exchange, before)) count = -1;
     st.streams.close(st.exchange);
     finish_paste(st, before, count);
 }

@@ -56,6 +56,9 @@ void save_document(EditorState& st) {
     struct stat sb;
     Replacement r;
     bool ok = false;
+    // What an editor killed during a save left beside the document goes
+    // before it could fill the disk again.
+    remove_stale_temporaries_beside(target);
     if (::stat(target.c_str(), &sb) == 0 && !S_ISREG(sb.st_mode)) {
         // Never replaced: a device, a pipe or a directory is no document.
         report_error(st, st.document_name, "通常のファイルではありません");

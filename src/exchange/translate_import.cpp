@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "exchange/exchange.h"
+#include "platform/signals.h"
 #include "platform/text_encoding.h"
 #include "render/recount.h"
 #include "state/document.h"
@@ -150,7 +151,7 @@ void translate_import(EditorState& st) {
     std::vector<Guessed> guessed;
     std::string line;
     long number = 0, braille_lines = 0;
-    while (read_text_line(source, line)) {
+    while (ending_signal() == 0 && read_text_line(source, line)) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         std::string text = drop_broken_utf8(utf8 ? line : cp932_to_utf8(line));
@@ -164,7 +165,7 @@ void translate_import(EditorState& st) {
         }
         for (const translate::Guess& g : cells.guesses) guessed.push_back({number, g.word, g.reading});
     }
-    bool holds_nul = take_back_nul_source(st, source, before);
+    bool holds_nul = take_back_cut_source(st, source, before);
     bool source_failed = source->read_failed();
     st.streams.close(source);
     if (holds_nul) {

@@ -1,11 +1,13 @@
 #include "platform/replace_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/file_lock.h"
 
@@ -59,11 +61,81 @@ std::string directory_of(const std::string& path) {
     return path.substr(0, slash);
 }
 
-int make_temp_beside(const std::string& path, std::string& temp) {
-    temp = directory_of(path) + "/.kivXXXXXX";
-    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) temp.clear();
-    return fd;
+namespace {
+
+// The prefixes of the temporary files, by what they hold; mkostemp adds
+// six characters.
+const char NEW_CONTENT[] = ".kiv-new-";
+const char OLD_CONTENT[] = ".kiv-old-";
+constexpr size_t RANDOM_TAIL = 6;
+
+bool same_inode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// True when `name` still stands for the open file.
+bool still_named(int fd, const std::string& name) {
+    struct stat held, named;
+    return ::fstat(fd, &held) == 0 && ::lstat(name.c_str(), &named) == 0 && same_inode(held, named);
+}
+
+}  // namespace
+
+int make_temp_beside(const std::string& path, std::string& temp, TempContent content) {
+    const char* prefix = content == TempContent::old_content ? OLD_CONTENT : NEW_CONTENT;
+    int error = EAGAIN;
+    for (int tries = 0; tries < 10; ++tries) {
+        temp = directory_of(path) + "/" + prefix + std::string(RANDOM_TAIL, 'X');
+        int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+        if (fd < 0) {
+            error = errno;
+            break;
+        }
+        // Write-locked for as long as it is open, which tells it from a
+        // stale one.  One that the removal of stale ones took between its
+        // making and the lock is gone or going: another is made.
+        int locked = lock_for_writing(fd);
+        if (locked != EAGAIN && (locked != 0 || still_named(fd, temp))) return fd;
+        ::close(fd);
+    }
+    temp.clear();
+    errno = error;
+    return -1;
+}
+
+void remove_stale_temporaries_beside(const std::string& path) {
+    int dir;
+    do {
+        dir = ::open(directory_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (dir < 0 && errno == EINTR);
+    if (dir < 0) return;
+    DIR* entries = ::fdopendir(dir);
+    if (!entries) {
+        ::close(dir);
+        return;
+    }
+    const size_t prefix_length = sizeof NEW_CONTENT - 1;
+    while (struct dirent* entry = ::readdir(entries)) {
+        const char* name = entry->d_name;
+        if (std::strncmp(name, NEW_CONTENT, prefix_length) != 0 || std::strlen(name) != prefix_length + RANDOM_TAIL)
+            continue;
+        // Only the user's own regular files, and only the ones that no
+        // live editor holds.  Copies of old content are never removed:
+        // one may be all that is left of a document's old text.
+        struct stat named, held;
+        if (::fstatat(dir, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode) ||
+            named.st_uid != ::geteuid())
+            continue;
+        int fd = ::openat(dir, name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) continue;
+        // Still the same file once locked: the name is removed with the
+        // lock held, so that a new temporary is never taken for it.
+        if (lock_for_writing(fd) == 0 && ::fstat(fd, &held) == 0 &&
+            ::fstatat(dir, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && same_inode(held, named) &&
+            ::unlinkat(dir, name, 0) != 0) {
+            // Left for the next look.
+        }
+        ::close(fd);
+    }
+    ::closedir(entries);
 }
 
 bool sync_directory_of(const std::string& path) {
@@ -82,12 +154,13 @@ bool begin_replacement(Replacement& r, const std::string& target) {
     r.existed = ::stat(target.c_str(), &r.old) == 0;
     r.in_place = r.existed && S_ISREG(r.old.st_mode) && r.old.st_nlink > 1;
     if (!r.in_place) {
-        int fd = make_temp_beside(target, r.written);
-        if (fd < 0) {
+        // Held open, and so locked, until it takes the target's name or
+        // is given up.
+        r.hold = make_temp_beside(target, r.written);
+        if (r.hold < 0) {
             r.error = errno;
             return false;
         }
-        ::close(fd);
         return true;
     }
     // Several links: the old content is kept beside the file first.
@@ -96,7 +169,7 @@ bool begin_replacement(Replacement& r, const std::string& target) {
         r.error = errno;
         return false;
     }
-    int to = make_temp_beside(target, r.backup);
+    int to = make_temp_beside(target, r.backup, TempContent::old_content);
     bool ok = to >= 0 && copy_file_bytes(from, to);
     r.error = errno;
     ::close(from);
@@ -139,21 +212,19 @@ bool commit_replacement(Replacement& r, int fd) {
         ok = ::fchmod(fd, 0666 & ~mask) == 0;
     }
     ok = ok && ::fsync(fd) == 0;
-    int lock = -1;
-    if (ok && r.lock_new) {
-        lock = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-        if (lock >= 0 && lock_for_writing(lock) != 0) {
-            ::close(lock);
-            lock = -1;
-        }
-    }
     ok = ok && ::rename(r.written.c_str(), r.target.c_str()) == 0;
     if (!ok) {
         r.error = errno;
-        if (lock >= 0) ::close(lock);
         return false;
     }
-    r.new_lock = lock;
+    // The descriptor that held the temporary file holds the new file: its
+    // lock, where one could be taken, becomes the new file's.
+    if (r.lock_new && r.hold >= 0 && lock_for_writing(r.hold) == 0) {
+        r.new_lock = r.hold;
+    } else if (r.hold >= 0) {
+        ::close(r.hold);
+    }
+    r.hold = -1;
     r.written.clear();
     // The content is in place either way; a failure here only means that
     // the new name may not be on disk yet.
@@ -163,8 +234,11 @@ bool commit_replacement(Replacement& r, int fd) {
 
 void abandon_replacement(Replacement& r) {
     if (!r.in_place) {
+        // Removed before its lock goes, so that it is never seen unlocked.
         if (!r.written.empty()) ::unlink(r.written.c_str());
         r.written.clear();
+        if (r.hold >= 0) ::close(r.hold);
+        r.hold = -1;
         return;
     }
     if (r.backup.empty()) return;
@@ -249,18 +323,14 @@ bool replace_own_file(const std::string& path, const std::string& bytes) {
     std::string temp;
     int fd = make_temp_beside(path, temp);
     if (fd < 0) return false;
-    bool ok = write_all(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    // Renamed while it is held, and so locked.
+    bool ok = write_all(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0 &&
+              ::rename(temp.c_str(), path.c_str()) == 0;
     int saved = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        saved = errno;
-    }
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
-        ok = false;
-        saved = errno;
-    }
+    if (!ok) ::unlink(temp.c_str());
+    // Once the content is synced and in place, a failing close loses nothing.
+    if (::close(fd) != 0 && !ok) saved = errno;
     if (!ok) {
-        ::unlink(temp.c_str());
         errno = saved;
         return false;
     }

@@ -26,6 +26,7 @@ struct Replacement {
     // place, where the old lock stays).
     bool lock_new = false;
     int new_lock = -1;
+    int hold = -1;        // the temporary file, held open (and locked) while it is written
     int error = 0;        // errno of the step that failed
 };
 
@@ -52,10 +53,22 @@ TextStream* open_replacement(StreamSet& streams, Replacement& r);
 // with r.error set.
 [[nodiscard]] bool finish_replacement(StreamSet& streams, TextStream*& out, Replacement& r, bool whole = true);
 
+// What a temporary file holds, which its name tells: new content, to take
+// another file's name or to be given one (".kiv-new-"), or a copy of a
+// file's old content kept while the file is written in place (".kiv-old-").
+enum class TempContent { new_content, old_content };
 // A temporary name in the directory of `path`: a short fixed prefix and a
 // random tail, so it never passes the directory's name limit.  The file is
-// created (mode 0600) and its descriptor returned; -1 with errno on failure.
-int make_temp_beside(const std::string& path, std::string& temp);
+// created (mode 0600) and its descriptor returned, write-locked (file_lock.h)
+// where the file system keeps locks: a temporary file of new content that is
+// not locked is a stale one.  -1 with errno on failure.
+int make_temp_beside(const std::string& path, std::string& temp,
+                     TempContent content = TempContent::new_content);
+// Removes the stale temporary files of new content in the directory of
+// `path`: the user's own regular files that no one holds locked, left by an
+// editor that was killed while it wrote one.  Copies of old content are
+// never removed.
+void remove_stale_temporaries_beside(const std::string& path);
 // Writes all n bytes, going on after a signal.  False, errno set, when a
 // write fails.
 [[nodiscard]] bool write_all(int fd, const char* p, size_t n);

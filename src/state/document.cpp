@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/signals.h"
 
 int check_header(EditorState& st) {
     flush_all(st);
@@ -49,13 +50,18 @@ void write_header(EditorState& st) {
     st.document->printf("%s%04d%04d\n", st.display_line, pages, st.layout_code);
 }
 
-bool copy_stream(EditorState& st, TextStream* source, TextStream* destination) {
+bool copy_stream(EditorState& st, TextStream* source, TextStream* destination, bool stop_on_ending) {
     flush_all(st);
     size_t length = 0;
-    while (source->gets(st.input_line, INPUT_LINE_SIZE, &length)) destination->puts(st.input_line, length);
+    bool stopped = false;
+    for (;;) {
+        stopped = stop_on_ending && ending_signal() != 0;
+        if (stopped || !source->gets(st.input_line, INPUT_LINE_SIZE, &length)) break;
+        destination->puts(st.input_line, length);
+    }
     flush_all(st);
     st.input_line[0] = '\0';
-    return !source->read_failed() && !destination->failed();
+    return !stopped && !source->read_failed() && !destination->failed();
 }
 
 namespace {

@@ -9,8 +9,10 @@ int check_header(EditorState& st);
 // Writes the document's header line from the work file's header line.
 void write_header(EditorState& st);
 // Copies the source from where it stands to its end, line by line.  False
-// when a read or a write failed.
-[[nodiscard]] bool copy_stream(EditorState& st, TextStream* source, TextStream* destination);
+// when a read or a write failed, or, with `stop_on_ending`, when a signal
+// that ends the editor stopped the copy.
+[[nodiscard]] bool copy_stream(EditorState& st, TextStream* source, TextStream* destination,
+                               bool stop_on_ending = false);
 // 1 when the document and the work file differ, 0 when they are equal.
 int document_differs(EditorState& st);
 // Removes the last n bytes of the work file (never the header line) and

@@ -252,7 +252,9 @@ void Analyser::analyse_piece(Analysis& a, size_t begin, size_t end, const Except
         while (span_i < spans.size() && spans[span_i].to <= ch) ++span_i;
         Token t;
         t.begin = ch;
-        t.space_before = n->rlength > n->length;
+        // The blanks of the text before it, counted on the text (a piece
+        // of a long line may begin after one).
+        for (size_t b = ch; b > 0 && a.text.chars[b - 1] == U' '; --b) ++t.space_before;
         if (span_i < spans.size() && spans[span_i].from <= ch && ch < spans[span_i].to) {
             // Inside an entry's surface: the first token stands for it.
             if (ch != spans[span_i].from) continue;

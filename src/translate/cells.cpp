@@ -4,6 +4,7 @@
 // (data/), the special sounds of loanwords from their prefixes.
 #include "translate/cells.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "translate/kana.h"
@@ -82,6 +83,12 @@ struct CellTable {
             put(reading, Cells{2, {glyph_cell[l[0]], cell(to_katakana(l[1]))}});
         });
         add_special_sounds();
+        // A small ァ ゥ ォ after a kana of the イ row is its contracted
+        // sound (ヒァ as ヒャ).
+        const std::u32string_view vowel = U"ァゥォ", contracted = U"ャュョ";
+        for (char32_t k : std::u32string_view(U"キシチニヒミリギジヂビピ"))
+            for (size_t v = 0; v < vowel.size(); ++v)
+                if (const Cells* c = find(k, contracted[v]); c && !find(k, vowel[v])) put(std::u32string{k, vowel[v]}, *c);
     }
 
     // Special sounds of loanwords: a prefix and the cell of a base kana.
@@ -91,7 +98,7 @@ struct CellTable {
             {U"イェ", "4", U'エ'}, {U"キェ", "4", U'ケ'}, {U"シェ", "4", U'セ'},
             {U"チェ", "4", U'テ'}, {U"ニェ", "4", U'ネ'}, {U"ヒェ", "4", U'ヘ'},
             {U"ティ", "4", U'チ'}, {U"スィ", "4", U'ス'},
-            {U"ギェ", "45", U'ケ'}, {U"ジェ", "45", U'セ'}, {U"ビェ", "45", U'ヘ'},
+            {U"ギェ", "45", U'ケ'}, {U"ジェ", "45", U'セ'}, {U"ヂェ", "45", U'セ'}, {U"ビェ", "45", U'ヘ'},
             {U"ディ", "45", U'チ'}, {U"ズィ", "45", U'ス'},
             {U"テュ", "46", U'ツ'}, {U"フュ", "46", U'ユ'}, {U"フョ", "46", U'ヨ'},
             {U"デュ", "456", U'ツ'}, {U"ヴュ", "456", U'ユ'}, {U"ヴョ", "456", U'ヨ'},
@@ -188,8 +195,10 @@ struct LineWriter {
     std::vector<size_t> idx;
 
     size_t src_of(size_t ch) const { return ch < text.src.size() ? text.src[ch] : line_size; }
-    void blank(int count, size_t ch) {
-        if (line.cells.empty() || count == 0) return;
+    // Blanks; at the start of the line only those of the text.
+    void blank(int count, size_t ch, int at_start = 0) {
+        if (line.cells.empty()) count = std::min(count, at_start);
+        if (count <= 0) return;
         for (int i = 0; i < count; ++i) {
             line.cells.push_back(0);
             line.source.push_back(src_of(ch));
@@ -261,7 +270,7 @@ Line cells_of(const std::vector<Unit>& units, const std::vector<int>& blanks, co
     for (size_t k = 0; k < units.size(); ++k) {
         const Unit& u = units[k];
         if (u.pieces.empty()) continue;
-        w.blank(blanks[k], u.begin);
+        w.blank(blanks[k], u.begin, u.space_before);
         if (blanks[k] == 0 && w.have_prev && !w.line.cells.empty() && (nounish(u.cls) || u.cls == COUNTER || u.cls == SUFFIX))
             w.line.soft_breaks.push_back(w.line.cells.size());
         for (const Piece& p : u.pieces) {

@@ -21,6 +21,10 @@ std::vector<std::vector<uint8_t>> lay_out(const Line& line, int columns) {
         size_t length = end - i;
         if (!out->empty() && out->size() + gap + length <= width) {
             out->insert(out->end(), gap, 0);
+        } else if (i == gap && gap + length <= width) {
+            // The blanks that begin the text are kept when its first word
+            // fits after them.
+            out->insert(out->end(), gap, 0);
         } else if (!out->empty()) {
             lines.emplace_back();
             out = &lines.back();

@@ -8,6 +8,7 @@
 #include "translate/kana.h"
 #include "translate/text.h"
 #include "translate/units.h"
+#include "translate/words.h"
 
 namespace translate {
 
@@ -27,8 +28,10 @@ const Mark* mark_of(char32_t c) {
         {U'・', PUNCT, {"5"}, 1},
         {U'「', OPEN, {"36"}, 0},   {U'」', CLOSE, {"36"}, 0}, {U'『', OPEN, {"56", "36"}, 0},
         {U'』', CLOSE, {"36", "23"}, 0}, {U'(', OPEN, {"2356"}, 0}, {U')', CLOSE, {"2356"}, 0},
-        {U'“', OPEN, {"36"}, 0},    {U'”', CLOSE, {"36"}, 0},  {U'‘', OPEN, {"36"}, 0},
-        {U'’', CLOSE, {"36"}, 0},
+        // Quotation marks: the second bracket pair.
+        {U'“', OPEN, {"5", "2356"}, 0}, {U'”', CLOSE, {"2356", "2"}, 0},
+        {U'‘', OPEN, {"5", "2356"}, 0}, {U'’', CLOSE, {"2356", "2"}, 0},
+        {U'〝', OPEN, {"5", "2356"}, 0}, {U'〟', CLOSE, {"2356", "2"}, 0}, {U'〞', CLOSE, {"2356", "2"}, 0},
         {U'[', OPEN, {"5", "2356"}, 0}, {U']', CLOSE, {"2356", "2"}, 0},
         {U'{', OPEN, {"5", "2356"}, 0}, {U'}', CLOSE, {"2356", "2"}, 0},
         {U'【', OPEN, {"5", "2356"}, 0}, {U'】', CLOSE, {"2356", "2"}, 0},
@@ -39,8 +42,10 @@ const Mark* mark_of(char32_t c) {
         {kWave, WAVE, {"36", "36"}, 0}, {U'―', DASH, {"25", "25"}, 1},
         {U'…', DOTS, {"2", "2", "2"}, 1}, {U'→', DASH, {"25", "25", "135"}, 1},
         {U'←', DASH, {"246", "25", "25"}, 1}, {U'※', MARK, {"35", "35"}, 1},
-        {U'%', ATTACH, {"56", "1234"}, 0}, {U'&', ATTACH, {"56", "12346"}, 0},
-        {U'#', ATTACH, {"56", "146"}, 0},  {U'*', ATTACH, {"56", "16"}, 0},
+        // ＆ ＃ ＊ are words of their own, like ※ (a blank before a
+        // particle after them too); ％ attaches.
+        {U'%', ATTACH, {"56", "1234"}, 0}, {U'&', MARK, {"56", "12346"}, 1},
+        {U'#', MARK, {"56", "146"}, 1},    {U'*', MARK, {"56", "16"}, 1},
         {U'@', ATTACH, {"56", "246"}, 0},  {U'/', ATTACH, {"34"}, 0},
         {U':', ATTACH, {"5", "2"}, 0},     {U'-', ATTACH, {"36"}, 0},
         {U'○', NOUN, {"6", "1356", "2"}, 0}, {U'●', NOUN, {"6", "1356", "23"}, 0},
@@ -49,7 +54,8 @@ const Mark* mark_of(char32_t c) {
         {U'▲', NOUN, {"6", "156", "23"}, 0}, {U'▽', NOUN, {"56", "156", "2"}, 0},
         {U'▼', NOUN, {"56", "156", "23"}, 0}, {U'◇', NOUN, {"46", "1236", "2"}, 0},
         {U'◆', NOUN, {"46", "1236", "23"}, 0}, {U'☆', NOUN, {"56", "2346", "2"}, 0},
-        {U'★', NOUN, {"56", "2346", "23"}, 0}, {U'×', NOUN, {"56", "16", "2"}, 0},
+        {U'★', NOUN, {"56", "2346", "23"}, 0},
+        {U'×', NOUN, {"56", "16", "2"}, 0},
     };
     static const std::unordered_map<char32_t, const Mark*> index = [] {
         std::unordered_map<char32_t, const Mark*> m;
@@ -135,6 +141,34 @@ bool word_among_marks(MarkScan& m, char32_t ch) {
     return true;
 }
 
+// Small Greek letters in the cells of international Greek braille, a run
+// of them one word (αβγ).  The capitals need a seventh dot, which braille
+// ASCII cannot hold: they stay masked.
+uint8_t greek_cell(char32_t c) {
+    static const char* const cells[] = {"1",    "12",  "1245", "145", "15",  "1356", "156",  "1456", "24",
+                                        "13",   "123", "134",  "1345", "1346", "135", "1234", "1235", "234",
+                                        "234",  "2345", "136", "124",  "12346", "13456", "2456"};
+    // α-ω (U+03B1-U+03C9), with the final sigma ς (U+03C2) beside σ.
+    return c >= 0x03B1 && c <= 0x03C9 ? dots(cells[c - 0x03B1]) : 0;
+}
+
+bool greek_letters(MarkScan& m, char32_t ch) {
+    if (!greek_cell(ch)) return false;
+    size_t e = m.k;
+    std::vector<uint8_t> cells;
+    for (; e < m.s.size() && greek_cell(m.s[e]); ++e) cells.push_back(greek_cell(m.s[e]));
+    Unit u;
+    u.begin = m.at();
+    u.space_before = m.k == 0 ? m.t.space_before : 0;
+    u.cls = NOUN;
+    u.mora = 3;
+    u.full = true;
+    u.pieces.push_back(cells_piece(m.at(), std::move(cells)));
+    m.c.out.push_back(std::move(u));
+    m.k = e - 1;
+    return true;
+}
+
 // A ・ between two katakana words (inside a token too: ダ・ヴィンチ) is a
 // plain blank.
 bool dot_between_katakana(MarkScan& m, char32_t ch) {
@@ -161,13 +195,29 @@ bool abbreviation_period(MarkScan& m, char32_t ch) {
            c.a.text.chars[at + 1] != U' ' && m.k + 1 == m.s.size() && c.i + 1 < c.n();
 }
 
+// × next to letters or digits multiplies them and touches them (a×b,
+// SDGs×), and so does a × after another; elsewhere it is the shape, a word.
+bool multiplication_sign(const MarkScan& m, char32_t ch) {
+    if (ch != U'×') return false;
+    const std::u32string& text = m.c.a.text.chars;
+    const size_t at = m.at();
+    auto operand = [](char32_t x) { return is_letter(x) || is_digit(x); };
+    return (at > 0 && (operand(text[at - 1]) || text[at - 1] == U'×')) || (at + 1 < text.size() && operand(text[at + 1]));
+}
+
+// ＃ ＆ ＊ right before a number touch it (＃50).
+bool sign_before_number(const MarkScan& m, char32_t ch) {
+    const std::u32string& text = m.c.a.text.chars;
+    return in_set(U"#&*", ch) && m.at() + 1 < text.size() && is_digit(text[m.at() + 1]);
+}
+
 // The unit of one mark character (after the rules above).
 void mark_unit(MarkScan& m, char32_t ch) {
     UnitContext& c = m.c;
     const size_t at = m.at();
     Unit u;
     u.begin = at;
-    u.space_before = m.k == 0 && m.t.space_before;
+    u.space_before = m.k == 0 ? m.t.space_before : 0;
     u.sym = ch;
     if (dot_between_katakana(m, ch)) {
         u.cls = BLANK;
@@ -175,7 +225,7 @@ void mark_unit(MarkScan& m, char32_t ch) {
         u.cls = ATTACH;
         u.pieces.push_back(cells_piece(at, {dots("256")}));
     } else if (const Mark* mk = mark_of(ch)) {
-        u.cls = mk->cls;
+        u.cls = multiplication_sign(m, ch) || sign_before_number(m, ch) ? ATTACH : mk->cls;
         u.after = mk->after;
         std::vector<uint8_t> cells;
         for (const char* d : mk->cells) cells.push_back(dots(d));
@@ -202,6 +252,24 @@ void mark_unit(MarkScan& m, char32_t ch) {
 
 }  // namespace
 
+// A mark that carries a meaning and has no braille form of its own (〃,
+// 仝, the halves of the long iteration mark, 〻 alone) is written by its
+// name: a word of kana from the list mark-names.
+bool named_mark(UnitContext& c) {
+    const Token& t = c.t();
+    if (t.surface.size() != 1) return false;
+    std::u32string name = word_list("mark-names").field(t.surface, 1);
+    if (name.empty()) return false;
+    for (char32_t& ch : name)
+        if (ch == U'_') ch = U' ';
+    Unit u = unit_of(NOUN, t);
+    add_reading(u, name, t.begin);
+    u.mora = mora_of(name);
+    u.full = true;
+    c.out.push_back(std::move(u));
+    return true;
+}
+
 // Marks, one character at a time.
 bool marks(UnitContext& c) {
     MarkScan m{c, c.t(), c.t().surface};
@@ -210,7 +278,12 @@ bool marks(UnitContext& c) {
         if (ch == U' ') continue;
         // 〇 away from numerals is the circle.
         if (ch == U'〇') ch = U'○';
-        if (repeat_mark_goes_on(m, ch) || word_among_marks(m, ch)) continue;
+        // ASCII quotation marks that no Latin phrase took are the closing
+        // marks, the grave accent the opening one.
+        if (ch == U'"') ch = U'”';
+        if (ch == U'\'') ch = U'’';
+        if (ch == U'`') ch = U'‘';
+        if (repeat_mark_goes_on(m, ch) || word_among_marks(m, ch) || greek_letters(m, ch)) continue;
         // Runs of dots and of dashes are one mark each.
         if ((ch == U'…' || ch == U'―') && !c.out.empty() && c.out.back().sym == ch && c.out.back().begin + 1 == m.at()) {
             c.out.back().begin = m.at();

@@ -84,20 +84,79 @@ bool spelled_out(char32_t c, size_t src, Text& t) {
     return false;
 }
 
+// A voiced or semi-voiced katakana without its mark (ヅ ツ, パ ハ, ヴ ウ);
+// any other as it is.
+char32_t unvoiced_of(char32_t k) {
+    if (k == U'ヴ') return U'ウ';
+    if (in_set(kVoiceable, k - 1)) return k - 1;
+    if (in_set(U"ハヒフヘホ", k - 2)) return k - 2;
+    return k;
+}
+
 // The kana iteration marks are spelled out before the analysis, so that
-// the analyser sees the word (こゝろ, いすゞ); ゞ and ヾ repeat the kana
-// voiced.  `prev` is the character before.
+// the analyser sees the word (こゝろ, いすゞ): ゝ and ヽ repeat the kana
+// before without its voicing mark (づゝ ヅツ), ゞ and ヾ with it (ふゞ
+// フブ).  `prev` is the character before.
 char32_t repeated_kana(char32_t c, char32_t prev) {
     bool hira = prev >= 0x3041 && prev <= 0x3096;
     bool kata = prev >= 0x30A1 && prev <= 0x30F6;
     if (!hira && !kata) return c;
-    char32_t k = hira ? prev + 0x60 : prev;
-    // Under ゝ a voiced kana is repeated as it is.
+    char32_t k = unvoiced_of(hira ? prev + 0x60 : prev);
     if (c == U'ゞ' || c == U'ヾ') {
         char32_t v = voiced_of(k);
         if (v) k = v;
     }
     return hira ? k - 0x60 : k;
+}
+
+// Old kana in modern kana (ゐ ゑ as い え; ヷ ヸ ヹ ヺ as ヴァ ヴィ ヴェ
+// ヴォ), also when the voicing mark is written apart (ワ゛).  True when
+// the character was written; `i` is moved past a voicing mark it took.
+bool old_kana(const Text& in, size_t& i, Text& t) {
+    const char32_t c = in.chars[i];
+    const size_t src = in.src[i];
+    const std::u32string_view plain = U"ワヰヱヲ", voiced = U"ヷヸヹヺ";
+    size_t k = voiced.find(c);
+    const bool mark_after = i + 1 < in.chars.size() && (in.chars[i + 1] == 0x3099 || in.chars[i + 1] == U'゛');
+    if (k == std::u32string_view::npos && mark_after && plain.find(c) != std::u32string_view::npos) {
+        k = plain.find(c);
+        ++i;
+    }
+    if (k != std::u32string_view::npos) {
+        put(t, U'ヴ', src);
+        put(t, U"ァィェォ"[k], src);
+        return true;
+    }
+    const std::u32string_view old = U"ゐゑヰヱ", modern = U"いえイエ";
+    if (size_t o = old.find(c); o != std::u32string_view::npos) {
+        put(t, modern[o], src);
+        return true;
+    }
+    return false;
+}
+
+// A voicing mark written apart (combining or not) joins the kana before it
+// when that kana takes it; elsewhere it is dropped (ト゚).
+void voicing_mark(char32_t c, Text& t) {
+    if (t.chars.empty()) return;
+    char32_t& k = t.chars.back();
+    const bool hira = is_plain_hira(k);
+    const char32_t kata = hira ? k + 0x60 : k;
+    const char32_t m = c == 0x3099 || c == U'゛' ? voiced_of(kata) : semi_voiced_of(kata);
+    if (m && (!hira || m != U'ヴ')) k = hira ? m - 0x60 : m;
+}
+
+// Small vowels in kana that make no sound with the kana before them: a
+// small katakana vowel after a hiragana (おとゥ, おかァ) lengthens an お or
+// う sound (ー) and is a full-size hiragana after any other, so that the
+// analyser sees one word.
+char32_t small_vowel(char32_t c, const Text& t) {
+    const std::u32string_view small = U"ァィゥェォ", full = U"あいうえお";
+    size_t k = small.find(c);
+    if (k == std::u32string_view::npos || t.chars.empty() || !is_plain_hira(t.chars.back())) return c;
+    const char32_t before = t.chars.back() + 0x60;
+    if (c == U'ゥ' && in_set(kOURowKana, before)) return U'ー';
+    return full[k];
 }
 
 // Full width to ASCII, half-width kana to full width (a half-width voicing
@@ -114,10 +173,15 @@ bool fold(char32_t& c, Text& t) {
             if (m) t.chars.back() = m;
         }
         return false;
-    } else if (c == U'゛' || c == U'゜') {
+    } else if (c == U'゛' || c == U'゜' || c == 0x3099 || c == 0x309A) {
+        voicing_mark(c, t);
         return false;
     } else if (c == U'ゝ' || c == U'ゞ' || c == U'ヽ' || c == U'ヾ') {
         c = repeated_kana(c, t.chars.empty() ? 0 : t.chars.back());
+    } else if (c == kWave && !t.chars.empty() && is_kana(t.chars.back()) && t.chars.back() != U'ー') {
+        c = U'ー';  // a wave after kana draws the sound out (ふにゃ～)
+    } else {
+        c = small_vowel(c, t);
     }
     return true;
 }
@@ -140,6 +204,11 @@ void normalize(const Text& in, Text& t) {
         case U'—': case U'─': case U'━': case U'―': c = U'―'; break;
         case U'\u3000': case U'\t': c = U' '; break;
         case U'−': c = U'-'; break;
+        case U'〻':
+            // After a kanji the same mark as 々, as the dictionary writes it;
+            // alone it is a mark of its own.
+            if (!t.chars.empty() && is_kanji(t.chars.back())) c = U'々';
+            break;
         case U'℃': case U'°':
             // Degrees are read ド.
             put(t, U'ド', src);
@@ -149,7 +218,7 @@ void normalize(const Text& in, Text& t) {
         default: break;
         }
         if (c < 0x20 || c == 0x7F) c = U' ';
-        if (spelled_out(c, src, t)) continue;
+        if (spelled_out(c, src, t) || old_kana(in, i, t)) continue;
         if (fold(c, t)) put(t, c, src);
     }
 }

@@ -69,6 +69,15 @@ int opening_mark(const Pair& p) {
     return p.b.sym == U'(' && !p.b.space_before && word ? 0 : 1;
 }
 
+// A run of two or more blanks in the text is kept as it is (a single one
+// is the blank between words that the rules decide), after the blanks that
+// a mark before it is followed by: 。 and two blanks of the text are four.
+int blank_run_in_text(const Pair& p) {
+    if (p.b.space_before < 2) return kNotMine;
+    int mark = after_mark_before(p);
+    return (mark == kNotMine ? 0 : mark) + p.b.space_before;
+}
+
 int foreign_phrase(const Pair& p) { return p.a.cls == PHRASE || p.b.cls == PHRASE ? 1 : kNotMine; }
 int blank_in_text(const Pair& p) { return p.b.space_before ? 1 : kNotMine; }
 
@@ -353,6 +362,7 @@ struct BlankRule {
 
 // The spacing table, in the order the rules are asked.
 constexpr BlankRule kBlankRules[] = {
+    {"blank-run-in-text", blank_run_in_text},              // two blanks of the text stay two
     {"mark-at-hand", after_mark_at_hand},                  // 。、」～ touch the word before; ― … stand apart
     {"after-mark", after_mark_before},                     // after 「 ～ nothing, after 。 two, after 、 one
     {"after-closing-mark", after_closing_mark},            // 」 then a particle touches, else a word or a sentence
@@ -422,6 +432,9 @@ void decide_blanks(const std::vector<Unit>& u, std::vector<int>& blanks, std::ve
             continue;
         }
         if (prev == SIZE_MAX) {
+            // The blanks that begin the line are kept.
+            blanks[k] = u[0].space_before;
+            if (rules && blanks[k]) (*rules)[k] = "blanks-at-line-start";
             prev = k;
             gap = false;
             word_full = b.full;

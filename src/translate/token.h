@@ -59,7 +59,7 @@ struct WordClass {
 struct Token {
     std::u32string_view surface;  // normalised (a view of the line's text)
     size_t begin = 0;             // index of its first character in the normalised text
-    bool space_before = false;
+    int space_before = 0;    // the blanks of the text before it (0: it touches the word before)
     bool unknown = false;    // not in the dictionary, or with no reading
     int entry = -1;          // the exceptions table's entry that made it
     uint32_t noun_cuts = 0;  // a long katakana noun: bit p set where its first p

@@ -28,6 +28,7 @@ const UnitRule kUnitRules[] = {
     {"lone-u-lengthens", lone_u_lengthens},        // あのう: a lone う after an お-row kana is ー
     {"latin-letters", latin_letters},              // a word or a phrase of Latin letters
     {"word-after-name", word_after_name},          // 花子訳, 細川談: apart from the name
+    {"named-mark", named_mark},                    // 〃 written by its name
     {"dictionary-word", dictionary_word},          // any other word of kanji and kana
     {"long-vowel-marks", long_vowel_marks},        // ー alone
     {"marks", marks},                              // marks and the rest, one character at a time
@@ -151,6 +152,24 @@ void word_unit(UnitContext& c, const Token& t) {
     c.out.push_back(std::move(u));
 }
 
+namespace {
+
+// The reading a 々 at the start of a word repeats: that of the kanji
+// before it (the unit before when it is that kanji alone), over a run of
+// 々 (複々々線).
+std::u32string repeated_reading(UnitContext& c, size_t at) {
+    const std::u32string& text = c.a.text.chars;
+    while (at > 0 && is_repeat_mark(text[at - 1])) --at;
+    if (at == 0 || !is_kanji(text[at - 1])) return {};
+    const Unit* p = c.last();
+    if (p && p->tok && p->tok->surface.size() == 1 && p->tok->begin + 1 == at && !p->pieces.empty() &&
+        p->pieces.back().kind == Piece::Kana)
+        return p->pieces.back().text;
+    return c.lexicon.char_reading(text[at - 1]);
+}
+
+}  // namespace
+
 void guess_unit(UnitContext& c, const Token& t, std::u32string_view s, size_t begin) {
     Unit u;
     u.cls = NOUN;
@@ -161,7 +180,7 @@ void guess_unit(UnitContext& c, const Token& t, std::u32string_view s, size_t be
     bool masked = false, kanji = false;
     for (char32_t ch : s) {
         std::u32string r;
-        if (is_repeat_mark(ch)) r = prev;
+        if (is_repeat_mark(ch)) r = prev.empty() && reading.empty() ? repeated_reading(c, begin) : prev;
         else if (is_kana(ch)) r = katakana_of(std::u32string(1, ch));
         else if (is_kanji(ch)) r = c.lexicon.char_reading(ch);
         if (r.empty()) {

@@ -46,7 +46,7 @@ struct Unit {
     const Token* tok = nullptr;
     std::vector<Piece> pieces;
     size_t begin = 0;
-    bool space_before = false;
+    int space_before = 0;  // the blanks of the text before it
     int mora = 0;
     bool full = false;          // a unit of a compound that stands apart
     int after = 0;              // blanks after a mark
@@ -152,6 +152,7 @@ bool latin_letters(UnitContext& c);
 bool dictionary_word(UnitContext& c);
 bool long_vowel_marks(UnitContext& c);
 bool marks(UnitContext& c);
+bool named_mark(UnitContext& c);
 // After the units of a line: question marks and closing marks.
 void mark_sentence_ends(std::vector<Unit>& units);
 

@@ -25,6 +25,7 @@ TEST(CommandLine, Options) {
     } cases[] = {
         {{"-h"}, 0, "使い方: kiv", nullptr},
         {{"--help"}, 0, "KIV_HOME", nullptr},
+        {{"--help"}, 0, "ほかの利用者のものか, ほかの利用者が書き込めるディレクトリはホームに使いません", nullptr},
         {{"--version"}, 0, "kiv 0.", nullptr},
         {{"--bogus"}, 2, nullptr, "kiv: --bogus: 不明なオプションです (使い方は kiv --help)\n"},
         {{"-x", "d.bse"}, 2, nullptr, "kiv: -x: 不明なオプションです (使い方は kiv --help)\n"},

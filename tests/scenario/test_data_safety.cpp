@@ -2,14 +2,19 @@
 // are replaced only whole, the working copy is checked, and only regular
 // files that are not the editor's own are documents or sources.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <random>
 
+#include "platform/file_lock.h"
 #include "support/test_support.h"
 
 namespace {
@@ -274,6 +279,27 @@ TEST(DataSafety, AReopenToADocumentThatCannotBeOpenedKeepsTheOpenOne) {
     EXPECT_EQ(read_file(p.file("d.bse")), document_bytes({"AB", "A"}, true));
 }
 
+// A reopen of the same document waits for a line first: the document may
+// be changed meanwhile, and one that cannot be opened then is waited for.
+TEST(DataSafety, AReopenAfterAPauseWaitsForADocumentThatCanBeOpened) {
+    ProgramDir p;
+    write_file(p.file("d.bse"), document_bytes({"AB"}));
+    LiveEditor e(p, {"d.bse"});
+    ASSERT_TRUE(e.wait_for("入力してください。\n"));
+    e.type("a\n-f\n");
+    ASSERT_TRUE(e.wait_for("Pause\n"));
+    ASSERT_EQ(rename(p.file("d.bse").c_str(), p.file("kept.bse").c_str()), 0);
+    ASSERT_EQ(mkfifo(p.file("d.bse").c_str(), 0600), 0);
+    e.type("\n");
+    ASSERT_TRUE(e.wait_for("Pause\n")) << "the editor ended";
+    ASSERT_EQ(rename(p.file("kept.bse").c_str(), p.file("d.bse").c_str()), 0);
+    e.type("\n");
+    ASSERT_TRUE(e.wait_for("入力してください。\n"));
+    e.type("a\n1\n-s\n-q\n");
+    EXPECT_EQ(e.finish(), 0);
+    EXPECT_EQ(read_file(p.file("d.bse")), document_bytes({"AB", "A"}, true));
+}
+
 TEST(DataSafety, ANameWithALineEndNeverSplitsInTheHistory) {
     ProgramDir p;
     ASSERT_EQ(p.run({"d.bse"}, "a\n-q\n").status, 0);
@@ -284,6 +310,87 @@ TEST(DataSafety, ANameWithALineEndNeverSplitsInTheHistory) {
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(has(r.out, "Filename " + p.file("d.bse") + "\n")) << r.out;
     EXPECT_FALSE(file_present(p.file("x")));
+}
+
+// Temporary files beside a document, as editors killed during saves leave
+// them and as others have them: only the user's own stale ones of new
+// content go, at the opening and at a save.
+TEST(DataSafety, StaleTemporariesOfTheEditorsOwnAreRemovedAtOpeningAndSave) {
+    ProgramDir p;
+    write_file(p.file("d.bse"), document_bytes({"AB"}));
+    std::string big(100000, 'A');
+    write_file(p.file(".kiv-new-Stale1"), big);
+    // A copy of old content may be all that is left of a document's text;
+    // a name of an older editor cannot tell which it holds.
+    write_file(p.file(".kiv-old-Kept01"), "old text");
+    write_file(p.file(".kivAbCd12"), "old text");
+    write_file(p.file(".kiv-new-"), "not a temporary name");
+    // One that a live editor writes is locked.
+    write_file(p.file(".kiv-new-Live01"), "being written");
+    int held = open(p.file(".kiv-new-Live01").c_str(), O_RDWR);
+    ASSERT_EQ(lock_for_writing(held), 0);
+    write_file(p.file("target"), "never touched");
+    ASSERT_EQ(symlink("target", p.file(".kiv-new-Link01").c_str()), 0);
+    ASSERT_EQ(mkdir(p.file(".kiv-new-Dir001").c_str(), 0700), 0);
+    std::vector<std::string> kept = {".kiv-old-Kept01", ".kivAbCd12", ".kiv-new-", ".kiv-new-Live01",
+                                     ".kiv-new-Link01", ".kiv-new-Dir001"};
+    if (geteuid() == 0) {
+        write_file(p.file(".kiv-new-Other1"), "another user's");
+        ASSERT_EQ(chown(p.file(".kiv-new-Other1").c_str(), 4321, 4321), 0);
+        kept.push_back(".kiv-new-Other1");
+    }
+    LiveEditor e(p, {"d.bse"});
+    ASSERT_TRUE(e.wait_for("入力してください。\n"));
+    EXPECT_FALSE(file_present(p.file(".kiv-new-Stale1")));
+    for (const std::string& name : kept) EXPECT_TRUE(file_present(p.file(name))) << name;
+    EXPECT_EQ(read_file(p.file("target")), "never touched");
+    // Left while the document is open: gone at the save.
+    write_file(p.file(".kiv-new-Stale2"), big);
+    e.type("a\n1\n-s\n");
+    ASSERT_TRUE(e.wait_for("保存\n"));
+    EXPECT_FALSE(file_present(p.file(".kiv-new-Stale2")));
+    for (const std::string& name : kept) EXPECT_TRUE(file_present(p.file(name))) << name;
+    e.type("-q\n");
+    EXPECT_EQ(e.finish(), 0);
+    EXPECT_EQ(read_file(p.file("d.bse")), document_bytes({"AB", "A"}, true));
+    close(held);
+}
+
+// A small file system of its own, mounted for the test where it may be.
+class SmallDisk {
+public:
+    explicit SmallDisk(const char* size) {
+        std::string options = std::string("size=") + size + ",mode=0700";
+        mounted_ = mount("tmpfs", dir_.path().c_str(), "tmpfs", 0, options.c_str()) == 0;
+    }
+    ~SmallDisk() {
+        if (mounted_) umount(dir_.path().c_str());
+    }
+    bool mounted() const { return mounted_; }
+    const std::string& path() const { return dir_.path(); }
+
+private:
+    TempDir dir_;
+    bool mounted_ = false;
+};
+
+// The home fills up after the save, so that the work file cannot be made
+// again from the saved document: the save stands, and the quit does not
+// call the document unsaved.
+TEST(DataSafety, ASaveThatFillsTheHomeIsNotReportedAsUnsaved) {
+    SmallDisk home("64k");
+    if (!home.mounted()) GTEST_SKIP() << "a tmpfs cannot be mounted here (needs root): " << std::strerror(errno);
+    ProgramDir p;
+    // About 41 KB, with a page count in its header that the save corrects:
+    // the work file fits the home once, not twice.
+    write_file(p.file("d.bse"), document_bytes(body(1200)));
+    RunResult r = p.run({"d.bse"}, "a\n1\n-s\n-q\n", -1, {{"KIV_HOME", home.path()}});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(has(r.out, "保存\n")) << r.out;
+    EXPECT_FALSE(has(r.out, "更新されませんでした")) << r.out;
+    std::vector<std::string> lines = body(1200);
+    lines.push_back("A");
+    EXPECT_EQ(read_file(p.file("d.bse")), document_bytes(lines, true, 67));
 }
 
 }  // namespace

@@ -10,9 +10,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <random>
+#include <thread>
 
 #include "support/test_support.h"
 
@@ -28,6 +30,18 @@ std::string opening(const std::string& name, const char* position) {
 std::string kept_at(const std::string& path) { return "前回保存されていない作業を" + path + "に残しました.\n"; }
 
 std::string unsaved_end(const std::string& name) { return name + "は更新されませんでした.\n終了しました.\n"; }
+
+// The editor's temporary files in a directory.
+std::vector<std::string> temporaries_in(const std::string& path) {
+    std::vector<std::string> found;
+    DIR* dir = opendir(path.c_str());
+    if (!dir) return {"(no directory)"};
+    while (struct dirent* entry = readdir(dir)) {
+        if (std::string(entry->d_name).rfind(".kiv", 0) == 0) found.push_back(entry->d_name);
+    }
+    closedir(dir);
+    return found;
+}
 
 // The editor on a terminal of its own: a pseudo-terminal whose other end
 // the test holds, in canonical mode without echo, so that Ctrl-C and the
@@ -194,6 +208,8 @@ void kill_during(const std::string& command, unsigned most_us, int number = SIGK
         ASSERT_TRUE(document == old_document || document == with_cell) << "a document of " << document.size();
         EXPECT_EQ(read_file(p.file("kiv000.kvw")), with_cell) << r.out;
         EXPECT_EQ(r.out.find("に残しました"), std::string::npos) << r.out;
+        // What a cut-off save or export left beside the document is gone.
+        EXPECT_EQ(temporaries_in(p.path()), std::vector<std::string>()) << "run " << run;
     }
 }
 
@@ -369,12 +385,7 @@ TEST(Recovery, WorkThatCanBeKeptNowhereStopsTheEditorAndStaysWhole) {
     EXPECT_EQ(read_file(p.file("kiv000.mrk")), marker);
     EXPECT_FALSE(file_present(p.file("e.bse")));
     EXPECT_FALSE(file_present(p.file("d.recovered.bse")));
-    DIR* dir = opendir(p.path().c_str());
-    ASSERT_NE(dir, nullptr);
-    while (struct dirent* entry = readdir(dir)) {
-        EXPECT_NE(std::string(entry->d_name).rfind(".kiv", 0), 0u) << "a partial copy " << entry->d_name;
-    }
-    closedir(dir);
+    EXPECT_EQ(temporaries_in(p.path()), std::vector<std::string>()) << "a partial copy";
     // Where it can, it is kept.
     r = p.run({"e.bse"}, "a\n-q\n");
     EXPECT_EQ(r.out.find(kept_at(p.file("d.recovered.bse"))), 0u) << r.out;
@@ -393,6 +404,110 @@ TEST(Recovery, ACleanEndLeavesNoMarkerAndTheNextStartIsAsEver) {
         EXPECT_EQ(r.out, opening("d.bse", "P1-L2-C1") + "終了しました.\n") << end;
         EXPECT_EQ(read_file(p.file("kiv000.kvw")), document_bytes({"AB"})) << end;
     }
+}
+
+long size_of(const std::string& path) {
+    struct stat sb;
+    return stat(path.c_str(), &sb) == 0 ? static_cast<long>(sb.st_size) : -1;
+}
+
+// Waits until `done` holds; false when it still does not after a minute,
+// which only a hung editor takes.
+bool wait_until(const std::function<bool()>& done) {
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > give_up) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// A termination while a long step works through a big file: the editor
+// ends at once with its status, and the step is taken back whole, so that
+// the next start resumes the work as it stood before the step.
+TEST(Recovery, ATerminationEndsALongStepAndTheStepIsTakenBack) {
+    std::string cells_line = std::string(32, 'A') + "\r\n";
+    std::string unicode_line, digits_line = "1 12 14 145 15 124 1245 125 24 245\n";
+    for (int i = 0; i < 32; ++i) unicode_line += "\xE2\xA0\x81";
+    unicode_line += "\n";
+    auto repeated = [](const std::string& line, size_t bytes) {
+        std::string text;
+        text.reserve(bytes + line.size());
+        while (text.size() < bytes) text += line;
+        return text;
+    };
+    const size_t BIG = 30 << 20;
+    struct Case {
+        const char* what;
+        std::string typed;          // after a cell, typed unsaved
+        const char* source;         // written with `source_bytes`, or nullptr
+        std::string source_bytes;
+    };
+    std::vector<Case> cases = {
+        {"a paste", "<big.bse\n", "big.bse", header_line() + repeated(cells_line, BIG)},
+        {"a paste of Unicode braille", "<big.txt;u\n", "big.txt", repeated(unicode_line, BIG)},
+        {"a text import", "<big.txt;z\n", "big.txt", repeated(digits_line, BIG / 4)},
+        {"an export, with a cell pending behind it", ">out.bse//12\n", nullptr, ""},
+    };
+#ifdef KIV_HAVE_MECAB
+    cases.push_back({"a translating import", "<big.txt;k\n", "big.txt",
+                     repeated("きょうは　よい　てんきです。\n", 2 << 20)});
+#endif
+    for (const Case& c : cases) {
+        ProgramDir p;
+        bool exporting = c.source == nullptr;
+        // An export works through the work file: then the document is big.
+        std::string doc = exporting ? header_line() + repeated(cells_line, BIG) : document_bytes({"AB"});
+        write_file(p.file("d.bse"), doc);
+        if (c.source) write_file(p.file(c.source), c.source_bytes);
+        std::string work = doc + "A";
+        {
+            LiveEditor e(p, {"d.bse"});
+            ASSERT_TRUE(e.wait_for("入力してください。\n"));
+            e.type("a\n1\n");
+            ASSERT_TRUE(e.wait_for("あ\n"));
+            e.type(c.typed);
+            // Under way: the work file grows, or the export's file does.
+            ASSERT_TRUE(wait_until([&] {
+                if (!exporting) return size_of(p.file("kiv000.kvw")) > static_cast<long>(work.size()) + 65536;
+                for (const std::string& name : temporaries_in(p.path()))
+                    if (size_of(p.file(name)) > 65536) return true;
+                return false;
+            })) << c.what;
+            e.signal(SIGTERM);
+            EXPECT_EQ(e.finish_within(60), 128 + SIGTERM) << c.what;
+        }
+        EXPECT_FALSE(file_present(p.file("out.bse"))) << c.what;
+        EXPECT_EQ(temporaries_in(p.path()), std::vector<std::string>()) << c.what;
+        RunResult r = p.run({"d.bse"}, "");
+        EXPECT_NE(r.out.find(RESUMED), std::string::npos) << c.what;
+        EXPECT_TRUE(read_file(p.file("kiv000.kvw")) == work) << c.what << ": the step is taken back";
+        EXPECT_EQ(read_file(p.file("d.bse")), doc) << c.what;
+    }
+}
+
+// The same at the opening, while a big document is copied into the work
+// file: the editor ends before it reports the opening, and the document is
+// as it was.
+TEST(Recovery, ATerminationEndsTheOpeningOfABigDocument) {
+    ProgramDir p;
+    std::string doc = header_line();
+    while (doc.size() < (30 << 20)) doc += std::string(32, 'A') + "\r\n";
+    write_file(p.file("d.bse"), doc);
+    {
+        LiveEditor e(p, {"d.bse"});
+        ASSERT_TRUE(wait_until([&] { return size_of(p.file("kiv000.kvw")) > 65536; }));
+        e.signal(SIGTERM);
+        EXPECT_EQ(e.finish_within(60), 128 + SIGTERM);
+        EXPECT_EQ(e.out, "");
+    }
+    EXPECT_TRUE(read_file(p.file("d.bse")) == doc);
+    RunResult r = p.run({"d.bse"}, "a\n1\n-s\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.find("前回"), std::string::npos) << r.out;
+    // The same but for the page count of the header line.
+    std::string saved = read_file(p.file("d.bse"));
+    EXPECT_TRUE(saved.size() == doc.size() + 1 && saved.compare(header_line().size(), std::string::npos, doc.substr(header_line().size()) + "A") == 0);
 }
 
 }  // namespace

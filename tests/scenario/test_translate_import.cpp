@@ -71,6 +71,18 @@ TEST(TranslateImport, NarrowLinesHoldNoBlankAtEitherEndAndKeepTheWords) {
     EXPECT_EQ(words_of(joined), words_of(LINE_1 + " " + LINE_2));
 }
 
+// The blanks of the text (an indent, two blanks inside a line, after 。)
+// come into the document as the command line's translation writes them.
+TEST(TranslateImport, TheBlanksOfTheTextComeInAsTheTranslationWritesThem) {
+    SKIP_WITHOUT_TRANSLATOR();
+    ProgramDir p;
+    write_file(p.file("s.txt"), "  雨。  晴れ。\n犬  猫\n");
+    RunResult t = p.run({"--translate", "s.txt"}, "");
+    EXPECT_EQ(t.out, "  A=4    UG4\nBM  P[\n");
+    RunResult r = p.run({"d.bse"}, "a\n1\n<s.txt;k\n-s\n-q\n");
+    EXPECT_EQ(read_file(p.file("d.bse")), document_bytes({"A", "  A=4    UG4", "BM  P["}, false, 1)) << r.out;
+}
+
 TEST(TranslateImport, GuessedReadingsAreListedAfterTheCountOfLines) {
     SKIP_WITHOUT_TRANSLATOR();
     ProgramDir p;

@@ -46,7 +46,10 @@ TEST(LineLayout, BreaksBetweenWordsAndDropsTheBlanksThere) {
         {"abc.de", 10, {}, {"abc.de"}},
         {"abc.de", 5, {}, {"abc", "de"}},
         {"abc..de.fgh", 6, {}, {"abc", "de.fgh"}},  // a word that fits is never split
-        {"..abc.", 10, {}, {"abc"}},
+        // The blanks that begin the text stay when its first word fits
+        // after them; those at its end go.
+        {"..abc.", 10, {}, {"..abc"}},
+        {"....abcdefgh", 10, {}, {"abcdefgh"}},
         {"abcdefgh", 3, {}, {"abc", "def", "gh"}},
         // Too long for a line: cut at a compound boundary (before cell 5)
         // that fits, else at the line's end.

@@ -168,8 +168,92 @@ INSTANTIATE_TEST_SUITE_P(
         StageCase{"すご:adjective:スゴ::すごい ー:noun:- い:noun.common:イ", "スゴーイ", "cut-at-sokuon-or-long-mark"},
         StageCase{"すご:adjective:スゴ::すごい ー:noun:- 本:noun.common:ホン", "スゴー ホン", "otherwise-apart"},
         // Weekdays in a list with ・ are read as such.
-        StageCase{"月:noun.common:ツキ ・:symbol:・ 水:noun.common:ミズ", "ゲツ・ スイ", ""}),
+        StageCase{"月:noun.common:ツキ ・:symbol:・ 水:noun.common:ミズ", "ゲツ・ スイ", ""},
+        // A run of 々 the analyser does not know repeats the kanji before
+        // it each time.
+        StageCase{"複:noun.common:フク 々々々:noun:- 線:noun.suffix:セン", "フクフクフクフクセン", ""}),
     case_name);
+
+// Marks, brackets, blanks of the text and kana forms, down to the cells
+// (U+2800 is a blank).
+struct CellCase {
+    const char* fixture;
+    const char* braille;
+};
+
+void PrintTo(const CellCase& c, std::ostream* os) { *os << c.fixture; }
+
+class CellRules : public ::testing::TestWithParam<CellCase> {};
+
+TEST_P(CellRules, GiveTheCellsOfTheRules) { EXPECT_EQ(braille_of(GetParam().fixture), GetParam().braille); }
+
+std::string cell_case_name(const ::testing::TestParamInfo<CellCase>& i) { return std::to_string(i.index); }
+
+INSTANTIATE_TEST_SUITE_P(
+    BlanksOfTheText, CellRules,
+    ::testing::Values(
+        // Two blanks stay two, one is the blank between words; the blanks
+        // that begin a line stay; after 。 the text's run follows its own two.
+        CellCase{"犬:noun.common:イヌ ^^猫:noun.common:ネコ", "⠃⠍⠀⠀⠏⠪"},
+        CellCase{"犬:noun.common:イヌ ^猫:noun.common:ネコ", "⠃⠍⠀⠏⠪"},
+        CellCase{"^^海:noun.common:ウミ 。:symbol:。", "⠀⠀⠉⠷⠲"},
+        CellCase{"空:noun.common:ソラ 。:symbol:。 ^^雲:noun.common:クモ", "⠺⠑⠲⠀⠀⠀⠀⠩⠾"},
+        CellCase{"空:noun.common:ソラ 。:symbol:。 ^雲:noun.common:クモ", "⠺⠑⠲⠀⠀⠩⠾"},
+        CellCase{"^^^a:noun.proper:-", "⠀⠀⠀⠰⠁"}),
+    cell_case_name);
+
+INSTANTIATE_TEST_SUITE_P(
+    Marks, CellRules,
+    ::testing::Values(
+        // Quotation marks are the second bracket pair; an ASCII quotation
+        // mark no phrase took closes.
+        CellCase{"“:symbol:- 本:noun.common:ホン ”:symbol:- と:particle:ト", "⠐⠶⠮⠴⠶⠂⠞"},
+        CellCase{"〝:symbol:- 本:noun.common:ホン 〟:symbol:-", "⠐⠶⠮⠴⠶⠂"},
+        CellCase{"本:noun.common:ホン \":symbol:-", "⠮⠴⠶⠂"},
+        // ＆ ＃ ＊ stand as words, a particle after them too; ％ attaches.
+        CellCase{"犬:noun.common:イヌ &:symbol:- 猫:noun.common:ネコ", "⠃⠍⠀⠰⠯⠀⠏⠪"},
+        CellCase{"#:symbol:- を:particle:ヲ", "⠰⠩⠀⠔"},
+        CellCase{"#:symbol:- 5:noun.numeral:- 番:noun.suffix.counter:バン", "⠰⠩⠼⠑⠐⠥⠴"},
+        CellCase{"5:noun.numeral:- %:symbol:-", "⠼⠑⠰⠏"},
+        // × multiplies letters and digits, touching them; alone it is the
+        // shape, a word.
+        CellCase{"a:noun.proper:- ×:symbol:- b:noun.proper:-", "⠰⠁⠰⠡⠂⠰⠃"},
+        CellCase{"2:noun.numeral:- ×:symbol:- 3:noun.numeral:-", "⠼⠃⠰⠡⠂⠼⠉"},
+        CellCase{"○:symbol:- ×:symbol:- 問題:noun.common:モンダイ", "⠠⠵⠂⠀⠰⠡⠂⠀⠾⠴⠐⠕⠃"},
+        // Small Greek letters: a run is one word; capitals stay masked.
+        CellCase{"πσςω:symbol:-", "⠏⠎⠎⠺"},
+        CellCase{"λ:symbol:- ^μ:symbol:-", "⠇⠀⠍"},
+        CellCase{"Ω:symbol:-", "⠿"},
+        // A mark that carries a meaning and has no cells is written by its
+        // name, a word of its own.
+        CellCase{"同上:noun.common:ドージョー ^〃:symbol:-", "⠐⠞⠒⠘⠺⠒⠀⠊⠅⠐⠳⠩"},
+        CellCase{"〵:symbol:-", "⠩⠎⠐⠳⠟⠴⠀⠳⠕"}),
+    cell_case_name);
+
+// Normalisation: one form for each mark and kana before the analysis.
+TEST(Normalisation, SpellsOutIterationMarksAndFoldsForms) {
+    struct Case {
+        const char* text;
+        const char* normalised;
+    } cases[] = {
+        // ゝ ヽ repeat the kana before without its voicing mark, ゞ ヾ with it.
+        {"こゝろ", "こころ"}, {"づゝ", "づつ"}, {"ヅヽ", "ヅツ"}, {"ぱゝ", "ぱは"},
+        {"ふゞ", "ふぶ"}, {"ぶゞ", "ぶぶ"}, {"ウヾ", "ウヴ"},
+        // 〻 is 々.
+        {"各〻", "各々"}, {"〻", "〻"},
+        // Old kana in modern kana, also with the voicing mark apart.
+        {"ゐる", "いる"}, {"ヱビス", "エビス"}, {"ワ゛イン", "ヴァイン"}, {"ヺ", "ヴォ"}, {"ヰ\u3099", "ヴィ"},
+        // A voicing mark apart joins a kana that takes it, else it goes.
+        {"か\u3099", "が"}, {"ハ\u309A", "パ"}, {"ト\u309A", "ト"}, {"あ゛", "あ"},
+        // A wave after kana draws the sound out; between numbers it is a range.
+        {"ふにゃ～", "ふにゃー"}, {"3～5", "3\u301C5"},
+        // A small katakana vowel after hiragana: ー after an お or う sound,
+        // else full size; small kana that make a sound stay.
+        {"おとゥ", "おとー"}, {"ねェ", "ねえ"}, {"ちぇっ", "ちぇっ"}, {"ファン", "ファン"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(translate::utf8(translate::normalize(translate::decode_utf8(c.text)).chars), c.normalised) << c.text;
+}
 
 TEST(DictionaryLayouts, IpadicFeaturesMapIntoTheTokenRecord) {
     using namespace translate;
@@ -235,6 +319,10 @@ TEST(Cells, KanaComeFromTheCellTableAndTheTwoCellReadings) {
         {U"ガ", {dots("5"), dots("16")}}, {U"パ", {dots("6"), dots("136")}}, {U"キャ", {dots("4"), dots("16")}},
         {U"ジョ", {dots("45"), dots("2456")}}, {U"ヴ", {dots("5"), dots("14")}}, {U"ァ", {dots("1")}},
         {U"ティ", {dots("4"), dots("1235")}},  {U"が", {dots("5"), dots("16")}}, {U"漢", {translate::kMasked}},
+        // A small vowel after a kana of the イ row is its contracted sound;
+        // ヂェ is written ジェ.
+        {U"ヒァ", {dots("4"), dots("136")}},   {U"キォ", {dots("4"), dots("246")}},
+        {U"ヂェ", {dots("45"), dots("12456")}}, {U"スェ", {dots("1456"), dots("124")}},
     };
     for (const KanaCase& c : cases) {
         std::vector<uint8_t> got;

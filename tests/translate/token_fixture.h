@@ -5,7 +5,7 @@
 // prefix, verb, adjective, aux, particle, adverb, filler, symbol, other;
 // common, proper, dependent, suffix, special, numeral, adverbial, nai-stem;
 // person, place, counter, aux-stem, adj-stem, phrase; surname, given), PRON
-// defaults to READING, BASE to SURFACE, FORM is cont or linked.  A "^"
+// defaults to READING, BASE to SURFACE, FORM is cont or linked.  Each "^"
 // before the surface marks a blank before it in the text; "-" for a field
 // leaves it empty.
 #pragma once
@@ -25,10 +25,11 @@ public:
         // The text first (the tokens view it), then the tokens.
         std::vector<size_t> begins;
         for (auto& f : tokens) {
-            bool blank = !f[0].empty() && f[0][0] == '^';
-            if (blank) {
+            int blank = 0;
+            while (!f[0].empty() && f[0][0] == '^') {
                 f[0].erase(0, 1);
                 text_.push_back(U' ');
+                ++blank;
             }
             begins.push_back(text_.size());
             text_ += translate::u32(f[0]);
@@ -53,7 +54,7 @@ private:
         }
         return out;
     }
-    translate::Token token(const std::vector<std::string>& f, size_t begin, bool blank) {
+    translate::Token token(const std::vector<std::string>& f, size_t begin, int blank) {
         using namespace translate;
         Token t;
         t.surface = std::u32string_view(a_.text.chars).substr(begin, u32(f[0]).size());
@@ -86,7 +87,7 @@ private:
         return t;
     }
     std::u32string text_;
-    std::vector<bool> blanks_;
+    std::vector<int> blanks_;
     std::vector<std::string> texts_;  // reserved: the tokens view its strings
     translate::Analysis a_;
 };
@@ -99,4 +100,16 @@ inline translate::StagesResult stages_of(const std::string& fixture) {
     translate::Lexicon lexicon(no_dictionary);
     TokenFixture f(fixture);
     return translate::run_stages(f.analysis(), no_entries, lexicon);
+}
+
+// The cells of a fixture's line, in Unicode braille (blanks as U+2800).
+inline std::string braille_of(const std::string& fixture) {
+    static translate::Analyser no_dictionary;
+    static translate::Exceptions no_entries;
+    translate::Lexicon lexicon(no_dictionary);
+    TokenFixture f(fixture);
+    translate::StagesResult r = translate::run_stages(f.analysis(), no_entries, lexicon);
+    translate::Line line = translate::cells_of(r.units, r.blanks, f.analysis().text, f.analysis().text.chars.size());
+    translate::trim_trailing_blanks(line);
+    return translate::to_unicode_braille(line.cells);
 }

@@ -8,6 +8,7 @@
 #include "state/document.h"
 #include "app/editor.h"
 #include "exchange/exchange.h"
+#include "platform/replace_file.h"
 #include "support/test_support.h"
 
 namespace {
@@ -65,6 +66,33 @@ TEST(Save, AFailingWriteKeepsTheOldDocumentWhole) {
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "failure bits";
+}
+
+// The temporary files of new content are locked while they are written,
+// so that the removal of stale ones, which any editor on the directory
+// runs, takes only what was left behind, and never a copy of old content.
+TEST(Save, OnlyTemporariesNoOneWritesAreRemovedAndNeverCopiesOfOldContent) {
+    TempDir dir;
+    std::string beside = dir.file("d.bse");
+    std::string writing, left, old_copy;
+    int w = make_temp_beside(beside, writing);
+    int l = make_temp_beside(beside, left);
+    int o = make_temp_beside(beside, old_copy, TempContent::old_content);
+    ASSERT_GE(w, 0);
+    ASSERT_GE(l, 0);
+    ASSERT_GE(o, 0);
+    EXPECT_EQ(writing.rfind(dir.file(".kiv-new-"), 0), 0u) << writing;
+    EXPECT_EQ(old_copy.rfind(dir.file(".kiv-old-"), 0), 0u) << old_copy;
+    close(l);
+    close(o);
+    remove_stale_temporaries_beside(beside);
+    EXPECT_TRUE(file_present(writing));
+    EXPECT_FALSE(file_present(left));
+    EXPECT_TRUE(file_present(old_copy));
+    close(w);
+    remove_stale_temporaries_beside(beside);
+    EXPECT_FALSE(file_present(writing));
+    EXPECT_TRUE(file_present(old_copy));
 }
 
 }  // namespace
