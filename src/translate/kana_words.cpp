@@ -110,6 +110,37 @@ bool hiragana_pieces(UnitContext& c) {
     return true;
 }
 
+// A hiragana word said twice that the analyser cut into pieces (め + えめ +
+// え, ぶ + ぶ), the second time perhaps voiced (ふ + ぶ): one word, as
+// written (メエメエ, フブ, チューチュー).  The run holds no particle or auxiliary.
+bool hiragana_said_twice(UnitContext& c) {
+    const std::vector<Token>& tk = c.tk();
+    const size_t i = c.i, n = c.n();
+    auto piece = [&](const Token& x) {
+        return x.entry < 0 && all_of(x.surface, is_plain_hira) && x.pos() != Pos::Particle && x.pos() != Pos::AuxVerb;
+    };
+    if (!piece(tk[i]) || tk[i].surface.size() > 2) return false;
+    std::u32string run(tk[i].surface);
+    for (size_t j = i + 1; j < n && j < i + 4 && piece(tk[j]) && !tk[j].space_before; ++j) {
+        run += tk[j].surface;
+        if (run.size() % 2 != 0 || run.size() > 8) continue;
+        size_t h = run.size() / 2;
+        char32_t first = run[0], again = run[h];
+        bool voiced = in_set(kVoiceable, to_katakana(first)) && again == first + 1;
+        if (run.compare(h + 1, h - 1, run, 1, h - 1) != 0 || (again != first && !voiced)) continue;
+        Unit u = unit_of(OTHER, tk[i]);
+        u.tok = &tk[j];
+        std::u32string k = katakana_of(run);
+        lengthen_u(k, U'\0');
+        add_reading(u, k, tk[i].begin);
+        fill_size(u, run);
+        c.out.push_back(std::move(u));
+        c.i = j;
+        return true;
+    }
+    return false;
+}
+
 // A token that begins with a small kana (り + ょこう from りょこう): the
 // analyser cut a sound in two.  Its kana go on with the word before, as
 // written.

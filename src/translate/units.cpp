@@ -16,6 +16,7 @@ const UnitRule kUnitRules[] = {
     {"contextual-entry", contextual_entry},        // an exceptions entry that holds only after a noun or number
     {"hiragana-pieces", hiragana_pieces},          // a hiragana word the analyser cut where no word begins
     {"small-kana-goes-on", small_kana_goes_on},    // a token that begins with a small kana joins the word before
+    {"hiragana-said-twice", hiragana_said_twice},  // め + えめ + え: メエメエ
     {"particle-said-twice", particle_said_twice},  // ははは: no particle, ハ as written
     {"indefinite-number", indefinite_number},      // 数十, 何百, 十数 in kana
     {"number", number},                            // numerals, with separators, alternatives, counters

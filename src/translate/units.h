@@ -138,6 +138,7 @@ bool contextual_entry(UnitContext& c);
 bool hiragana_pieces(UnitContext& c);
 bool small_kana_goes_on(UnitContext& c);
 bool iu_stands_apart(UnitContext& c);
+bool hiragana_said_twice(UnitContext& c);
 bool word_after_name(UnitContext& c);
 bool naku_naru_after_ku(UnitContext& c);
 bool particle_said_twice(UnitContext& c);

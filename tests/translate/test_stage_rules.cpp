@@ -167,6 +167,12 @@ INSTANTIATE_TEST_SUITE_P(
         StageCase{"こっ:verb:コッ::こう きり:noun.dependent:キリ", "コッキリ", "cut-at-sokuon-or-long-mark"},
         StageCase{"すご:adjective:スゴ::すごい ー:noun:- い:noun.common:イ", "スゴーイ", "cut-at-sokuon-or-long-mark"},
         StageCase{"すご:adjective:スゴ::すごい ー:noun:- 本:noun.common:ホン", "スゴー ホン", "otherwise-apart"},
+        // A hiragana word said twice, cut into pieces, the second time
+        // perhaps voiced, is one word as written; two other kana are not.
+        StageCase{"め:noun.common:メ えめ:verb:エメ::えむ え:filler:エ", "メエメエ", ""},
+        StageCase{"ふ:verb:フ::ふる ぶ:verb:ブ::ぶる", "フブ", ""},
+        StageCase{"ち:verb:チ::ちる ゅうちゅう:noun.proper:-", "チューチュー", ""},
+        StageCase{"ね:noun.common:ネ ぶ:verb:ブ::ぶる", "ネ ブ", "otherwise-apart"},
         // Weekdays in a list with ・ are read as such.
         StageCase{"月:noun.common:ツキ ・:symbol:・ 水:noun.common:ミズ", "ゲツ・ スイ", ""},
         // A run of 々 the analyser does not know repeats the kanji before
