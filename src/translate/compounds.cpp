@@ -39,6 +39,11 @@ std::u32string Lexicon::single_word(std::u32string_view text, bool need_noun, bo
     return r;
 }
 
+bool Lexicon::single_verb(std::u32string_view text) {
+    Token t;
+    return analyser_.lookup(text, t) && t.pos() == Pos::Verb;
+}
+
 std::u32string Lexicon::char_reading(char32_t c) {
     auto it = char_cache_.find(c);
     if (it != char_cache_.end()) return it->second;
@@ -347,6 +352,27 @@ bool word_after_name(UnitContext& c) {
         u.pieces.push_back(kana_piece(r, t.begin));
         fill_size(u, t.surface);
     }
+    return true;
+}
+
+// A kanji alone and する after it that the dictionary knows as one verb
+// (労する, though the analyser cut 労 + せ + ず): one word, the verb
+// (ローセズ), as 愛する アイスル is.
+bool one_kanji_and_suru(UnitContext& c) {
+    const Token& t = c.t();
+    const Token* s = c.touching_after(c.i);
+    if (t.entry >= 0 || t.surface.size() != 1 || !is_kanji(t.surface[0]) || t.pos() != Pos::Noun || !s ||
+        s->entry >= 0 || s->base != "する" || s->pos() != Pos::Verb)
+        return false;
+    if (!c.lexicon.single_verb(std::u32string(t.surface) + U"する")) return false;
+    std::u32string kanji = braille_reading(t), rest = braille_reading(*s);
+    if (kanji.empty() || rest.empty()) return false;
+    Unit u = unit_of(VERB, t);
+    u.tok = s;
+    u.pieces.push_back(kana_piece(kanji + rest, t.begin));
+    fill_size(u, t.surface);
+    c.out.push_back(std::move(u));
+    ++c.i;
     return true;
 }
 

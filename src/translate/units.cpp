@@ -29,6 +29,7 @@ const UnitRule kUnitRules[] = {
     {"lone-u-lengthens", lone_u_lengthens},        // あのう: a lone う after an お-row kana is ー
     {"latin-letters", latin_letters},              // a word or a phrase of Latin letters
     {"word-after-name", word_after_name},          // 花子訳, 細川談: apart from the name
+    {"one-kanji-and-suru", one_kanji_and_suru},    // 労 + せ: the verb 労する
     {"named-mark", named_mark},                    // 〃 written by its name
     {"dictionary-word", dictionary_word},          // any other word of kanji and kana
     {"long-vowel-marks", long_vowel_marks},        // ー alone

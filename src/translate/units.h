@@ -74,6 +74,8 @@ public:
     // proper: set to whether it is a name; raw: the dictionary's reading.
     std::u32string single_word(std::u32string_view text, bool need_noun, bool* proper = nullptr,
                                std::u32string* raw = nullptr);
+    // Whether the dictionary holds the text as one verb of its own.
+    bool single_verb(std::u32string_view text);
     // The reading of one kanji alone.
     std::u32string char_reading(char32_t c);
     // A compound of kanji split between its meaning units ("" to keep it
@@ -140,6 +142,7 @@ bool small_kana_goes_on(UnitContext& c);
 bool iu_stands_apart(UnitContext& c);
 bool hiragana_said_twice(UnitContext& c);
 bool word_after_name(UnitContext& c);
+bool one_kanji_and_suru(UnitContext& c);
 bool naku_naru_after_ku(UnitContext& c);
 bool particle_said_twice(UnitContext& c);
 bool indefinite_number(UnitContext& c);
