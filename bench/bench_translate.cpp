@@ -1,7 +1,8 @@
 // Benchmark of the translator: about a megabyte of real Japanese text (the
 // Japanese manual pages, as plain text), translated line by line, against
-// MeCab alone parsing the same lines with the same dictionary.  Each row is
-// the median of several runs.
+// MeCab alone parsing the same lines with the same dictionaries (the one
+// for the words and the one for the readings, each over every line).  Each
+// row is the median of several runs.
 //
 //   kiv_bench_translate BUILD_DIR [RUNS]     (reads BUILD_DIR/bench_ja.txt)
 #include <mecab.h>
@@ -58,11 +59,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kiv_bench_translate: %s\n", error.c_str());
         return 1;
     }
-    std::string arg = "-r " + dicdir + "/dicrc -d " + dicdir;
-    mecab_t* mecab = mecab_new2(arg.c_str());
+    const char* renv = std::getenv("KIV_MECAB_READING_DICDIR");
+    std::string reading_dicdir = renv ? renv : "/var/lib/mecab/dic/unidic";
+    std::vector<mecab_t*> taggers;
+    for (const std::string& d : {dicdir, reading_dicdir}) {
+        if (d == "none") continue;
+        std::string arg = "-r " + d + "/dicrc -d " + d;
+        taggers.push_back(mecab_new2(arg.c_str()));
+        if (!taggers.back()) {
+            std::fprintf(stderr, "kiv_bench_translate: MeCab: %s\n", mecab_strerror(nullptr));
+            return 1;
+        }
+    }
     mecab_lattice_t* lattice = mecab_lattice_new();
-    if (!mecab || !lattice) {
-        std::fprintf(stderr, "kiv_bench_translate: MeCab: %s\n", mecab_strerror(mecab));
+    if (!lattice) {
+        std::fprintf(stderr, "kiv_bench_translate: MeCab: no lattice\n");
         return 1;
     }
 
@@ -70,11 +81,12 @@ int main(int argc, char** argv) {
     size_t cells = 0, nodes = 0;
     for (int r = 0; r < runs; ++r) {
         auto t0 = Clock::now();
-        for (const std::string& l : lines) {
-            mecab_lattice_set_sentence2(lattice, l.data(), l.size());
-            if (!mecab_parse_lattice(mecab, lattice)) continue;
-            for (const mecab_node_t* n = mecab_lattice_get_bos_node(lattice); n; n = n->next) ++nodes;
-        }
+        for (mecab_t* mecab : taggers)
+            for (const std::string& l : lines) {
+                mecab_lattice_set_sentence2(lattice, l.data(), l.size());
+                if (!mecab_parse_lattice(mecab, lattice)) continue;
+                for (const mecab_node_t* n = mecab_lattice_get_bos_node(lattice); n; n = n->next) ++nodes;
+            }
         auto t1 = Clock::now();
         for (const std::string& l : lines) cells += tr->translate_line(l).cells.size();
         auto t2 = Clock::now();
@@ -89,6 +101,6 @@ int main(int argc, char** argv) {
                 t, m, t / m);
     if (cells == 0 || nodes == 0) return 1;
     mecab_lattice_destroy(lattice);
-    mecab_destroy(mecab);
+    for (mecab_t* mecab : taggers) mecab_destroy(mecab);
     return 0;
 }

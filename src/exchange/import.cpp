@@ -203,6 +203,60 @@ private:
     std::string bytes_;
 };
 
+// The values of the keys that are a pair of bytes of their own, by the
+// pair's place in the index, where both of their pieces fit a move: a
+// character that is the first such key at its place, after a read that
+// holds nothing yet, is two moves, unless a longer key before it at the
+// place may match the text.
+class PairValues {
+public:
+    struct alignas(64) Pieces {
+        char file[MOVE];
+        char cells[MOVE];
+        uint8_t file_length = 0;  // 0 where the place has no such value
+        uint8_t cells_length = 0;
+        bool longer_before = false;  // longer keys come first at the place
+    };
+    PairValues(const ImportIndex& index, const ImportValues& values) : pieces_(index.places()) {
+        std::string fourth;
+        for (size_t place = 0; place < pieces_.size(); ++place) {
+            fourth.clear();
+            int line = index.first_pair_line(place, fourth);
+            if (line < 0) continue;
+            const ImportValues::Value& value = values[static_cast<size_t>(line)];
+            // A value of nothing at all is a move of nothing, too rare to need one.
+            if (!value.moves_whole || value.file_length == 0) continue;
+            Pieces& p = pieces_[place];
+            std::memcpy(p.file, values.bytes() + value.file_at, MOVE);
+            std::memcpy(p.cells, values.bytes() + value.cells_at, MOVE);
+            p.file_length = static_cast<uint8_t>(value.file_length);
+            p.cells_length = static_cast<uint8_t>(value.cells_length);
+            p.longer_before = !fourth.empty();
+            for (char c : fourth) fourth_byte_[static_cast<unsigned char>(c)] = true;
+        }
+        for (unsigned c = 0; c < 256; ++c) {
+            size_t row = index.row_of(static_cast<unsigned char>(c));
+            rows_[c] = row == 0 ? nullptr : pieces_.data() + row * 256;
+        }
+    }
+    // The pieces of the character at the front of the text, or nullptr
+    // where the text needs a look through all the keys of its place.
+    const Pieces* find(const char* text) const {
+        const Pieces* row = rows_[static_cast<unsigned char>(text[0])];
+        if (!row) return nullptr;
+        const Pieces* p = row + static_cast<unsigned char>(text[1]);
+        if (p->file_length == 0) return nullptr;
+        // A longer key has a byte 2, and a byte 3 among those.
+        if (p->longer_before && text[2] != '\0' && fourth_byte_[static_cast<unsigned char>(text[3])]) return nullptr;
+        return p;
+    }
+
+private:
+    std::vector<Pieces> pieces_;
+    const Pieces* rows_[256];     // by first byte: its row of pieces, nullptr for a byte that begins no key
+    bool fourth_byte_[256] = {};  // the byte 3 of a longer key before a pair's
+};
+
 // Both passes in one sweep over the text: each character becomes
 // dot-number text in the scratch file, and the scratch text is decoded as
 // the second pass reads it back, its cells appended to the work file.  The
@@ -210,6 +264,7 @@ private:
 void convert_text(EditorState& st) {
     const ImportIndex index(st.import_lines);
     const ImportValues values(st);
+    const PairValues pairs(index, values);
     const char* pieces = values.bytes();
     Gathered scratch, cells;
     ScratchReads reads(st, cells);
@@ -231,10 +286,20 @@ void convert_text(EditorState& st) {
             put();
             to = bytes.room(most);
         };
-        for (const char* text = st.input_line; text[0] != '\0';) {
+        for (const char* text = st.input_line;;) {
+            if (reads.empty()) {
+                // The NUL at the end, like every byte that begins no key,
+                // has a row of no pieces.
+                for (const PairValues::Pieces* p; (p = pairs.find(text)) != nullptr;) {
+                    to_scratch = put_piece(to_scratch, p->file, p->file_length);
+                    to_cells = put_piece(to_cells, p->cells, p->cells_length);
+                    text += 2;
+                }
+            }
             // A printable ASCII character goes into the scratch file as it
             // stands.
             char c = text[0];
+            if (c == '\0') break;
             if (static_cast<unsigned char>(c) >= 0x21 && static_cast<unsigned char>(c) <= 0x7F) {
                 *to_scratch++ = c;
                 put_at_end(cells, to_cells, [&] { reads.put(c); });

@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,40 +26,80 @@ struct TextVerdict {
     std::string reason;
 };
 
-// Looks at a text piece by piece.
+// The broken sequences of one encoding: how many, and the lines (from 1)
+// of the first few.
+struct BrokenCount {
+    long broken = 0;
+    std::vector<long> lines;
+    bool more_lines = false;  // more lines than those
+    long last = 0;            // the line of the last one
+    // One broken sequence on the line.
+    void add(long line);
+    // A broken sequence on the line, counted elsewhere.
+    void add_line(long line);
+    bool operator==(const BrokenCount& o) const {
+        return broken == o.broken && lines == o.lines && more_lines == o.more_lines;
+    }
+};
+
+// What a look at a text found, all that its verdict is made of.
+struct TextTally {
+    long lines = 1;          // line feeds + 1
+    long nul_line = 0;       // the line of the first NUL, or 0
+    int control = -1;        // the first other control byte, or -1
+    long control_line = 0;
+    // UTF-8: whole non-ASCII characters, broken sequences, and whether a
+    // sequence is still open.
+    long u8_characters = 0;
+    BrokenCount u8;
+    bool u8_open = false;
+    // CP932: double-byte characters, half-width katakana, broken sequences,
+    // and whether a lead byte waits for its trail byte.
+    long sj_double = 0, sj_kana = 0;
+    BrokenCount sj;
+    bool sj_open = false;
+    // EUC-JP: broken sequences, and whether a sequence is still open.
+    long euc_broken = 0;
+    bool euc_open = false;
+    bool operator==(const TextTally& o) const;
+};
+
+TextVerdict verdict_of(const TextTally& tally);
+
+// Looks at a text piece by piece.  Every byte moves one machine that
+// follows the three encodings at once; a transition's count is all that
+// most bytes add, and the lines of the few broken sequences a report names
+// are looked up afterwards.  A text with a NUL is no text whatever follows,
+// so the look ends there.
 class TextCheck {
 public:
+    TextCheck();
+    ~TextCheck();
+    TextCheck(const TextCheck&) = delete;
+    TextCheck& operator=(const TextCheck&) = delete;
     void feed(const char* p, size_t n);
-    TextVerdict verdict() const;
+    TextTally tally() const;
+    TextVerdict verdict() const { return verdict_of(tally()); }
 
 private:
-    struct Count {
-        long broken = 0;
-        std::vector<long> lines;
-        long last = 0;
-        bool more_lines = false;
-        void add(long line);
-    };
-    void utf8_byte(unsigned char c);
-    void cp932_byte(unsigned char c);
-    void euc_byte(unsigned char c);
+    void run(const unsigned char* p, size_t n);
+    void find_lines(const unsigned char* p, size_t n, unsigned from);
+    void watch(unsigned events);
+    void fold_counts();
+    long lines_counted() const;  // the line feeds counted so far
 
-    long line_ = 1;
-    long nul_line_ = 0;  // the line of the first NUL, or 0
-    long control_line_ = 0;
-    int control_ = -1;  // the first other control byte, or -1
-    // UTF-8: the bytes still expected in the sequence, its value so far and
-    // the least value of its length.
-    int u8_left_ = 0;
-    unsigned int u8_value_ = 0, u8_min_ = 0;
-    long u8_characters_ = 0;  // non-ASCII characters
-    Count u8_;
-    bool sj_trail_ = false;  // a CP932 lead byte waits for its trail byte
-    long sj_double_ = 0, sj_kana_ = 0;
-    Count sj_;
-    int euc_left_ = 0;
-    bool euc_kana_ = false;  // after 0x8E
-    long euc_broken_ = 0;
+    unsigned state_ = 0;     // the machine's state, times 256
+    unsigned watched_ = 0;   // the events whose lines are still wanted
+    bool ended_ = false;     // a NUL was seen
+    unsigned long long since_fold_ = 0;
+    // The next state of each transition (state times 256 plus byte),
+    // marked when the transition has a watched event; the marked states'
+    // transitions stay marked.  Counts of each transition, and of the events
+    // of those folded away.
+    std::unique_ptr<uint16_t[]> next_;
+    std::unique_ptr<uint32_t[]> counts_;
+    std::unique_ptr<long long[]> folded_;
+    TextTally found_;  // lines, NUL and control byte
 };
 
 TextVerdict check_text(const std::string& bytes);

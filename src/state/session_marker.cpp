@@ -17,6 +17,29 @@ bool unchanged(const FileState& then, const FileState& now) {
     return same_content(then, now) && then.seconds == now.seconds && then.nanoseconds == now.nanoseconds;
 }
 
+namespace {
+
+// The FNV-1a hash of the bytes, going on from `hash`.  Eight bytes a turn:
+// the loop's own steps cost as much as a byte's.
+uint64_t fnv1a(uint64_t hash, const unsigned char* p, size_t n) {
+    constexpr uint64_t PRIME = 1099511628211ull;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        hash = (hash ^ p[i]) * PRIME;
+        hash = (hash ^ p[i + 1]) * PRIME;
+        hash = (hash ^ p[i + 2]) * PRIME;
+        hash = (hash ^ p[i + 3]) * PRIME;
+        hash = (hash ^ p[i + 4]) * PRIME;
+        hash = (hash ^ p[i + 5]) * PRIME;
+        hash = (hash ^ p[i + 6]) * PRIME;
+        hash = (hash ^ p[i + 7]) * PRIME;
+    }
+    for (; i < n; ++i) hash = (hash ^ p[i]) * PRIME;
+    return hash;
+}
+
+}  // namespace
+
 bool state_of(int fd, FileState& state) {
     struct stat sb;
     if (::fstat(fd, &sb) != 0) return false;
@@ -40,10 +63,7 @@ bool state_of(int fd, FileState& state) {
             errno = EINTR;
             return false;
         }
-        for (ssize_t i = 0; i < n; ++i) {
-            hash ^= static_cast<unsigned char>(block[i]);
-            hash *= 1099511628211ull;
-        }
+        hash = fnv1a(hash, reinterpret_cast<const unsigned char*>(block), static_cast<size_t>(n));
         at += n;
     }
     state.size = at;

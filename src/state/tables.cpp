@@ -120,3 +120,11 @@ ImportIndex::ImportIndex(const std::vector<std::string>& lines) {
         if (first_[p] < first_[p + 1] && first->length == 2) pair_line_[p] = static_cast<int>(first->line);
     }
 }
+
+int ImportIndex::first_pair_line(size_t place, std::string& fourth) const {
+    for (uint32_t k = first_[place]; k < first_[place + 1]; ++k) {
+        if (keys_[k].length == 2) return static_cast<int>(keys_[k].line);
+        fourth += keys_[k].tail[1];
+    }
+    return -1;
+}

@@ -92,12 +92,16 @@ public:
             key_length = 2;
             return line;
         }
+        const Key* key = keys_.data() + first_[place];
         const Key* end = keys_.data() + first_[place + 1];
-        for (const Key* key = keys_.data() + first_[place]; key != end; ++key) {
-            // The first two bytes are the place's.  A key holds no NUL, so
-            // the end of the text is a difference too.
+        if (key == end) return -1;
+        // The first two bytes are the place's, and no key holds a NUL: the
+        // text goes on at least to its byte 2, and the end of the text is a
+        // difference too.
+        const char third = text[2];
+        for (; key != end; ++key) {
             if (key->length > 2) {
-                if (text[2] != key->tail[0] || text[3] != key->tail[1]) continue;
+                if (third != key->tail[0] || text[3] != key->tail[1]) continue;
                 const char* rest = rest_bytes_.data() + key->rest;
                 size_t i = 4;
                 while (i < key->length && text[i] == rest[i - 4]) ++i;
@@ -109,12 +113,18 @@ public:
         return -1;
     }
 
-private:
     // A row for every byte that begins a key, 256 places in it for the
     // second byte; row 0 is the row of every other byte and holds no key.
+    size_t row_of(unsigned char first) const { return row_of_[first]; }
     size_t place_of(const char* text) const {
         return row_of_[static_cast<unsigned char>(text[0])] * 256u + static_cast<unsigned char>(text[1]);
     }
+    size_t places() const { return pair_line_.size(); }
+    // The line of the first key at a place that is the pair alone, or -1;
+    // the byte 3 of each longer key before it is appended to `fourth`.
+    int first_pair_line(size_t place, std::string& fourth) const;
+
+private:
     struct Key {
         uint32_t line;
         uint32_t length;  // of the whole key

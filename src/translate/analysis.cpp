@@ -14,6 +14,13 @@
 #ifdef KIV_HAVE_MECAB
 #include <mecab.h>
 #endif
+// The Debian packages of the dictionaries (scripts/deps, through the build).
+#ifndef KIV_WORDS_PACKAGE
+#define KIV_WORDS_PACKAGE "mecab-ipadic-utf8"
+#endif
+#ifndef KIV_READINGS_PACKAGE
+#define KIV_READINGS_PACKAGE "unidic-mecab"
+#endif
 
 namespace translate {
 
@@ -22,7 +29,11 @@ struct Analyser::MeCab {
     mecab_t* tagger = nullptr;
     mecab_lattice_t* lattice = nullptr;
     mecab_lattice_t* lookup = nullptr;
+    mecab_t* reader = nullptr;  // the reading dictionary
+    mecab_lattice_t* reading = nullptr;
     ~MeCab() {
+        if (reading) mecab_lattice_destroy(reading);
+        if (reader) mecab_destroy(reader);
         if (lookup) mecab_lattice_destroy(lookup);
         if (lattice) mecab_lattice_destroy(lattice);
         if (tagger) mecab_destroy(tagger);
@@ -56,6 +67,24 @@ namespace {
     return dirs;
 }
 
+// The directories tried for the reading dictionary, in order; empty when
+// it is turned off.
+[[maybe_unused]] std::vector<std::string> reading_dictionary_dirs() {
+    std::vector<std::string> dirs;
+    // One named is the only one tried: a wrong name is not passed over.
+    if (const char* env = std::getenv("KIV_MECAB_READING_DICDIR")) {
+        if (std::strcmp(env, "none") != 0) dirs.push_back(env);
+        return dirs;
+    }
+    dirs.push_back("/var/lib/mecab/dic/unidic");
+#ifdef KIV_MECAB_DICDIR
+    dirs.push_back(std::string(KIV_MECAB_DICDIR) + "/unidic");
+#endif
+    dirs.push_back("/usr/lib/x86_64-linux-gnu/mecab/dic/unidic");
+    dirs.push_back("/usr/share/mecab/dic/unidic");
+    return dirs;
+}
+
 [[maybe_unused]] std::string file_text(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;
@@ -69,35 +98,61 @@ bool Analyser::open(const std::string& dicdir, std::string* error) {
 #ifndef KIV_HAVE_MECAB
     (void)dicdir;
     *error = "translation needs MeCab, and this kiv was built without it "
-             "(install libmecab-dev and mecab-ipadic-utf8, then build again)";
+             "(install the packages of: sh scripts/deps translator, then build again)";
     return false;
 #else
-    std::vector<std::string> dirs = dictionary_dirs(dicdir);
-    std::string dir;
-    for (const std::string& d : dirs)
-        if (usable_dicdir(d)) {
-            dir = d;
-            break;
-        }
-    if (dir.empty()) {
-        *error = "no MeCab dictionary found (tried " + dirs.front() + " and others); install mecab-ipadic-utf8";
-        return false;
-    }
+    auto first_usable = [](const std::vector<std::string>& dirs) {
+        for (const std::string& d : dirs)
+            if (usable_dicdir(d)) return d;
+        return std::string();
+    };
     // The dictionary's own dicrc serves as the resource file, so that no
     // mecabrc is needed; it also tells the layout of the features.
-    std::string arg = "-r " + dir + "/dicrc -d " + dir;
-    mecab_->tagger = mecab_new2(arg.c_str());
-    if (!mecab_->tagger) {
-        *error = std::string("MeCab could not open the dictionary in ") + dir + ": " + mecab_strerror(nullptr);
+    auto open_tagger = [error](const std::string& dir, mecab_t*& tagger) {
+        std::string arg = "-r " + dir + "/dicrc -d " + dir;
+        tagger = mecab_new2(arg.c_str());
+        if (!tagger) {
+            *error = std::string("MeCab could not open the dictionary in ") + dir + ": " + mecab_strerror(nullptr);
+            return false;
+        }
+        const mecab_dictionary_info_t* info = mecab_dictionary_info(tagger);
+        if (!info || (std::strcmp(info->charset, "utf-8") != 0 && std::strcmp(info->charset, "utf8") != 0 &&
+                      std::strcmp(info->charset, "UTF-8") != 0)) {
+            *error = "the MeCab dictionary in " + dir + " is not UTF-8";
+            return false;
+        }
+        return true;
+    };
+    std::vector<std::string> dirs = dictionary_dirs(dicdir);
+    std::string dir = first_usable(dirs);
+    std::vector<std::string> reading_dirs = reading_dictionary_dirs();
+    std::string reading_dir = first_usable(reading_dirs);
+    if (dir.empty() || (!reading_dirs.empty() && reading_dir.empty())) {
+        // Both are named when both are missing, each with its package.
+        std::string missing;
+        if (dir.empty()) missing = "the dictionary for the words (tried " + dirs.front() + " and others; Debian package " KIV_WORDS_PACKAGE ")";
+        if (!reading_dirs.empty() && reading_dir.empty())
+            missing += (missing.empty() ? "" : " and ") + std::string("the dictionary for the readings (tried ") +
+                       reading_dirs.front() + (reading_dirs.size() > 1 ? " and others" : "") + "; Debian package " KIV_READINGS_PACKAGE
+                       ", or KIV_MECAB_READING_DICDIR=none to do without)";
+        *error = "MeCab dictionary missing: " + missing;
         return false;
     }
-    const mecab_dictionary_info_t* info = mecab_dictionary_info(mecab_->tagger);
-    if (!info || (std::strcmp(info->charset, "utf-8") != 0 && std::strcmp(info->charset, "utf8") != 0 &&
-                  std::strcmp(info->charset, "UTF-8") != 0)) {
-        *error = "the MeCab dictionary in " + dir + " is not UTF-8";
-        return false;
-    }
+    if (!open_tagger(dir, mecab_->tagger)) return false;
     layout_ = layout_of_dicrc(file_text(dir + "/dicrc"));
+    if (!reading_dir.empty()) {
+        std::unique_ptr<DictionaryLayout> reading_layout = layout_of_dicrc(file_text(reading_dir + "/dicrc"));
+        // The words' dictionary is the reading one already: one is enough.
+        if (std::strcmp(reading_layout->name(), layout_->name()) != 0) {
+            if (!open_tagger(reading_dir, mecab_->reader)) return false;
+            reading_layout_ = std::move(reading_layout);
+            mecab_->reading = mecab_lattice_new();
+            if (!mecab_->reading) {
+                *error = "MeCab could not make a lattice";
+                return false;
+            }
+        }
+    }
     mecab_->lattice = mecab_lattice_new();
     mecab_->lookup = mecab_lattice_new();
     if (!mecab_->lattice || !mecab_->lookup) {
@@ -163,6 +218,8 @@ void Analyser::run(std::string_view utf8_text, const Exceptions& exceptions, Ana
     a.input_size = len;
 
     a.tokens.clear();
+    a.read_texts.clear();
+    a.rereads.clear();
     const std::u32string& s = a.text.chars;
     // Long lines are analysed in pieces cut after a mark or a blank, so
     // that the analyser's lattice stays small.
@@ -180,8 +237,15 @@ void Analyser::run(std::string_view utf8_text, const Exceptions& exceptions, Ana
                 }
             }
         }
+        size_t first = a.tokens.size();
         analyse_piece(a, begin, end, exceptions);
+        reread_piece(a, begin, end, first);
         begin = end;
+    }
+    for (const Analysis::Reread& r : a.rereads) {
+        Token& t = a.tokens[r.token];
+        t.reading = std::string_view(a.read_texts.data() + r.reading_at, r.reading_len);
+        t.pron = std::string_view(a.read_texts.data() + r.pron_at, r.pron_len);
     }
 }
 
@@ -279,6 +343,191 @@ void Analyser::analyse_piece(Analysis& a, size_t begin, size_t end, const Except
     (void)begin;
     (void)end;
     (void)exceptions;
+#endif
+}
+
+namespace {
+
+bool has_kanji(std::u32string_view s) {
+    for (char32_t c : s)
+        if (is_kanji(c)) return true;
+    return false;
+}
+
+// A kanji the words' dictionary reads as a common noun of its own inside a
+// run of kanji (柵 of 電気柵 as シガラミ, 年 of 年回忌 as トシ) takes the
+// reading dictionary's reading there when that is a Sino-Japanese one: in
+// a compound a kanji is usually read on.
+bool one_kanji_in_run(const Analysis& a, size_t j, const Token& r) {
+    const Token& t = a.tokens[j];
+    if (t.surface.size() != 1 || !is_kanji(t.surface[0]) || t.pos() != Pos::Noun) return false;
+    if (r.pos() != Pos::Noun && r.pos() != Pos::Prefix) return false;
+    if (t.kind() != Kind::Common || r.kind() == Kind::Proper || r.origin != Origin::Sino) return false;
+    const std::u32string& s = a.text.chars;
+    bool before = t.begin > 0 && is_kanji(s[t.begin - 1]);
+    bool after = t.begin + 1 < s.size() && is_kanji(s[t.begin + 1]);
+    return before || after;
+}
+
+}  // namespace
+
+// Where the reading dictionary holds as one word what the words'
+// dictionary cuts into pieces it reads as names or kun readings (泉質 as
+// イズミ + タダシ, 笑点, 合わせ鏡), the pieces become that one word: the
+// reading dictionary knows the word, the other only guessed its parts.
+// Numbers stay as they are cut (the numbers' rules read their pieces).
+void Analyser::merge_reading_words(Analysis& a, size_t first) {
+    std::vector<Token>& tk = a.tokens;
+    size_t k = 0;
+    for (size_t j = first; j < tk.size(); ++j) {
+        while (k < reading_words_.size() && reading_words_[k].begin < tk[j].begin) ++k;
+        if (k == reading_words_.size()) break;
+        const ReadingWord& w = reading_words_[k];
+        if (w.begin != tk[j].begin || w.end <= tk[j].begin + tk[j].surface.size() || w.t.unknown ||
+            w.t.kind() == Kind::Numeral || w.t.pos() == Pos::Symbol || w.t.pos() == Pos::Verb ||
+            w.t.pos() == Pos::Adjective || w.t.pos() == Pos::AuxVerb || w.t.pos() == Pos::Particle)
+            continue;
+        size_t j2 = j;
+        bool fits = true;
+        while (j2 < tk.size() && tk[j2].begin + tk[j2].surface.size() < w.end) {
+            fits = fits && tk[j2].entry < 0 && tk[j2].kind() != Kind::Numeral;
+            ++j2;
+        }
+        if (j2 == tk.size() || tk[j2].begin + tk[j2].surface.size() != w.end || tk[j2].entry >= 0 ||
+            tk[j2].kind() == Kind::Numeral || !fits)
+            continue;
+        std::u32string_view surface = std::u32string_view(a.text.chars).substr(w.begin, w.end - w.begin);
+        if (!has_kanji(surface)) continue;
+        Token& t = tk[j];
+        t.surface = surface;
+        t.unknown = false;
+        t.noun_cuts = 0;
+        t.cls = w.t.cls;
+        t.form = w.t.form;
+        t.origin = w.t.origin;
+        t.reading = w.t.reading;
+        t.pron = w.t.pron;
+        t.base = w.t.base;
+        t.lemma = w.t.lemma;
+        tk.erase(tk.begin() + static_cast<std::ptrdiff_t>(j) + 1, tk.begin() + static_cast<std::ptrdiff_t>(j2) + 1);
+    }
+    merge_crossing_words(a, first);
+}
+
+namespace {
+
+bool noun_piece(const Token& t) {
+    return !t.unknown && t.entry < 0 && t.kind() != Kind::Numeral &&
+           (t.pos() == Pos::Noun || t.pos() == Pos::Prefix);
+}
+
+}  // namespace
+
+// Token j read as the reading dictionary's words k to last read: their
+// readings and pronunciations one after the other.
+void Analyser::reread(Analysis& a, size_t j, size_t k, size_t last) {
+    Analysis::Reread r{j, a.read_texts.size(), 0, 0, 0};
+    for (size_t i = k; i <= last; ++i) a.read_texts += reading_words_[i].t.reading;
+    r.reading_len = a.read_texts.size() - r.reading_at;
+    r.pron_at = a.read_texts.size();
+    for (size_t i = k; i <= last; ++i) a.read_texts += reading_words_[i].t.pron;
+    r.pron_len = a.read_texts.size() - r.pron_at;
+    a.rereads.push_back(r);
+}
+
+// A run of kanji that the two dictionaries cut at different places (誤判 +
+// 定 against 誤 + 判定, 遠 + 赤外線 against 遠赤 + 外線), all nouns and
+// prefixes in both: one word, read as the reading dictionary reads its
+// pieces.
+void Analyser::merge_crossing_words(Analysis& a, size_t first) {
+    std::vector<Token>& tk = a.tokens;
+    size_t k = 0;
+    for (size_t j = first; j < tk.size(); ++j) {
+        while (k < reading_words_.size() && reading_words_[k].begin < tk[j].begin) ++k;
+        if (k == reading_words_.size()) break;
+        if (reading_words_[k].begin != tk[j].begin) continue;
+        size_t j2 = j, k2 = k;
+        bool fits = noun_piece(tk[j]) && noun_piece(reading_words_[k].t);
+        auto end_of = [&](size_t i) { return tk[i].begin + tk[i].surface.size(); };
+        while (fits && end_of(j2) != reading_words_[k2].end) {
+            if (end_of(j2) < reading_words_[k2].end) {
+                fits = ++j2 < tk.size() && noun_piece(tk[j2]);
+            } else {
+                fits = ++k2 < reading_words_.size() && noun_piece(reading_words_[k2].t);
+            }
+        }
+        if (!fits || j2 == j || k2 == k) continue;
+        std::u32string_view surface = std::u32string_view(a.text.chars).substr(tk[j].begin, end_of(j2) - tk[j].begin);
+        if (!all_of(surface, is_kanji)) continue;
+        Token& t = tk[j];
+        const Token& last = reading_words_[k2].t;
+        t.surface = surface;
+        t.noun_cuts = 0;
+        t.cls = last.pos() == Pos::Noun ? last.cls : tk[j2].cls;
+        t.form = Form::Other;
+        t.origin = Origin::Mixed;
+        t.base = t.lemma = std::string_view();
+        reread(a, j, k, k2);
+        tk.erase(tk.begin() + static_cast<std::ptrdiff_t>(j) + 1, tk.begin() + static_cast<std::ptrdiff_t>(j2) + 1);
+        k = k2;
+    }
+}
+
+// The words' dictionary keeps the cut of the text into words (the rules of
+// blanks and numbers work on its words); the reading dictionary, which
+// knows more words written with kanji, gives the word origin of each word
+// whose characters its words cover exactly, the readings of the words the
+// first does not know, and the words it holds whole where the first cuts
+// them into pieces (merge_reading_words).  A word both know keeps the
+// first one's reading: alone, the reading dictionary's choice among a
+// word's readings is often another (本当 ホント, 明日 アス, 花子 ハナゴ), and
+// its short units lose the voicing where they join (三日月 as ミッカ + ガツ).
+void Analyser::reread_piece(Analysis& a, size_t begin, size_t end, size_t first) {
+#ifdef KIV_HAVE_MECAB
+    if (!reading_layout_) return;
+    bool any = false;
+    for (size_t j = first; j < a.tokens.size() && !any; ++j)
+        any = a.tokens[j].entry < 0 && has_kanji(a.tokens[j].surface);
+    if (!any) return;
+    mecab_lattice_t* lattice = mecab_->reading;
+    const size_t b0 = first_byte(a, begin), b1 = first_byte(a, end);
+    mecab_lattice_set_sentence2(lattice, a.input.data() + b0, b1 - b0);
+    if (!mecab_parse_lattice(mecab_->reader, lattice)) return;
+    reading_words_.clear();
+    for (const mecab_node_t* n = mecab_lattice_get_bos_node(lattice); n; n = n->next) {
+        if (n->stat == MECAB_BOS_NODE || n->stat == MECAB_EOS_NODE) continue;
+        size_t off = static_cast<size_t>(n->surface - a.input.data());
+        ReadingWord w{a.char_of[off], a.char_of[off + n->length], Token()};
+        w.t.unknown = n->stat == MECAB_UNK_NODE;
+        reading_layout_->read(n->feature, w.t);
+        reading_words_.push_back(w);
+    }
+    merge_reading_words(a, first);
+    size_t k = 0;
+    for (size_t j = first; j < a.tokens.size(); ++j) {
+        Token& t = a.tokens[j];
+        const size_t t_end = t.begin + t.surface.size();
+        while (k < reading_words_.size() && reading_words_[k].begin < t.begin) ++k;
+        if (k == reading_words_.size()) break;
+        if (t.entry >= 0 || reading_words_[k].begin != t.begin || !has_kanji(t.surface)) continue;
+        size_t m = k;
+        bool known = true;
+        while (m < reading_words_.size() && reading_words_[m].end < t_end) known = known && !reading_words_[m++].t.unknown;
+        if (m == reading_words_.size() || reading_words_[m].end != t_end || reading_words_[m].t.unknown || !known)
+            continue;
+        Origin origin = reading_words_[k].t.origin;
+        for (size_t i = k + 1; i <= m; ++i)
+            if (reading_words_[i].t.origin != origin) origin = Origin::Mixed;
+        t.origin = origin;
+        if (!t.unknown && !one_kanji_in_run(a, j, reading_words_[k].t)) continue;
+        reread(a, j, k, m);
+        t.unknown = false;
+    }
+#else
+    (void)a;
+    (void)begin;
+    (void)end;
+    (void)first;
 #endif
 }
 

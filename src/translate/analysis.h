@@ -24,6 +24,13 @@ struct Analysis {
     std::vector<size_t> char_of;  // byte of input -> character (input_size + 1 of them)
     std::vector<Token> tokens;    // surfaces are views of text.chars
     std::vector<Span> spans;      // the exceptions' surfaces in a piece of it
+    // The readings taken from the reading dictionary: their texts, and the
+    // tokens they go to (views are made once the line is whole).
+    std::string read_texts;
+    struct Reread {
+        size_t token, reading_at, reading_len, pron_at, pron_len;
+    };
+    std::vector<Reread> rereads;
 };
 
 class Analyser {
@@ -34,9 +41,14 @@ public:
     Analyser& operator=(const Analyser&) = delete;
 
     // Opens the dictionary of `dicdir`, or of KIV_MECAB_DICDIR, or the
-    // first usual one; false with a message for a person.
+    // first usual one, for the words; and the reading dictionary (UniDic)
+    // of KIV_MECAB_READING_DICDIR or its usual place, for the readings of
+    // words written with kanji ("none": the first dictionary's readings).
+    // False with a message for a person that names what is missing.
     bool open(const std::string& dicdir, std::string* error);
     const char* dictionary_name() const { return layout_ ? layout_->name() : "none"; }
+    // The reading dictionary's name, or null when there is none.
+    const char* reading_dictionary_name() const { return reading_layout_ ? reading_layout_->name() : nullptr; }
 
     // Normalises a line and analyses it: the surfaces of the exceptions
     // table are kept whole, each one token that stands for its entry.
@@ -48,6 +60,12 @@ public:
 
 private:
     void analyse_piece(Analysis& a, size_t begin, size_t end, const Exceptions& exceptions);
+    // The readings of the reading dictionary for the kanji words of a
+    // piece (tokens from `first` on).
+    void reread_piece(Analysis& a, size_t begin, size_t end, size_t first);
+    void merge_reading_words(Analysis& a, size_t first);
+    void merge_crossing_words(Analysis& a, size_t first);
+    void reread(Analysis& a, size_t j, size_t k, size_t last);
     // The adapter's reading of a feature, kept by the feature's address
     // (a dictionary's features stay where they are while it is open), as
     // most tokens of a text are words seen before.
@@ -64,6 +82,12 @@ private:
     struct MeCab;
     std::unique_ptr<MeCab> mecab_;
     std::unique_ptr<DictionaryLayout> layout_;
+    std::unique_ptr<DictionaryLayout> reading_layout_;
+    struct ReadingWord {
+        size_t begin, end;  // characters
+        Token t;            // class, texts (views of the reading dictionary's feature)
+    };
+    std::vector<ReadingWord> reading_words_;
     std::string lookup_input_;
 };
 

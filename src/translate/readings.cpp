@@ -32,6 +32,56 @@ void volitional_u(UnitContext& c, const Token& t, Cls cls, std::u32string& r) {
     if (!prev.empty() && in_set(kORowKana, prev.back())) r = U"ー";
 }
 
+// 言う is イウ, whatever its form (the dictionary reads 言っ, 言うて ユウ).
+void iu_for_say(UnitContext&, const Token& t, Cls, std::u32string& r) {
+    if (t.pos() == Pos::Verb && t.surface[0] == U'言' && t.base == "言う" && !r.empty() && r[0] == U'ユ') r[0] = U'イ';
+}
+
+// The sound of a kana followed by the う of a ウ音便: the kana of the お row
+// for one of the あ row (カ + ウ: コー), the contracted kana for one of the
+// い row (キ + ウ: キュー); the kana itself otherwise.  Empty when the う
+// stays a vowel of its own.
+std::u32string u_onbin_kana(char32_t k) {
+    static const std::u32string_view a_row = U"アカガサザタダナハバパマヤラワ";
+    static const std::u32string_view o_row = U"オコゴソゾトドノホボポモヨロオ";
+    static const std::u32string_view i_row = U"キギシジチニヒビピミリ";
+    if (size_t at = a_row.find(k); at != std::u32string_view::npos) return std::u32string(1, o_row[at]);
+    if (i_row.find(k) != std::u32string_view::npos) return std::u32string{k, U'ュ'};
+    if (in_set(kOURowKana, k)) return std::u32string(1, k);
+    return {};
+}
+
+// A verb written with う before て or た is in its ウ音便, said long:
+// 縫うた ヌータ, 買うて コーテ, 問うた トータ (言うて stays イウテ: 言う).
+// An adjective the dictionary holds in its ウ音便 as one word (高う) the same.
+void verb_u_onbin(UnitContext& c, const Token& t, Cls, std::u32string& r) {
+    if ((t.pos() != Pos::Verb && t.pos() != Pos::Adjective) || t.surface.size() < 2 || t.surface.back() != U'う' ||
+        r.size() < 2 || r.back() != U'ウ')
+        return;
+    const Token* nx = c.touching_after(c.i);
+    if (t.pos() == Pos::Verb && (!nx || (nx->surface != U"て" && nx->surface != U"た"))) return;
+    if (r.size() == 2 && r == U"イウ") return;
+    std::u32string k = u_onbin_kana(r[r.size() - 2]);
+    if (k.empty()) return;
+    r.replace(r.size() - 2, 2, k + U"ー");
+}
+
+// An adjective's stem followed by the う of its ウ音便 (大きう, うれしう,
+// 高う): the stem's last kana takes its sound and the う is the long vowel,
+// オオキュー, ウレシュー, タコー.
+void adjective_u_onbin(UnitContext& c, const Token& t, Cls cls, std::u32string& r) {
+    if (cls != AUX || t.surface != U"う" || c.i == 0 || c.out.empty() || c.out.back().pieces.empty()) return;
+    const Token* before = c.at(c.i - 1);
+    if (!before || before->pos() != Pos::Adjective || t.space_before) return;
+    Piece& last = c.out.back().pieces.back();
+    if (last.kind != Piece::Kana || last.text.empty()) return;
+    std::u32string k = u_onbin_kana(last.text.back());
+    if (k.empty()) return;
+    last.text.replace(last.text.size() - 1, 1, k);
+    last.per_char = false;
+    r = U"ー";
+}
+
 // The word reading table, in order.
 const WordReadingRule kWordReadingRules[] = {
     {"nihon-not-nippon", nihon_not_nippon},                // 日本 ニホン
@@ -40,6 +90,9 @@ const WordReadingRule kWordReadingRules[] = {
     {"split-name-with-no", split_name_with_no},            // 海の 日
     {"particle-holds-verb", particle_holds_verb},          // ト イウ, ニ ツイテ
     {"volitional-u", volitional_u},                        // 行こう: イコー
+    {"iu-for-say", iu_for_say},                            // 言うて: イウテ
+    {"verb-u-onbin", verb_u_onbin},                        // 縫うた: ヌータ
+    {"adjective-u-onbin", adjective_u_onbin},              // 大きう: オオキュー
 };
 
 // 何 is ナン before the sounds of the d, t and n rows (何です, 何の, 何と);
@@ -83,6 +136,84 @@ bool chuu_after_noun(UnitContext& c, Unit& u) {
     return true;
 }
 
+// The unit before the one just made, when it touches it.
+const Unit* unit_before(UnitContext& c) {
+    if (c.out.size() < 2 || c.t().space_before) return nullptr;
+    return &c.out[c.out.size() - 2];
+}
+
+void read_as(UnitContext& c, Unit& u, std::u32string_view reading) {
+    u.pieces.clear();
+    add_reading(u, std::u32string(reading), c.t().begin);
+    fill_size(u, c.t().surface);
+}
+
+// 上 and 下 after a count or an adverb of degree are the nouns ウエ and シタ
+// (一枚上, 一番上, 二段下); after other nouns the suffixes ジョー and カ
+// (歴史上, 支配下).
+bool ue_shita_after_count(UnitContext& c, Unit& u) {
+    const Token& t = c.t();
+    if ((t.surface[0] != U'上' && t.surface[0] != U'下') || t.kind() != Kind::Suffix) return false;
+    const Unit* before = unit_before(c);
+    if (!before || !before->tok) return false;
+    const Token& b = *before->tok;
+    // A count: a counter, or a word that begins with a numeral (一段, 二つ).
+    bool count = b.detail() == Detail::Counter || b.kind() == Kind::Numeral ||
+                 in_set(U"一二三四五六七八九十百千0123456789", b.surface[0]);
+    if (!(count || b.kind() == Kind::Adverbial || b.pos() == Pos::Adverb)) return false;
+    read_as(c, u, t.surface[0] == U'上' ? U"ウエ" : U"シタ");
+    u.cls = NOUN;
+    return true;
+}
+
+// 下 as a prefix is シモ before a number (下2桁) and シタ before a word
+// (下準備, 下調べ).
+bool shita_before_word(UnitContext& c, Unit& u) {
+    const Token& t = c.t();
+    if (t.surface[0] != U'下' || t.pos() != Pos::Prefix || u.pieces.empty() || u.pieces[0].text != U"シモ") return false;
+    const Token* nx = c.touching_after(c.i);
+    if (!nx || nx->kind() == Kind::Numeral || nx->pos() != Pos::Noun) return false;
+    read_as(c, u, U"シタ");
+    return true;
+}
+
+// 今 as a prefix is コン (今世紀); before a word of time that stands as an
+// adverb (現在, さっき) it is the noun イマ: 今 現在.
+bool ima_before_time(UnitContext& c, Unit& u) {
+    const Token& t = c.t();
+    if (t.surface[0] != U'今' || t.pos() != Pos::Prefix) return false;
+    const Token* nx = c.touching_after(c.i);
+    if (!nx || nx->kind() != Kind::Adverbial) return false;
+    read_as(c, u, U"イマ");
+    u.cls = NOUN;
+    return true;
+}
+
+// 等 closing a list of nouns joined with や is ナド (山や川等); elsewhere the
+// suffix トー (Ａ等 of ranks, 彼等 is one word).
+bool nado_after_list(UnitContext& c, Unit& u) {
+    const Token& t = c.t();
+    if (t.surface[0] != U'等' || t.kind() != Kind::Suffix || c.i < 2 || t.space_before) return false;
+    const Token* noun = c.at(c.i - 1);
+    const Token* ya = c.at(c.i - 2);
+    if (!noun || !ya || noun->pos() != Pos::Noun || ya->pos() != Pos::Particle || ya->surface != U"や") return false;
+    read_as(c, u, U"ナド");
+    u.cls = PARTICLE;
+    return true;
+}
+
+// The prefix 大 before a native word (和語) is オオ (大鍋, 大猫); before a
+// Sino-Japanese one ダイ (大問題).  The word origin comes from the
+// reading dictionary.
+bool oo_before_native(UnitContext& c, Unit& u) {
+    const Token& t = c.t();
+    if (t.surface[0] != U'大' || t.pos() != Pos::Prefix || u.pieces.empty() || u.pieces[0].text != U"ダイ") return false;
+    const Token* nx = c.touching_after(c.i);
+    if (!nx || nx->pos() != Pos::Noun || nx->origin != Origin::Native) return false;
+    read_as(c, u, U"オオ");
+    return true;
+}
+
 }  // namespace
 
 // The table of readings of one-character words by their neighbours; every
@@ -91,6 +222,11 @@ const ReadingRule kOneKanjiReadings[] = {
     {"nan-before-d-t-n", nan_before_d_t_n},  // 何です: ナンデス
     {"ke-after-surname", ke_after_surname},  // 田中家: タナカケ
     {"chuu-after-noun", chuu_after_noun},    // 午前中: ゴゼンチュー
+    {"ue-shita-after-count", ue_shita_after_count},  // 一枚上: イチマイ ウエ
+    {"shita-before-word", shita_before_word},        // 下準備: シタジュンビ
+    {"ima-before-time", ima_before_time},            // 今現在: イマ ゲンザイ
+    {"nado-after-list", nado_after_list},            // 山や川等: ヤマヤ カワナド
+    {"oo-before-native", oo_before_native},          // 大鍋: オオナベ
 };
 const size_t kOneKanjiReadingCount = sizeof kOneKanjiReadings / sizeof kOneKanjiReadings[0];
 
@@ -125,14 +261,16 @@ bool exceptions_entry(UnitContext& c) {
     return true;
 }
 
-// Days of the week written with one kanji, in a list with ・.
+// Days of the week written with one kanji, in a list with ・ or alone in
+// brackets (a date's day: ５日（水）).
 bool weekday_in_list(UnitContext& c) {
     static const WordList& weekdays = word_list("weekdays");
     const Token& t = c.t();
     if (t.surface.size() != 1) return false;
     const Token* before = c.i > 0 ? c.at(c.i - 1) : nullptr;
     const Token* after = c.at(c.i + 1);
-    if (!((before && before->surface == U"・") || (after && after->surface == U"・"))) return false;
+    bool in_brackets = before && after && in_set(U"([〔［", before->surface.back()) && in_set(U")]〕］", after->surface[0]);
+    if (!((before && before->surface == U"・") || (after && after->surface == U"・") || in_brackets)) return false;
     const std::vector<std::u32string>* day = weekdays.find(t.surface);
     if (!day) return false;
     Unit u = unit_of(NOUN, t);

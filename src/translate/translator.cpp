@@ -116,7 +116,9 @@ std::string Impl::reading_of(std::string_view utf8_text) {
 std::string Impl::explain(std::string_view utf8_text) {
     std::vector<const char*> rules;
     units_and_blanks(utf8_text, &rules);
-    return explain_units(analyser_.dictionary_name(), analysis_.tokens, units_, blanks_, rules);
+    std::string dictionaries = analyser_.dictionary_name();
+    if (const char* reading = analyser_.reading_dictionary_name()) dictionaries += std::string(", readings ") + reading;
+    return explain_units(dictionaries.c_str(), analysis_.tokens, units_, blanks_, rules);
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ run() {
 }
 
 INSTALL="apt-get install -y -q -o DPkg::Lock::Timeout=300"
-MECAB="libmecab-dev mecab-ipadic-utf8"
+MECAB="libmecab-dev mecab-ipadic-utf8 unidic-mecab"
 
 machine all-present 1000 "" none
 run all-present "build test translator" 0 "" ""
@@ -111,7 +111,7 @@ rm "$T/bin/dpkg-query"
 run not-debian "build" 0 "" "kiv: not a Debian system, packages not checked; kiv needs the equivalent of: g++ cmake make"
 
 machine unknown-group 0 "" none
-run unknown-group "build tests" 2 "" "scripts/deps: unknown group 'tests' (build, test, translator, fuzz, bench)"
+run unknown-group "build tests" 2 "" "scripts/deps: unknown group 'tests' (build, test, translator, dictionaries, fuzz, bench)"
 
 listed=$(sh "$DEPS" --list build test build translator)
 if [ "$listed" != "g++ cmake make libgtest-dev $MECAB" ]; then

@@ -45,11 +45,12 @@ namespace {
 // Section 7: a kanji the dictionary has no word for is read from the
 // dictionary's words written with it, and reported.
 TEST_F(TranslatorTest, AKanjiWithoutAWordIsGuessedAndReported) {
-    translate::Line l = tr().translate_line("応");
-    EXPECT_EQ(translate::to_unicode_braille(l.cells), "⠊⠒");
+    // 僭: neither dictionary has it alone; the words' dictionary has 僭越.
+    translate::Line l = tr().translate_line("僭");
+    EXPECT_EQ(translate::to_unicode_braille(l.cells), "⠻⠴");
     ASSERT_EQ(l.guesses.size(), 1u);
-    EXPECT_EQ(l.guesses[0].word, "応");
-    EXPECT_EQ(l.guesses[0].reading, "オー");
+    EXPECT_EQ(l.guesses[0].word, "僭");
+    EXPECT_EQ(l.guesses[0].reading, "セン");
 }
 
 }  // namespace

@@ -97,15 +97,35 @@ TEST_F(Cli, WithSeveralFilesGuessesNameTheFileAndLinesCountFromEachStart) {
     EXPECT_EQ(r.err, path("a.txt") + ":2\t彁\t(読みなし)\n" + path("b.txt") + ":1\t彁\t(読みなし)\n");
 }
 
+// A dictionary that is not there is named, with its package, and nothing
+// is translated.
+TEST_F(Cli, AMissingReadingDictionaryIsNamedWithItsPackage) {
+    SKIP_WITHOUT_TRANSLATOR();
+    setenv("KIV_MECAB_READING_DICDIR", path("no-such-dictionary").c_str(), 1);
+    Result r = kiv({"--unicode"}, "母へ\n");
+    unsetenv("KIV_MECAB_READING_DICDIR");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("dictionary for the readings (tried " + path("no-such-dictionary") + "; Debian package unidic-mecab"),
+              std::string::npos)
+        << r.err;
+    // Turned off, the words' dictionary reads alone.
+    setenv("KIV_MECAB_READING_DICDIR", "none", 1);
+    r = kiv({"--unicode"}, "母へ\n");
+    unsetenv("KIV_MECAB_READING_DICDIR");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "⠥⠥⠋\n");
+}
+
 TEST_F(Cli, ExplainFollowsEachLineWithTheRulesThatMadeIt) {
     SKIP_WITHOUT_TRANSLATOR();
     Result r = kiv({"--unicode", "--explain"}, "母へ\n");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
               "⠥⠥⠋\n"
-              "dictionary IPAdic\n"
+              "dictionary IPAdic, readings UniDic\n"
               "word ハハエ\n"
-              "  token 母  noun/common  reading ハハ  pron ハハ  base 母\n"
+              "  token 母  noun/common  reading ハハ  pron ハハ  base 母  origin native\n"
               "  token へ  particle  reading ヘ  pron エ  base へ\n"
               "  unit ハハ  noun  made by dictionary-word\n"
               "  unit エ  particle  made by dictionary-word, joined by particle-attaches\n");

@@ -260,6 +260,41 @@ TEST(Normalisation, SpellsOutIterationMarksAndFoldsForms) {
     for (const Case& c : cases)
         EXPECT_EQ(translate::utf8(translate::normalize(translate::decode_utf8(c.text)).chars), c.normalised) << c.text;
 }
+INSTANTIATE_TEST_SUITE_P(
+    ContextReadings, StageRules,
+    ::testing::Values(
+        // A weekday alone in brackets after a date; a kanji in brackets
+        // that is no weekday keeps its reading.
+        StageCase{"8:noun.numeral:- 日:noun.suffix.counter:ニチ (:symbol:- 木:noun.suffix:キ ):symbol:-",
+                  "ヨーカ(モク)", ""},
+        StageCase{"(:symbol:- 株:noun.common:カブ ):symbol:-", "(カブ)", ""},
+        // 上 and 下 after a count or an adverb of degree are nouns; after a
+        // noun, suffixes.
+        StageCase{"二:noun.numeral:ニ 段:noun.suffix.counter:ダン 下:noun.suffix:カ", "2ダンシタ", ""},
+        StageCase{"一番:noun.adverbial:イチバン 上:noun.suffix:ジョウ:ジョー", "イチバン ウエ", ""},
+        StageCase{"制度:noun.common:セイド 上:noun.suffix:ジョウ:ジョー", "セイドジョー", ""},
+        // 下 as a prefix: シタ before a word, シモ before a number.
+        StageCase{"下:prefix:シモ 調べ:noun.common:シラベ", "シタシラベ", ""},
+        StageCase{"下:prefix:シモ 2:noun.numeral:- 桁:noun.suffix.counter:ケタ", "シモ2ケタ", ""},
+        // 今 before an adverb of time is イマ; before other words コン.
+        StageCase{"今:prefix:コン さっき:noun.adverbial:サッキ", "イマサッキ", ""},
+        StageCase{"今:prefix:コン 世紀:noun.suffix.counter:セイキ:セーキ", "コンセイキ", ""},
+        // 等 closing a list with や is ナド; after one noun, トー.
+        StageCase{"本:noun.common:ホン や:particle:ヤ 雑誌:noun.common:ザッシ 等:noun.suffix:トウ:トー",
+                  "ホンヤ ザッシナド", ""},
+        StageCase{"一:noun.numeral:イチ 等:noun.suffix:トウ:トー", "1トー", ""},
+        // The ウ音便 said long: verbs before て or た, adjectives' stems
+        // before う; 言う stays イウ, a verb before another word keeps ウ.
+        StageCase{"笑う:verb:ワラウ::笑う た:aux:タ", "ワロータ", ""},
+        StageCase{"吸う:verb:スウ::吸う て:particle:テ", "スーテ", ""},
+        StageCase{"言う:verb:ユウ::言う て:particle:テ", "イウテ", ""},
+        StageCase{"吸う:verb:スウ::吸う 時:noun.common:トキ", "スウ トキ", ""},
+        StageCase{"寒:adjective:サム::寒い う:aux:ウ", "サムー", ""},
+        StageCase{"美し:adjective:ウツクシ::美しい う:aux:ウ", "ウツクシュー", ""},
+        // 大 before a native word is オオ, before a Sino-Japanese one ダイ.
+        StageCase{"大:prefix:ダイ 鍋:noun.common:ナベ::::native", "オオナベ", ""},
+        StageCase{"大:prefix:ダイ 事件:noun.common:ジケン::::sino", "ダイジケン", ""}),
+    case_name);
 
 TEST(DictionaryLayouts, IpadicFeaturesMapIntoTheTokenRecord) {
     using namespace translate;

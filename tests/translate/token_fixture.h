@@ -5,7 +5,8 @@
 // prefix, verb, adjective, aux, particle, adverb, filler, symbol, other;
 // common, proper, dependent, suffix, special, numeral, adverbial, nai-stem;
 // person, place, counter, aux-stem, adj-stem, phrase; surname, given), PRON
-// defaults to READING, BASE to SURFACE, FORM is cont or linked.  Each "^"
+// defaults to READING, BASE to SURFACE, FORM is cont or linked, ORIGIN (a
+// seventh field) native, sino, foreign, mixed, name or symbol.  Each "^"
 // before the surface marks a blank before it in the text; "-" for a field
 // leaves it empty.
 #pragma once
@@ -83,6 +84,8 @@ private:
         t.base = t.lemma = field(4, f[0]);
         std::string form = f.size() > 5 ? f[5] : "";
         t.form = form == "cont" ? Form::Continuative : form == "linked" ? Form::ContinuativeLinked : Form::Other;
+        for (int v = 1; v <= 6 && f.size() > 6; ++v)
+            if (f[6] == name_of(static_cast<Origin>(v))) t.origin = static_cast<Origin>(v);
         t.unknown = t.reading.empty();
         return t;
     }

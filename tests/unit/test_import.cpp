@@ -117,6 +117,8 @@ TEST_F(Import, TextBecomesCellsAndLineBreaks) {
     const Case cases[] = {
         {"いう\r\n", "BC\r\n"},
         {"あいあ\r\nう\n", "@A\r\nC\r\n"},  // the longer key stands first
+        {"あ阿う\r\n", "AC\r\n"},          // ends like the longer key's い, begins unlike it
+        {"あ", "A"},                          // the text ends where a longer key would go on
         {"3あ\r\n", "K\r\n"},               // an ASCII digit joins the value after it
         {"abc,;!:\r\n", "\r\n"},            // other ASCII has no effect
         {"1.+12 /い", "AB\r\nB"},           // ASCII dot-number text as it stands

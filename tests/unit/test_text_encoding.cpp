@@ -1,8 +1,11 @@
 // Telling UTF-8 from CP932, and both from what is no text.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "platform/console.h"
 #include "platform/text_encoding.h"
+#include "support/reference_text_check.h"
 
 namespace {
 
@@ -72,6 +75,58 @@ TEST(TextEncoding, PiecesGiveTheVerdictOfTheWhole) {
         TextVerdict v = check.verdict();
         EXPECT_EQ(v.kind, TextKind::utf8) << cut;
         EXPECT_EQ(v.broken, 0) << cut;
+    }
+}
+
+// Random texts of every kind of byte sequence, good and broken, over many
+// lines and across the check's runs, fed in random pieces: the tally is the
+// reference's, byte for byte.
+TEST(TextEncoding, TheTallyIsTheReferencesInEveryText) {
+    const std::vector<std::string> good = {
+        "a", "\n", "\r\n", " ", "\t",
+        "\xC2\xA9", "\xDF\xBF", "\xE0\xA0\x80", "\xE3\x81\x82", "\xED\x9F\xBF", "\xEF\xBF\xBF",
+        "\xF0\x90\x80\x80", "\xF3\xBF\xBF\xBF", "\xF4\x8F\xBF\xBF",  // UTF-8
+        "\x82\xA0", "\x88\x9F", "\x81\x40", "\xFC\x4B", "\xB1", "\xDF",         // CP932
+        "\xA4\xA2", "\x8E\xB1", "\x8F\xA1\xA1",                                  // EUC-JP
+    };
+    const std::vector<std::string> broken = {
+        "\x80", "\xBF", "\xC0\xAF", "\xC1", "\xE0\x80\x80", "\xE0\x9F\xBF", "\xF0\x8F\xBF\xBF", "\xED\xA0\x80", "\xF0\x80\x80\x80",
+        "\xF4\x90\x80\x80", "\xF5", "\xFF", "\xFD", "\xA0", "\xC2", "\xE3\x81", "\xF0\x90",
+        "\x82", "\x82\x20", "\x82\x7F", "\x8E\xE0", "\x8F\xA1", "\x1B", "\x01",
+    };
+    std::mt19937 random(25);
+    for (int text = 0; text < 300; ++text) {
+        SCOPED_TRACE(text);
+        // Some texts mostly good, some mostly broken; some with a NUL.
+        int broken_in_100 = std::vector<int>{0, 1, 5, 30, 90}[text % 5];
+        size_t length = std::uniform_int_distribution<size_t>(0, text % 7 == 0 ? 30000 : 600)(random);
+        std::string bytes;
+        while (bytes.size() < length) {
+            bool bad = std::uniform_int_distribution<int>(0, 99)(random) < broken_in_100;
+            const auto& from = bad ? broken : good;
+            bytes += from[std::uniform_int_distribution<size_t>(0, from.size() - 1)(random)];
+            // Long lines too, and runs of one sequence.
+            if (text % 3 == 0) bytes += std::string(bytes.end() - 1, bytes.end());
+        }
+        if (text % 11 == 5) bytes.insert(bytes.size() / 2, 1, '\0');
+        TextCheck check;
+        for (size_t at = 0; at < bytes.size();) {
+            size_t piece = std::uniform_int_distribution<size_t>(1, text % 2 ? 9000 : 7)(random);
+            piece = std::min(piece, bytes.size() - at);
+            check.feed(bytes.data() + at, piece);
+            at += piece;
+        }
+        TextTally expected = reference_text_tally(bytes);
+        TextVerdict v = check.verdict(), w = verdict_of(expected);
+        EXPECT_EQ(v.kind, w.kind);
+        EXPECT_EQ(v.broken, w.broken);
+        EXPECT_EQ(v.broken_lines, w.broken_lines);
+        EXPECT_EQ(v.more_lines, w.more_lines);
+        EXPECT_EQ(v.reason, w.reason);
+        // After a NUL the text is no text whatever follows: the look ends.
+        if (expected.nul_line == 0) {
+            EXPECT_TRUE(check.tally() == expected);
+        }
     }
 }
 
