@@ -252,9 +252,36 @@ std::u32string Lexicon::split_at_kanji(std::u32string_view surface, const std::u
     return result;
 }
 
+// A word that begins with a prefix of status, held whole by the reading
+// dictionary only (旧藩主): the prefix apart from the word after it when
+// that is a word of the dictionary of three morae or more, as when the
+// words' dictionary gives the two apart (キュー ハンシュ).
+bool split_status_prefix(UnitContext& c, const Token& t, std::u32string& r) {
+    static const WordList& apart = word_list("prefixes-apart");
+    std::u32string_view s = t.surface;
+    if (s.size() < 3 || !all_of(s, is_kanji) || !apart.contains(s.substr(0, 1))) return false;
+    // A word the words' dictionary holds whole is one word (非常識, 現時点);
+    // this one only the reading dictionary joined.
+    if (!c.lexicon.single_word(s, true).empty()) return false;
+    std::u32string raw = raw_reading(t), rraw;
+    std::u32string rest = c.lexicon.single_word(s.substr(1), true, nullptr, &rraw);
+    if (rest.empty() || raw.size() != r.size() || rraw.size() >= raw.size() || !ends(raw, rraw)) return false;
+    size_t cut = raw.size() - rraw.size();
+    std::u32string right = r.substr(cut);
+    if (mora_of(right) < 3) return false;
+    if (s.size() >= 5) {
+        std::u32string split = c.lexicon.split_compound(s.substr(1), right, rraw);
+        if (!split.empty()) right = split;
+    }
+    r = r.substr(0, cut) + U" " + right;
+    return true;
+}
+
 void split_kanji_compound(UnitContext& c, const Token& t, Cls cls, std::u32string& r) {
-    if (!nounish(cls) || t.surface.size() < 4 || std::any_of(t.surface.begin(), t.surface.end(), is_numeral_char))
+    if (!nounish(cls) || t.surface.size() < 3 || std::any_of(t.surface.begin(), t.surface.end(), is_numeral_char))
         return;
+    if (t.kind() != Kind::Proper && split_status_prefix(c, t, r)) return;
+    if (t.surface.size() < 4) return;
     if (!all_of(t.surface, is_kanji)) {
         // Kana and kanji: the cut where the kana give way to kanji.
         if (!all_of(t.surface, [](char32_t ch) { return is_kanji(ch) || is_kana(ch); }) || !is_kanji(t.surface.back()))
