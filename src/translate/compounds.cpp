@@ -227,9 +227,10 @@ std::u32string Lexicon::split_katakana(std::u32string_view surface, uint32_t cut
     return result;
 }
 
-// The parts must both be nouns of the dictionary, full units of a
-// compound, whose readings make up the whole (so not with rendaku:
-// 立ち食いそば is no case, ソバ alone).
+// The first part is a word of the dictionary of three morae or more (a
+// noun, or the stem of a verb: 話し 言葉), the second a noun and a full
+// unit, and their readings make up the whole (so not with rendaku: 当たり年
+// アタリドシ).
 std::u32string Lexicon::split_at_kanji(std::u32string_view surface, const std::u32string& reading,
                                        const std::u32string& raw) {
     std::u32string key(surface);
@@ -239,7 +240,7 @@ std::u32string Lexicon::split_at_kanji(std::u32string_view surface, const std::u
     for (size_t p = 2; p + 2 <= surface.size() && result.empty() && raw.size() == reading.size(); ++p) {
         if (!is_kana(surface[p - 1]) || !is_kanji(surface[p])) continue;
         std::u32string lraw, rraw;
-        std::u32string left = single_word(surface.substr(0, p), true, nullptr, &lraw);
+        std::u32string left = single_word(surface.substr(0, p), false, nullptr, &lraw);
         if (left.empty() || !starts(raw, lraw)) continue;
         std::u32string right = single_word(surface.substr(p), true, nullptr, &rraw);
         if (right.empty() || raw.size() != lraw.size() + rraw.size() || !ends(raw, rraw)) continue;
