@@ -100,6 +100,7 @@ struct CutFinder {
     std::u32string_view surface;
     const std::u32string& reading;
     const std::u32string& raw;  // the dictionary's reading, for matching the parts
+    bool halves_of_four;        // two kanji and two kanji may split (not a person's name)
     struct Part {
         bool looked = false;
         std::u32string word, raw;
@@ -154,7 +155,7 @@ struct CutFinder {
         // The units of the later passes are full ones of three morae or
         // more, or the two halves of a word of four kanji (ニホン ショキ:
         // two kanji make a full unit).
-        bool halves = surface.size() == 4 && p == 2;
+        bool halves = surface.size() == 4 && p == 2 && halves_of_four;
         int least = halves ? 2 : 3;
         if (pass > 0 && (mora_of(std::u32string_view(reading).substr(0, cut)) < least ||
                          mora_of(std::u32string_view(reading).substr(cut)) < least))
@@ -181,7 +182,7 @@ struct CutFinder {
 // up the compound's: a compound with rendaku (株式会社) does not add up and
 // stays whole.
 std::u32string Lexicon::split_compound(std::u32string_view surface, const std::u32string& reading,
-                                       const std::u32string& raw_reading) {
+                                       const std::u32string& raw_reading, bool halves_of_four) {
     std::u32string key(surface);
     auto it = compound_cache_.find(key);
     if (it != compound_cache_.end()) return it->second;
@@ -190,7 +191,7 @@ std::u32string Lexicon::split_compound(std::u32string_view surface, const std::u
     // where braille writes ー; the braille reading has the same length.
     const std::u32string& raw = raw_reading.size() == reading.size() ? raw_reading : reading;
     if (!is_shorter_word_and_element(surface, reading)) {
-        CutFinder f{*this, surface, reading, raw, std::vector<CutFinder::Part>(surface.size()),
+        CutFinder f{*this, surface, reading, raw, halves_of_four, std::vector<CutFinder::Part>(surface.size()),
                     std::vector<CutFinder::Part>(surface.size())};
         for (int pass = 0; pass < 3 && result.empty(); ++pass)
             for (size_t p = 2; p + 2 <= surface.size() && result.empty(); ++p) result = f.try_cut(pass, p);
@@ -306,7 +307,8 @@ void split_kanji_compound(UnitContext& c, const Token& t, Cls cls, std::u32strin
     }
     // The dictionary's reading is decoded only for a compound not seen before.
     const std::u32string* seen = c.lexicon.known_split(t.surface);
-    std::u32string split = seen ? *seen : c.lexicon.split_compound(t.surface, r, raw_reading(t));
+    std::u32string split =
+        seen ? *seen : c.lexicon.split_compound(t.surface, r, raw_reading(t), t.detail() != Detail::Person);
     if (!split.empty()) r = split;
 }
 

@@ -138,17 +138,21 @@ int said_twice(const Pair& p) {
 
 // ---- prefixes, letters, particles and auxiliaries
 
-// A one-kanji prefix stands apart from a name (コ イケガミ, シン
-// トーキョー) and from a compound (シン ジコクヒョー, ヒ ジンドーテキ), and
-// one of status, time or negation from any word of three morae or more
-// (キュー リクグン, モト フクソーリ: the second prefix joins).  禁 is a
-// noun to the analyser but a prefix all the same (キン テンサイ).
+// A one-kanji prefix of its list that qualifies the whole word after it
+// stands apart from a name (コ イケガミ, シン トーキョー) and from a
+// compound (シン ジコクヒョー, ヒ ジンドーテキ), and one of status, time or
+// negation from any word of three morae or more (キュー リクグン, モト
+// フクソーリ: the second prefix joins).  禁 is a noun to the analyser but
+// a prefix all the same (キン テンサイ).
 int prefix_apart(const Pair& p) {
     static const WordList& apart = word_list("prefixes-apart");
     const Token* a = p.a.tok;
     if (!a || a->surface.size() != 1 || !is_kanji(a->surface[0])) return kNotMine;
-    bool listed = apart.contains(a->surface);
-    if (p.a.cls != PREFIX && !(listed && p.a.cls == NOUN && kanji_word(p.b) && p.b.full)) return kNotMine;
+    if (!apart.contains(a->surface)) return kNotMine;
+    // Status prefixes stand apart from any word of three morae; the others
+    // of the list only from a compound or a name.
+    bool status = apart.field(a->surface, 1).empty();
+    if (p.a.cls != PREFIX && !(status && p.a.cls == NOUN && kanji_word(p.b) && p.b.full)) return kNotMine;
     Cls b = p.b.cls;
     if (!nounish(b) && b != PREFIX) return kNotMine;
     if (b == PLACE || b == PROPER || person(b)) return 1;
@@ -163,7 +167,7 @@ int prefix_apart(const Pair& p) {
         ++parts;
     }
     bool compound = nounish(b) && (parts >= 2 || (p.b.tok && p.b.tok->surface.size() >= 3 && kanji_word(p.b)));
-    if (compound || (listed && mora >= 3)) return 1;
+    if (compound || (status && mora >= 3)) return 1;
     return kNotMine;
 }
 

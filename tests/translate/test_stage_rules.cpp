@@ -91,6 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
         StageCase{"新:prefix:シン 学期:noun.common:ガッキ", "シンガッキ", "after-prefix"},
         StageCase{"前:prefix:ゼン 日:noun.suffix:ジツ", "ゼンジツ", "after-prefix"},
         StageCase{"禁:noun.common:キン 転載:noun.common:テンサイ", "キン テンサイ", "prefix-apart"},
+        StageCase{"高:prefix:コウ:コー 脂血:noun.common:シケツ 症:noun.suffix:ショウ:ショー", "コーシケツショー", ""},
+        StageCase{"大:prefix:ダイ 東京:noun.proper.place:トウキョウ:トーキョー", "ダイトーキョー", "after-prefix"},
         // いう that ends a word of the analyser is a verb apart; なくなる
         // after く is ない and なる; ない after the て of ている apart;
         // なさる apart after お and the stem, but for its form なさい.
