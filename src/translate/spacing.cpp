@@ -273,13 +273,14 @@ int demonstrative_adverb(const Pair& p) {
     return 0;
 }
 
-// A noun and なく right after it make one adverb (クマナク, ココロオキナク);
-// after a noun that takes the adjective ない (モンダイ ナク) the analyser
-// gives the auxiliary, which stays apart.
+// A native noun and なく right after it make one adverb (クマナク,
+// ココロオキナク); a Sino-Japanese one says "without" with the adjective
+// apart (レイガイ ナク), and after a noun that takes the adjective ない
+// (モンダイ ナク) the analyser gives the auxiliary, which stays apart.
 int noun_nakute_adverb(const Pair& p) {
     const Token *a = p.a.tok, *b = p.b.tok;
     if (!a || !b || p.b.cls != ADJ || b->base != "ない" || b->surface != U"なく") return kNotMine;
-    return p.a.cls == NOUN && a->kind() == Kind::Common ? 0 : kNotMine;
+    return p.a.cls == NOUN && a->kind() == Kind::Common && a->origin != Origin::Sino ? 0 : kNotMine;
 }
 
 // A compound verb (書き始める) is one word.

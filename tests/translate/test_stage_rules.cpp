@@ -80,6 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A common noun and なく make an adverb; the auxiliary after a noun
         // that takes ない stands apart.
         StageCase{"止めど:noun.common:トメド なく:adjective:ナク::ない", "トメドナク", "noun-nakute-adverb"},
+        StageCase{"跡形:noun.common:アトカタ::::native なく:adjective:ナク::ない", "アトカタナク", "noun-nakute-adverb"},
+        StageCase{"例外:noun.common:レイガイ::::sino なく:adjective:ナク::ない", "レイガイ ナク", "otherwise-apart"},
         StageCase{"問題:noun.nai-stem:モンダイ なく:aux:ナク::ない", "モンダイ ナク", "auxiliary"},
         // One-kanji prefixes: a prefix of status apart from a word of three
         // morae (the second prefix joins), any apart from a name or a
