@@ -246,8 +246,8 @@ const Token* token_after(const Pair& p) {
 }
 
 // して of a set phrase (イマニシテ, ローセズシテ, ソレダカラシテ) is no verb
-// "do" but part of the particle: it attaches after に (not after the stem
-// of an adjectival noun: シズカニ シテ), after から and after ず.
+// "do" but part of the particle: it attaches after に after a word of
+// time or a count, after から and after ず.
 int shite_of_a_phrase(const Pair& p) {
     const Token *a = p.a.tok, *b = p.b.tok, *next = token_after(p);
     if (!a || !b || b->surface != U"し" || b->base != "する" || !next || next->surface != U"て" || p.b.space_before)
@@ -257,9 +257,11 @@ int shite_of_a_phrase(const Pair& p) {
     if (a->surface != U"に" || p.a.cls != PARTICLE) return kNotMine;
     const Unit* w = p.before_a();
     if (!w || !w->tok) return kNotMine;
-    Kind k = w->tok->kind();
-    bool noun = nounish(w->cls) && (k == Kind::Common || k == Kind::Adverbial || k == Kind::Proper);
-    return noun || w->cls == COUNTER ? 0 : kNotMine;
+    // After a noun of time (イマニシテ, イッシュンニシテ) or a count
+    // (ハタチニシテ); after another noun して is the verb (キニ シテ, テニ
+    // シテ).
+    bool time = nounish(w->cls) && w->tok->kind() == Kind::Adverbial;
+    return time || w->cls == COUNTER ? 0 : kNotMine;
 }
 
 // この or その and a noun of their list make one adverb (コノタビ,

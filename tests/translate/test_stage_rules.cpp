@@ -62,14 +62,18 @@ INSTANTIATE_TEST_SUITE_P(
         // Marks: two blanks after 。, a blank in the text kept.
         StageCase{"来た:verb:キタ 。:symbol:。 ^次:noun.common:ツギ", "キタ。 ツギ", "after-mark"},
         StageCase{"「:symbol:「 本:noun.common:ホン 」:symbol:」 と:particle:ト", "「ホン」ト", "after-closing-mark"},
-        // して of a set phrase attaches after に, ず and から; after the stem
-        // of an adjectival noun it is the verb, apart.
+        // して of a set phrase attaches after に (after a word of time or a
+        // count), ず and から; after other nouns it is the verb, apart.
         StageCase{"一瞬:noun.adverbial:イッシュン に:particle:ニ し:verb:シ::する:cont て:particle:テ", "イッシュンニシテ",
                   "particle-attaches"},
         StageCase{"戦わ:verb:タタカワ::戦う ず:aux:ズ::ぬ し:verb:シ::する:cont", "タタカワズ シ", "otherwise-apart"},
         StageCase{"戦わ:verb:タタカワ::戦う ず:aux:ズ::ぬ し:verb:シ::する:cont て:particle:テ 勝つ:verb:カツ",
                   "タタカワズシテ カツ", "otherwise-apart"},
         StageCase{"静か:noun:シズカ に:particle:ニ し:verb:シ::する:cont て:particle:テ", "シズカニ シテ", ""},
+        StageCase{"気:noun.common:キ に:particle:ニ し:verb:シ::する:cont て:particle:テ", "キニ シテ", ""},
+        StageCase{"十:noun.numeral:ジュウ 年:noun.suffix.counter:ネン に:particle:ニ し:verb:シ::する:cont "
+                  "て:particle:テ",
+                  "10ネンニシテ", ""},
         StageCase{"顔:noun.common:カオ から:particle:カラ し:verb:シ::する:cont て:particle:テ", "カオカラシテ", ""},
         // この, その and a noun of their list are one adverb; other nouns,
         // and うち before の, stand apart.
