@@ -265,11 +265,14 @@ int shite_of_a_phrase(const Pair& p) {
 }
 
 // この or その and a noun of their list make one adverb (コノタビ,
-// ソノクセ); not うち before の (ソノ ウチノ ヒトリ).
+// ソノクセ, ソノウチ); not うち before の (ソノ ウチノ ヒトリ), nor with
+// the demonstrative the list does not name for it (コノ ウチ).
 int demonstrative_adverb(const Pair& p) {
     static const WordList& nouns = word_list("adverbs-after-demonstrative");
     const Token *a = p.a.tok, *b = p.b.tok;
     if (!a || !b || (a->surface != U"この" && a->surface != U"その") || !nouns.contains(b->surface)) return kNotMine;
+    std::u32string only = nouns.field(b->surface, 1);
+    if (!only.empty() && only != a->surface) return kNotMine;
     const Token* next = token_after(p);
     if (next && next->surface == U"の" && !next->space_before) return kNotMine;
     return 0;

@@ -81,6 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
         StageCase{"この:other:コノ 程:noun.adverbial:ホド", "コノホド", "demonstrative-adverb"},
         StageCase{"その:other:ソノ ため:noun.dependent:タメ", "ソノ タメ", "formal-noun"},
         StageCase{"その:other:ソノ うち:noun.dependent:ウチ の:particle:ノ", "ソノ ウチノ", ""},
+        StageCase{"この:other:コノ うち:noun.dependent:ウチ", "コノ ウチ", "formal-noun"},
+        StageCase{"その:other:ソノ うち:noun.dependent:ウチ", "ソノウチ", "demonstrative-adverb"},
         // A common noun and なく make an adverb; the auxiliary after a noun
         // that takes ない stands apart.
         StageCase{"止めど:noun.common:トメド なく:adjective:ナク::ない", "トメドナク", "noun-nakute-adverb"},
