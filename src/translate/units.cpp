@@ -25,6 +25,9 @@ const UnitRule kUnitRules[] = {
     {"exceptions-entry", exceptions_entry},        // a surface of the exceptions table
     {"ten-minutes", ten_minutes},                  // 十分 before words of time
     {"month-name", month_name},                    // 四月: digits and ガツ
+    {"numeral-in-word", numeral_in_word},          // 一流, 三塁打: a numeral in its number sense heads a word
+    {"first-of-its-kind", first_of_its_kind},      // 世界一: the word ends in the digit
+    {"regnal-number", regnal_number},              // チャールズ一世: ⠼1セイ
     {"weekday-in-list", weekday_in_list},          // 月・水・金
     {"lone-u-lengthens", lone_u_lengthens},        // あのう: a lone う after an お-row kana is ー
     {"latin-letters", latin_letters},              // a word or a phrase of Latin letters

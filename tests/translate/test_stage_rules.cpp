@@ -150,17 +150,73 @@ INSTANTIATE_TEST_SUITE_P(
         StageCase{"1:noun.numeral:- 日:noun.suffix.counter:ニチ 3:noun.numeral:- 回:noun.suffix.counter:カイ",
                   "1ニチ 3カイ", ""},
         StageCase{"二:noun.numeral:ニ 人:noun.suffix.counter:ニン", "フタリ", ""},
+        StageCase{"丸:noun.common:マル 一:noun.numeral:イチ 日:noun.suffix.counter:ニチ", "マル 1ニチ", ""},
         StageCase{"四月:noun.common:シガツ", "4ガツ", ""},
         // Alternatives, separators and decimal points.
         StageCase{"二:noun.numeral:ニ 、:symbol:、 三:noun.numeral:サン 人:noun.suffix.counter:ニン", "2⠼3ニン", ""},
         StageCase{"1:noun.numeral:- ,:symbol:- 000:noun.numeral:-", "1,000", ""},
         StageCase{"3:noun.numeral:- .:symbol:- 5:noun.numeral:-", "3.5", ""},
+        // A comma between numbers stays inside the number, kanji numerals too.
+        StageCase{"一:noun.numeral:イチ ,:symbol:- 二:noun.numeral:ニ", "1,2", ""},
+        // 分 is a tenth after 割 and before what it divides, else minutes.
+        StageCase{"3:noun.numeral:- 割:noun.suffix.counter:ワリ 5:noun.numeral:- 分:noun.suffix.counter:フン", "3ワリ 5ブ",
+                  ""},
+        StageCase{"8:noun.numeral:- 分:noun.suffix.counter:フン 休符:noun.common:キュウフ:キューフ", "8ブ キューフ", ""},
+        StageCase{"5:noun.numeral:- 分:noun.suffix.counter:フン", "5フン", ""},
         // 十分 before a word of time is ten minutes; 数 and 何 make the
         // number indefinite, in kana.
         StageCase{"十分:noun.adverbial:ジュウブン:ジューブン 後:noun.suffix:ゴ", "10プンゴ", ""},
         StageCase{"十分:noun.adverbial:ジュウブン:ジューブン", "ジューブン", ""},
         StageCase{"何:noun.common:ナン 百:noun.numeral:ヒャク", "ナンビャク", ""},
-        StageCase{"数:noun.common:スウ 十:noun.numeral:ジュウ", "スウジュウ", ""}),
+        StageCase{"数:noun.common:スウ 十:noun.numeral:ジュウ", "スウジュウ", ""},
+        StageCase{"二:noun.numeral:ニ 十:noun.numeral:ジュウ 数:noun.numeral:スウ:スー 人:noun.suffix.counter:ニン",
+                  "20スーニン", ""}),
+    case_name);
+
+INSTANTIATE_TEST_SUITE_P(
+    NumeralsInWords, StageRules,
+    ::testing::Values(
+        // A numeral that counts or orders at the head of a word is a digit,
+        // the rest of the reading after it (the doubled consonant dropped);
+        // numerals paired with words make a word each.
+        StageCase{"二塁手:noun.common:ニルイシュ", "2ルイシュ", ""},
+        StageCase{"一神論:noun.common:イッシンロン", "1シンロン", ""},
+        StageCase{"第一走者:noun.common:ダイイチソウシャ:ダイイチソーシャ", "ダイ1ソーシャ", ""},
+        StageCase{"三寒四温:noun.common:サンカンシオン", "3カン 4オン", "number-at-hand"},
+        // A word that begins with a number begins a word; what it names
+        // after it is a word of its own.
+        StageCase{"罪:noun.common:ツミ 一等:noun.common:イットウ:イットー", "ツミ 1トー", "number-at-hand"},
+        StageCase{"三面:noun.common:サンメン 広告:noun.common:コウコク:コーコク", "3メン コーコク", ""},
+        // Number sense gone, a native reading, a name, an adverbial noun:
+        // kana as the dictionary reads it.
+        StageCase{"世界一:noun.adverbial:セカイイチ", "セカイ1", ""},
+        // The number of a sovereign after a name in katakana, also when the
+        // dictionary takes it for a given name or holds it with the name.
+        StageCase{"ヘンリー:noun.proper.person:ヘンリー 一世:noun.proper.person.given:カズヨ", "ヘンリー 1セイ",
+                  "number-at-hand"},
+        StageCase{"ジョージ三世:noun.proper.person:ジョージサンセイ", "ジョージ 3セイ", "number-at-hand"},
+        StageCase{"山田:noun.proper.person.surname:ヤマダ 一世:noun.proper.person.given:カズヨ", "ヤマダ カズヨ", ""},
+        StageCase{"唯一:noun.common:ユイイツ", "ユイイツ", ""},
+        StageCase{"一般:noun.common:イッパン", "イッパン", ""},
+        StageCase{"一般論:noun.common:イッパンロン", "イッパンロン", ""},
+        StageCase{"十字路:noun.common:ジュウジロ:ジュージロ", "ジュージロ", ""},
+        StageCase{"一喜一憂:noun.common:イッキイチユウ:イッキイチユー", "イッキイチユー", ""},
+        StageCase{"七草:noun.common:ナナクサ", "ナナクサ", ""},
+        StageCase{"九州:noun.proper.place:キュウシュウ:キューシュー", "キューシュー", ""},
+        StageCase{"一時:noun.adverbial:イチジ", "イチジ", ""}),
+    case_name);
+
+INSTANTIATE_TEST_SUITE_P(
+    LatinLetters, StageRules,
+    ::testing::Values(
+        // The period of an abbreviation ends the word: a particle after it
+        // stands apart; before digits it touches them.
+        StageCase{"etc:noun.proper:- .:noun:- を:particle:ヲ", "etc. ヲ", "after-latin"},
+        StageCase{"Fig:noun.proper:- .:noun:- ^2:noun.numeral:-", "Fig. 2", ""},
+        StageCase{"p:noun.proper:- .:noun:- 5:noun.numeral:-", "p.5", ""},
+        // Letters after a slash or × go on in the same word.
+        StageCase{"TCP:noun.proper:- /:noun:- IP:noun.proper:-", "TCP/IP", ""},
+        StageCase{"x×y:noun.proper:- と:particle:ト", "x×y ト", "after-latin"}),
     case_name);
 
 INSTANTIATE_TEST_SUITE_P(
