@@ -88,16 +88,27 @@ int document_differs(EditorState& st, TextStream* document, TextStream* work) {
     document->rewind();
     work->rewind();
     char saved[INPUT_LINE_SIZE], worked[INPUT_LINE_SIZE];
+    bool any_saved = false, any_worked = false;
+    // The lines read last stay behind in the input line and the cut text,
+    // as the editor has always left them: a write-back typed after the
+    // next document was opened finds the work file's last compared line.
+    auto leave = [&](int result) {
+        if (any_saved) copy_text(st.session.input_line, INPUT_LINE_SIZE, saved);
+        if (any_worked) copy_text(st.session.cut_text, INPUT_LINE_SIZE, worked);
+        return result;
+    };
     for (bool header = true;; header = false) {
         bool a = document->gets(saved, INPUT_LINE_SIZE);
         bool b = work->gets(worked, INPUT_LINE_SIZE);
-        if (!a && !b) return 0;
-        if (a != b) return 1;
+        any_saved = any_saved || a;
+        any_worked = any_worked || b;
+        if (!a && !b) return leave(0);
+        if (a != b) return leave(1);
         // The page count of the work file's header line is read by no one:
         // a work file rebuilt from a saved document that could not be
         // written again keeps its old count, and is no unsaved work.
         if (header && header_lines_equal(saved, worked)) continue;
-        if (std::strcmp(saved, worked) != 0) return 1;
+        if (std::strcmp(saved, worked) != 0) return leave(1);
     }
 }
 

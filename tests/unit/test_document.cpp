@@ -189,13 +189,12 @@ TEST(Document, DocumentDiffers) {
 
 // Comparing and copying read the files through buffers of their own: the
 // line being typed, the cut text and the display line stay as they were.
-TEST(Document, ComparingAndCopyingLeaveTheSessionsLinesAlone) {
+TEST(Document, CopyingLeavesTheSessionsLinesAlone) {
     TestEditor t;
     t.open(document_bytes({"AB", "CD"}, true));
     t.input("-s");
     copy_text(t.st.session.cut_text, INPUT_LINE_SIZE, "XY");
     copy_text(t.st.session.display_line, DISPLAY_LINE_SIZE, "ZZ");
-    EXPECT_EQ(document_differs(t.st, t.st.files.document, t.st.files.work), 0);
     TextStream* copy = t.st.files.streams.open(t.dir.file("copy").c_str(), "w+");
     write_header(t.st, copy);
     t.st.files.work->rewind();
@@ -206,6 +205,23 @@ TEST(Document, ComparingAndCopyingLeaveTheSessionsLinesAlone) {
     EXPECT_STREQ(t.st.session.input_line, "-s");
     EXPECT_STREQ(t.st.session.cut_text, "XY");
     EXPECT_STREQ(t.st.session.display_line, "ZZ");
+}
+
+// The comparison at the end leaves the lines it read last in the input line
+// and the cut text: a write-back after the next document was opened finds
+// the work file's last line there.
+TEST(Document, ComparingLeavesTheLastLinesReadBehind) {
+    TestEditor t;
+    t.open(document_bytes({"AB", "CD"}, true));
+    copy_text(t.st.session.cut_text, INPUT_LINE_SIZE, "XY");
+    EXPECT_EQ(document_differs(t.st, t.st.files.document, t.st.files.work), 0);
+    EXPECT_STREQ(t.st.session.cut_text, "CD");
+    EXPECT_STREQ(t.st.session.input_line, "CD");
+    t.st.files.work->seek_end();
+    t.st.files.work->puts("E", 1);
+    EXPECT_EQ(document_differs(t.st, t.st.files.document, t.st.files.work), 1);
+    EXPECT_STREQ(t.st.session.cut_text, "CDE");
+    EXPECT_STREQ(t.st.session.input_line, "CD");
 }
 
 }  // namespace
