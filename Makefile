@@ -21,7 +21,7 @@ deps = @sh scripts/deps $(1)$(if $(mecab_off),, translator)
 # After the tests of a build without MeCab, the reason they were skipped.
 untested = @$(if $(mecab_off),echo "$(1): the translator was not tested: built without MeCab (MECAB=OFF); its tests are reported as skipped" >&2,:)
 
-.PHONY: all build build-asan build-clang build-fuzz run test test-plain test-asan test-clang tidy install fuzz \
+.PHONY: translate-score all build build-asan build-clang build-fuzz run test test-plain test-asan test-clang tidy install fuzz \
 	fuzz-ci bench clean fuzz-translate
 
 all: build
@@ -82,6 +82,17 @@ install:
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target kiv kiv_data
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The translator's figure on the external development set (the cases and
+# the scorer live beside the repository, in ../shared).  SCORE_FLAGS takes
+# the scorer's own options, e.g. SCORE_FLAGS="--tag digits"; with -v among
+# them every miss is printed before the figure.
+SCORER ?= $(CURDIR)/../shared/tools/translation-score
+translate-score: build
+	@[ -x "$(SCORER)" ] || { echo "translate-score: $(SCORER): no scorer (set SCORER=...)" >&2; exit 1; }
+	@case " $(SCORE_FLAGS) " in *" -v "*) "$(SCORER)" $(BUILD)/kiv $(SCORE_FLAGS);; \
+	    *) "$(SCORER)" $(BUILD)/kiv $(SCORE_FLAGS) | tail -n 1;; esac
+
 
 # Benchmarks: one table, median of several runs, each row against a plain
 # read and write of the same bytes.  BENCH_OTHER=DIR, the build directory
