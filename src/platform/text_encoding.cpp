@@ -448,7 +448,7 @@ TextTally TextCheck::tally() const {
 
 TextVerdict verdict_of(const TextTally& tally) {
     TextVerdict v;
-    char where[96];
+    char where[160];
     if (tally.nul_line > 0) {
         std::snprintf(where, sizeof where, "NUL を含むのでテキストではありません (%ld行目)", tally.nul_line);
         v.kind = TextKind::refused;

@@ -39,6 +39,11 @@ std::u32string Lexicon::single_word(std::u32string_view text, bool need_noun, bo
     return r;
 }
 
+bool Lexicon::single_verb(std::u32string_view text) {
+    Token t;
+    return analyser_.lookup(text, t) && t.pos() == Pos::Verb;
+}
+
 std::u32string Lexicon::char_reading(char32_t c) {
     auto it = char_cache_.find(c);
     if (it != char_cache_.end()) return it->second;
@@ -95,6 +100,7 @@ struct CutFinder {
     std::u32string_view surface;
     const std::u32string& reading;
     const std::u32string& raw;  // the dictionary's reading, for matching the parts
+    bool halves_of_four;        // two kanji and two kanji may split (not a person's name)
     struct Part {
         bool looked = false;
         std::u32string word, raw;
@@ -146,9 +152,13 @@ struct CutFinder {
     }
 
     std::u32string join(int pass, size_t p, size_t cut, std::u32string& left, std::u32string& right) {
-        // The units of the later passes are full ones of three morae or more.
-        if (pass > 0 && (mora_of(std::u32string_view(reading).substr(0, cut)) < 3 ||
-                         mora_of(std::u32string_view(reading).substr(cut)) < 3))
+        // The units of the later passes are full ones of three morae or
+        // more, or the two halves of a word of four kanji (ニホン ショキ:
+        // two kanji make a full unit).
+        bool halves = surface.size() == 4 && p == 2 && halves_of_four;
+        int least = halves ? 2 : 3;
+        if (pass > 0 && (mora_of(std::u32string_view(reading).substr(0, cut)) < least ||
+                         mora_of(std::u32string_view(reading).substr(cut)) < least))
             return {};
         if (!full_unit(surface.substr(0, p), left) || !full_unit(surface.substr(p), right)) return {};
         // Each part may be a compound of its own (関西 国際 空港).
@@ -172,7 +182,7 @@ struct CutFinder {
 // up the compound's: a compound with rendaku (株式会社) does not add up and
 // stays whole.
 std::u32string Lexicon::split_compound(std::u32string_view surface, const std::u32string& reading,
-                                       const std::u32string& raw_reading) {
+                                       const std::u32string& raw_reading, bool halves_of_four) {
     std::u32string key(surface);
     auto it = compound_cache_.find(key);
     if (it != compound_cache_.end()) return it->second;
@@ -181,7 +191,7 @@ std::u32string Lexicon::split_compound(std::u32string_view surface, const std::u
     // where braille writes ー; the braille reading has the same length.
     const std::u32string& raw = raw_reading.size() == reading.size() ? raw_reading : reading;
     if (!is_shorter_word_and_element(surface, reading)) {
-        CutFinder f{*this, surface, reading, raw, std::vector<CutFinder::Part>(surface.size()),
+        CutFinder f{*this, surface, reading, raw, halves_of_four, std::vector<CutFinder::Part>(surface.size()),
                     std::vector<CutFinder::Part>(surface.size())};
         for (int pass = 0; pass < 3 && result.empty(); ++pass)
             for (size_t p = 2; p + 2 <= surface.size() && result.empty(); ++p) result = f.try_cut(pass, p);
@@ -218,13 +228,87 @@ std::u32string Lexicon::split_katakana(std::u32string_view surface, uint32_t cut
     return result;
 }
 
+// The first part is a word of the dictionary of three morae or more (a
+// noun, or the stem of a verb: 話し 言葉), the second a noun and a full
+// unit, and their readings make up the whole (so not with rendaku: 当たり年
+// アタリドシ).
+std::u32string Lexicon::split_at_kanji(std::u32string_view surface, const std::u32string& reading,
+                                       const std::u32string& raw) {
+    std::u32string key(surface);
+    auto it = compound_cache_.find(key);
+    if (it != compound_cache_.end()) return it->second;
+    std::u32string result;
+    for (size_t p = 2; p + 2 <= surface.size() && result.empty() && raw.size() == reading.size(); ++p) {
+        if (!is_kana(surface[p - 1]) || !is_kanji(surface[p])) continue;
+        std::u32string lraw, rraw;
+        std::u32string left = single_word(surface.substr(0, p), false, nullptr, &lraw);
+        if (left.empty() || !starts(raw, lraw)) continue;
+        std::u32string right = single_word(surface.substr(p), true, nullptr, &rraw);
+        if (right.empty() || raw.size() != lraw.size() + rraw.size() || !ends(raw, rraw)) continue;
+        std::u32string_view l = std::u32string_view(reading).substr(0, lraw.size());
+        std::u32string_view r = std::u32string_view(reading).substr(lraw.size());
+        if (mora_of(l) < 3 || !full_unit(surface.substr(p), std::u32string(r))) continue;
+        result = std::u32string(l) + U" " + std::u32string(r);
+    }
+    compound_cache_[key] = result;
+    return result;
+}
+
+// A word that begins with a prefix of status, held whole by the reading
+// dictionary only (旧藩主): the prefix apart from the word after it when
+// that is a word of the dictionary of three morae or more, as when the
+// words' dictionary gives the two apart (キュー ハンシュ).
+bool split_status_prefix(UnitContext& c, const Token& t, std::u32string& r) {
+    static const WordList& apart = word_list("prefixes-apart");
+    std::u32string_view s = t.surface;
+    if (s.size() < 3 || !all_of(s, is_kanji) || !apart.contains(s.substr(0, 1))) return false;
+    // A word the words' dictionary holds whole is one word (非常識, 現時点);
+    // this one only the reading dictionary joined.
+    if (!c.lexicon.single_word(s, true).empty()) return false;
+    std::u32string raw = raw_reading(t), rraw;
+    std::u32string rest = c.lexicon.single_word(s.substr(1), true, nullptr, &rraw);
+    if (rest.empty() || raw.size() != r.size() || rraw.size() >= raw.size() || !ends(raw, rraw)) return false;
+    size_t cut = raw.size() - rraw.size();
+    std::u32string right = r.substr(cut);
+    if (mora_of(right) < 3) return false;
+    if (s.size() >= 5) {
+        std::u32string split = c.lexicon.split_compound(s.substr(1), right, rraw);
+        if (!split.empty()) right = split;
+    }
+    r = r.substr(0, cut) + U" " + right;
+    return true;
+}
+
 void split_kanji_compound(UnitContext& c, const Token& t, Cls cls, std::u32string& r) {
-    if (!nounish(cls) || t.surface.size() < 4 || !all_of(t.surface, is_kanji) ||
-        std::any_of(t.surface.begin(), t.surface.end(), is_numeral_char))
+    if (!nounish(cls) || t.surface.size() < 3 || std::any_of(t.surface.begin(), t.surface.end(), is_numeral_char))
         return;
+    if (t.kind() != Kind::Proper && split_status_prefix(c, t, r)) return;
+    if (t.surface.size() < 4) return;
+    if (!all_of(t.surface, is_kanji)) {
+        // Kana and kanji: the cut where the kana give way to kanji.
+        if (!all_of(t.surface, [](char32_t ch) { return is_kanji(ch) || is_kana(ch); }) || !is_kanji(t.surface.back()))
+            return;
+        const std::u32string* seen = c.lexicon.known_split(t.surface);
+        std::u32string split = seen ? *seen : c.lexicon.split_at_kanji(t.surface, r, raw_reading(t));
+        if (!split.empty()) r = split;
+        return;
+    }
+    // Two kanji each said twice (奇奇怪怪, 正正堂堂): the halves, each
+    // reading said twice (キキ カイカイ).
+    std::u32string_view s = t.surface;
+    if (s.size() == 4 && s[0] == s[1] && s[2] == s[3] && s[0] != s[2]) {
+        for (size_t x = 1; 2 * x + 2 <= r.size(); ++x) {
+            size_t y = (r.size() - 2 * x) / 2;
+            if (2 * x + 2 * y != r.size() || r.compare(0, x, r, x, x) != 0 || r.compare(2 * x, y, r, 2 * x + y, y) != 0)
+                continue;
+            r.insert(2 * x, 1, U' ');
+            return;
+        }
+    }
     // The dictionary's reading is decoded only for a compound not seen before.
     const std::u32string* seen = c.lexicon.known_split(t.surface);
-    std::u32string split = seen ? *seen : c.lexicon.split_compound(t.surface, r, raw_reading(t));
+    std::u32string split =
+        seen ? *seen : c.lexicon.split_compound(t.surface, r, raw_reading(t), t.detail() != Detail::Person);
     if (!split.empty()) r = split;
 }
 
@@ -234,27 +318,92 @@ void split_katakana_compound(UnitContext& c, const Token& t, Cls cls, std::u32st
     if (!split.empty()) r = split;
 }
 
-// A name with の inside (海の日, 勤労感謝の日): の is a particle and what
-// follows it a word of its own, when the reading ends in ノ and the reading
-// of that word (so not 天の川, アマノガワ).
+// A word the dictionary holds whole with a particle inside (海の日,
+// 狐の嫁入り, 気味が悪い, 気に入る): the particle ends a word and what
+// follows it is a word of its own, when the reading has the particle's kana
+// there and ends in the reading of that word (so not 天の川, アマノガワ).  A
+// name splits after の only; a common noun when what comes before has two
+// morae or more and what follows three (not 茶の間 チャノマ, 虎の巻
+// トラノマキ); a verb or adjective after が, の or に.
 void split_name_with_no(UnitContext& c, const Token& t, Cls, std::u32string& r) {
-    size_t no = t.kind() == Kind::Proper ? t.surface.find(U'の') : std::u32string_view::npos;
-    if (no == std::u32string_view::npos || no == 0 || no + 1 >= t.surface.size() ||
-        !all_of(t.surface.substr(0, no), is_kanji))
+    static const std::u32string particles = U"のがに";
+    bool proper = t.kind() == Kind::Proper;
+    bool common = t.pos() == Pos::Noun && t.kind() == Kind::Common;
+    bool inflected = t.pos() == Pos::Verb || t.pos() == Pos::Adjective;
+    if (t.entry >= 0 || !(proper || common || inflected)) return;
+    size_t no = std::u32string_view::npos;
+    for (size_t k = 1; k + 1 < t.surface.size() && no == std::u32string_view::npos; ++k)
+        if (particles.find(t.surface[k]) != std::u32string::npos && (!proper || t.surface[k] == U'の')) no = k;
+    if (no == std::u32string_view::npos || !all_of(t.surface.substr(0, no), is_kanji) || !is_kanji(t.surface[no + 1]))
         return;
     std::u32string raw = raw_reading(t);
-    std::u32string rraw;
-    std::u32string right = c.lexicon.single_word(t.surface.substr(no + 1), true, nullptr, &rraw);
-    if (right.empty() || raw.size() != r.size() || raw.size() <= rraw.size() + 1 || !ends(raw, rraw) ||
-        raw[raw.size() - rraw.size() - 1] != U'ノ')
-        return;
-    size_t cut = raw.size() - rraw.size() - 1;
+    if (raw.size() != r.size()) return;
+    char32_t kana = to_katakana(t.surface[no]);
+    // The cut: before the reading of the word after the particle, or (a
+    // verb whose stem reads otherwise alone: 入り, ハイリ) after the reading
+    // of the word before it.
+    std::u32string rraw, lraw;
+    std::u32string right = c.lexicon.single_word(t.surface.substr(no + 1), !inflected, nullptr, &rraw);
+    size_t cut = std::u32string::npos;
+    if (!right.empty() && raw.size() > rraw.size() + 1 && ends(raw, rraw) && raw[raw.size() - rraw.size() - 1] == kana)
+        cut = raw.size() - rraw.size() - 1;
+    else if (inflected && !c.lexicon.single_word(t.surface.substr(0, no), true, nullptr, &lraw).empty() &&
+             raw.size() > lraw.size() + 2 && starts(raw, lraw) && raw[lraw.size()] == kana)
+        cut = lraw.size();
+    if (cut == std::u32string::npos) return;
     std::u32string left = r.substr(0, cut);
+    if (common && (mora_of(left) < 2 || mora_of(std::u32string_view(r).substr(cut + 1)) < 3)) return;
     if (no >= 4) {
         std::u32string l = c.lexicon.split_compound(t.surface.substr(0, no), left, raw.substr(0, cut));
         if (!l.empty()) left = l;
     }
-    r = left + U"ノ " + right;
+    r = left + kana + U" " + r.substr(cut + 1);
+}
+
+// A word of authorship or title right after a personal name, last of the
+// nouns there (ハナコ ヤク, ホソカワ ダン, スズキ サク): a name suffix,
+// apart from the name, read as the list says when the analyser took it for
+// a name of its own.
+bool word_after_name(UnitContext& c) {
+    static const WordList& after_name = word_list("after-name-apart");
+    const Token& t = c.t();
+    const Token* before = c.i > 0 ? c.at(c.i - 1) : nullptr;
+    if (t.entry >= 0 || t.space_before || !before || before->entry >= 0 || !person(class_of(*before)) ||
+        !after_name.contains(t.surface))
+        return false;
+    const Token* next = c.touching_after(c.i);
+    if (next && next->pos() == Pos::Noun && next->kind() != Kind::Dependent) return false;
+    word_unit(c, t);
+    Unit& u = c.out.back();
+    u.cls = NAME_SUFFIX;
+    std::u32string r = after_name.field(t.surface, 1);
+    if (!r.empty()) {
+        u.pieces.clear();
+        u.pieces.push_back(kana_piece(r, t.begin));
+        fill_size(u, t.surface);
+    }
+    return true;
+}
+
+// A kanji alone and する after it that the dictionary knows as one verb
+// (労する, though the analyser cut 労 + せ + ず): one word, the verb
+// (ローセズ), as 愛する アイスル is.
+bool one_kanji_and_suru(UnitContext& c) {
+    const Token& t = c.t();
+    const Token* s = c.touching_after(c.i);
+    if (t.entry >= 0 || t.surface.size() != 1 || !is_kanji(t.surface[0]) || t.pos() != Pos::Noun || !s ||
+        s->entry >= 0 || s->base != "する" || s->pos() != Pos::Verb)
+        return false;
+    if (!c.lexicon.single_verb(std::u32string(t.surface) + U"する")) return false;
+    std::u32string kanji = braille_reading(t), rest = braille_reading(*s);
+    if (kanji.empty() || rest.empty()) return false;
+    Unit u = unit_of(VERB, t);
+    u.tok = s;
+    u.pieces.push_back(kana_piece(kanji + rest, t.begin));
+    fill_size(u, t.surface);
+    c.out.push_back(std::move(u));
+    ++c.i;
+    return true;
 }
 
 }  // namespace translate

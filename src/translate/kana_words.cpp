@@ -2,6 +2,7 @@
 // braille sees one word, or read as particles where they are none.  Tokens
 // in, units out (or kana added to the unit before).
 #include "translate/kana.h"
+#include "translate/readings.h"
 #include "translate/text.h"
 #include "translate/units.h"
 
@@ -33,7 +34,54 @@ bool piece_of_word(const Token& x) {
             (x.pos() == Pos::Particle && x.surface == U"ん"));
 }
 
+// Two units of one token, cut after `cut` characters of its surface and
+// `rcut` of its reading: the first of class `first`, the rest `rest`.
+void two_units(UnitContext& c, const Token& t, const std::u32string& r, size_t cut, size_t rcut, Cls first, Cls rest) {
+    Unit u = unit_of(first, t);
+    u.tok = &t;
+    add_reading(u, r.substr(0, rcut), t.begin);
+    fill_size(u, t.surface.substr(0, cut));
+    c.out.push_back(std::move(u));
+    Unit v = unit_of(rest, t);
+    v.tok = &t;
+    v.begin = t.begin + cut;
+    v.space_before = false;
+    add_reading(v, r.substr(rcut), t.begin + cut);
+    fill_size(v, t.surface.substr(cut));
+    c.out.push_back(std::move(v));
+}
+
 }  // namespace
+
+// いう ending a word the analyser holds whole (そういう, こういう, the
+// particles とかいう, っていう) is the verb, a word of its own: ソー イウ,
+// タワートカ イウ.
+bool iu_stands_apart(UnitContext& c) {
+    const Token& t = c.t();
+    std::u32string_view s = t.surface;
+    bool holder = t.pos() == Pos::Other || (t.pos() == Pos::Particle && t.detail() == Detail::Phrase);
+    if (t.entry >= 0 || !holder || s.size() < 3 || s.substr(s.size() - 2) != U"いう" || !all_of(s, is_hira)) return false;
+    std::u32string r = braille_reading(t);
+    if (r.size() < 3 || r.substr(r.size() - 2) != U"イウ") return false;
+    two_units(c, t, r, s.size() - 2, r.size() - 2, t.pos() == Pos::Particle ? PARTICLE : OTHER, VERB);
+    return true;
+}
+
+// なくなる right after the く of an adjective or of たい is the adjective
+// ない and the verb なる, each a word (タベタク ナク ナル); elsewhere it is
+// the verb "be lost" (サイフガ ナクナル).
+bool naku_naru_after_ku(UnitContext& c) {
+    const Token& t = c.t();
+    const Token* before = c.i > 0 ? c.at(c.i - 1) : nullptr;
+    if (t.entry >= 0 || t.base != "なくなる" || t.surface.substr(0, 3) != U"なくな" || t.space_before || !before)
+        return false;
+    bool ku = (before->pos() == Pos::Adjective || before->pos() == Pos::AuxVerb) && !before->surface.empty() &&
+              before->surface.back() == U'く';
+    std::u32string r = braille_reading(t);
+    if (!ku || r.substr(0, 3) != U"ナクナ") return false;
+    two_units(c, t, r, 2, 2, ADJ, VERB);
+    return true;
+}
 
 // A word written in hiragana that the analyser cut into pieces it cannot
 // begin with (がっ + こう, べ + ん + きょう: a particle, an auxiliary or a
@@ -60,6 +108,37 @@ bool hiragana_pieces(UnitContext& c) {
     c.out.push_back(std::move(u));
     c.i = j;
     return true;
+}
+
+// A hiragana word said twice that the analyser cut into pieces (め + えめ +
+// え, ぶ + ぶ), the second time perhaps voiced (ふ + ぶ): one word, as
+// written (メエメエ, フブ, チューチュー).  The run holds no particle or auxiliary.
+bool hiragana_said_twice(UnitContext& c) {
+    const std::vector<Token>& tk = c.tk();
+    const size_t i = c.i, n = c.n();
+    auto piece = [&](const Token& x) {
+        return x.entry < 0 && all_of(x.surface, is_plain_hira) && x.pos() != Pos::Particle && x.pos() != Pos::AuxVerb;
+    };
+    if (!piece(tk[i]) || tk[i].surface.size() > 2) return false;
+    std::u32string run(tk[i].surface);
+    for (size_t j = i + 1; j < n && j < i + 4 && piece(tk[j]) && !tk[j].space_before; ++j) {
+        run += tk[j].surface;
+        if (run.size() % 2 != 0 || run.size() > 8) continue;
+        size_t h = run.size() / 2;
+        char32_t first = run[0], again = run[h];
+        bool voiced = in_set(kVoiceable, to_katakana(first)) && again == first + 1;
+        if (run.compare(h + 1, h - 1, run, 1, h - 1) != 0 || (again != first && !voiced)) continue;
+        Unit u = unit_of(OTHER, tk[i]);
+        u.tok = &tk[j];
+        std::u32string k = katakana_of(run);
+        lengthen_u(k, U'\0');
+        add_reading(u, k, tk[i].begin);
+        fill_size(u, run);
+        c.out.push_back(std::move(u));
+        c.i = j;
+        return true;
+    }
+    return false;
 }
 
 // A token that begins with a small kana (り + ょこう from りょこう): the

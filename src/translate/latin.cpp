@@ -9,7 +9,15 @@ namespace translate {
 
 namespace {
 
-bool latin_token(const Token& a) { return all_of(a.surface, is_letter); }
+// Letters, or words of letters joined by × (a×b, SDGs×iPad, SEO×).
+bool latin_token(const Token& a) {
+    std::u32string_view s = a.surface;
+    if (s.empty() || !is_letter(s[0])) return false;
+    for (size_t k = 1; k < s.size(); ++k)
+        if (!is_letter(s[k]) && !(s[k] == U'×' && is_letter(s[k - 1]))) return false;
+    return true;
+}
+bool slashes(const Token& a) { return all_of(a.surface, [](char32_t c) { return c == U'/'; }); }
 bool closing_quote(const Token& a) { return a.surface == U"\"" || a.surface == U"”"; }
 
 // The letters from token j on: a word, or several words with English
@@ -48,12 +56,22 @@ LatinRun latin_run(const UnitContext& c, size_t j, bool quoted) {
             run.closed = true;
             ++k;
             break;
-        } else if (a.surface.size() == 1 && (a.surface[0] == U'\'' || a.surface[0] == U'-') && !a.space_before &&
-                   k + 1 < c.n() && latin_token(tk[k + 1]) && !tk[k + 1].space_before) {
-            // An apostrophe or hyphen inside a word (It's, e-mail).
+        } else if (((a.surface.size() == 1 && (a.surface[0] == U'\'' || a.surface[0] == U'-')) || (!quoted && slashes(a))) &&
+                   k > j && !a.space_before && k + 1 < c.n() && latin_token(tk[k + 1]) && !tk[k + 1].space_before) {
+            // An apostrophe, hyphen or slash inside a word (It's, e-mail,
+            // DOS/V: the letters go on after the slash).
             run.text += a.surface;
             run.text += tk[k + 1].surface;
             k += 2;
+        } else if (!quoted && run.words == 1 && k > j && a.surface == U"." && !a.space_before &&
+                   (k + 1 == c.n() || tk[k + 1].space_before ||
+                    (!latin_token(tk[k + 1]) && !all_of(tk[k + 1].surface, is_digit)))) {
+            // The period of an abbreviation ends its word (cf., etc.): what
+            // follows is a word of its own.  Before digits it is left to the
+            // marks (No.1).
+            run.text += U'.';
+            ++k;
+            break;
         } else if (phrase_punctuation(c, k, quoted, run.words)) {
             if (a.space_before) run.text += U' ';
             run.text += a.surface;
@@ -102,6 +120,30 @@ bool latin_letters(UnitContext& c) {
 // holds until a blank, ⠤ or a number, so it is written again after them;
 // inside a foreign phrase there is none.
 void latin_cells(std::u32string_view word, std::vector<uint8_t>& out, bool in_phrase) {
+    // × between words of letters: the letters after it take the
+    // foreign-letter indicator again.
+    size_t times = word.find(U'×');
+    if (times != std::u32string_view::npos) {
+        latin_cells(word.substr(0, times), out, in_phrase);
+        for (const char* d : {"56", "16", "2"}) out.push_back(dots(d));
+        if (times + 1 < word.size()) {
+            if (!in_phrase) out.push_back(dots("56"));
+            latin_cells(word.substr(times + 1), out, in_phrase);
+        }
+        return;
+    }
+    // A slash between words of letters: each word has its own capitals,
+    // the indicator holds across it.
+    size_t slash = word.find(U'/');
+    if (slash != std::u32string_view::npos && slash > 0) {
+        size_t end = word.find_first_not_of(U'/', slash);
+        if (end != std::u32string_view::npos) {
+            latin_cells(word.substr(0, slash), out, in_phrase);
+            out.insert(out.end(), end - slash, dots("34"));
+            latin_cells(word.substr(end), out, in_phrase);
+            return;
+        }
+    }
     size_t dash = word.find(U'-');
     if (dash != std::u32string_view::npos && dash > 0 && dash + 1 < word.size()) {
         latin_cells(word.substr(0, dash), out, in_phrase);

@@ -109,6 +109,20 @@ char32_t repeated_kana(char32_t c, char32_t prev) {
     return hira ? k - 0x60 : k;
 }
 
+// A Latin letter with an accent as the letter without it (café is written
+// cafe, Tōkyō Tokyo); 0 for any other character.
+char32_t unaccented(char32_t c) {
+    static constexpr std::u32string_view latin1 =  // U+00C0-U+00FF
+        U"AAAAAA?CEEEEIIII?NOOOOO?OUUUUY??aaaaaa?ceeeeiiii?nooooo?ouuuuy?y";
+    static constexpr std::u32string_view extended =  // U+0100-U+017F
+        U"AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIi??JjKk?LlLlLlLlLlNnNnNnn??OoOoOo??RrRrRrSsSsSsSsTtTtTtUuUuUuUu"
+        U"UuUuWwYyYZzZzZzs";
+    char32_t b = 0;
+    if (c >= 0xC0 && c <= 0xFF) b = latin1[c - 0xC0];
+    else if (c >= 0x100 && c <= 0x17F) b = extended[c - 0x100];
+    return b == U'?' ? 0 : b;
+}
+
 // Old kana in modern kana (ゐ ゑ as い え; ヷ ヸ ヹ ヺ as ヴァ ヴィ ヴェ
 // ヴォ), also when the voicing mark is written apart (ワ゛).  True when
 // the character was written; `i` is moved past a voicing mark it took.
@@ -176,6 +190,10 @@ bool fold(char32_t& c, Text& t) {
     } else if (c == U'゛' || c == U'゜' || c == 0x3099 || c == 0x309A) {
         voicing_mark(c, t);
         return false;
+    } else if (char32_t b = unaccented(c)) {
+        c = b;
+    } else if (c >= 0x300 && c <= 0x36F && !t.chars.empty() && is_letter(t.chars.back())) {
+        return false;  // a combining accent over a letter
     } else if (c == U'ゝ' || c == U'ゞ' || c == U'ヽ' || c == U'ヾ') {
         c = repeated_kana(c, t.chars.empty() ? 0 : t.chars.back());
     } else if (c == kWave && !t.chars.empty() && is_kana(t.chars.back()) && t.chars.back() != U'ー') {

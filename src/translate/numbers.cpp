@@ -107,7 +107,9 @@ Number collect_number(UnitContext& c) {
         char32_t ch = a.surface[0];
         bool digits_before = is_digit(cur->back());
         bool digits_after = all_of(tk[j + 1].surface, is_digit);
-        if (ch == U',' && digits_before && digits_after && tk[j + 1].surface.size() == 3) {
+        // A comma between numbers is written inside the number (1,000;
+        // 一，二 as ⠼1,2), like the separator of thousands.
+        if (ch == U',') {
             *cur += U',';
         } else if (ch == U'.' && digits_before && digits_after) {
             *cur += U'.';
@@ -141,6 +143,9 @@ bool day_of_month(UnitContext& c, const Number& num) {
     // date; 三日目 is ミッカメ).
     bool suffixed = after && (class_of(*after) == SUFFIX || class_of(*after) == COUNTER);
     if (suffixed && d == "1") kana.clear();
+    // Nor after a word of a whole span (丸1日, 満1日): a day counted.
+    static const WordList& spans = word_list("whole-span-before-day");
+    if (d == "1" && c.i > 0 && !t.space_before && spans.contains(c.tk()[c.i - 1].surface)) kana.clear();
     // Not before a count (1日3回): a rate per day.
     if (after && token_is_numeral(*after)) kana.clear();
     // The end of a range (3～5日) is counted like its start.
@@ -203,7 +208,14 @@ void number_units(UnitContext& c, const Number& num) {
         if (all_of(alt, [](char32_t ch) { return is_digit(ch) || ch == U',' || ch == U'.'; })) {
             all += alt;
         } else {
-            for (const Group& g : numeral_groups(alt)) all += u32(g.digits);
+            // Kanji numerals between the separators, each by its value.
+            for (size_t k = 0; k <= alt.size();) {
+                size_t e = alt.find_first_of(U",.", k);
+                if (e == std::u32string::npos) e = alt.size();
+                for (const Group& g : numeral_groups(std::u32string_view(alt).substr(k, e - k))) all += u32(g.digits);
+                if (e < alt.size()) all += alt[e];
+                k = e + 1;
+            }
         }
     }
     c.out.push_back(number_unit(t, all));
@@ -219,6 +231,15 @@ std::u32string counter_reading(UnitContext& c, const Number& num) {
     if (counter->surface == U"分" && num.next + 2 < c.n() && c.tk()[num.next + 1].surface == U"の" &&
         token_is_numeral(c.tk()[num.next + 2]))
         return U"ブン";
+    // 分 as a tenth (ブ): after 割 (3割5分), and before the words that
+    // it divides (4分音符, 5分袖).
+    if (counter->surface == U"分" || counter->surface == U"分の") {
+        static const WordList& tenths = word_list("bu-before");
+        const Token* after = c.touching_after(num.next);
+        bool of = counter->surface.size() == 2;  // the analyser's 分の
+        if ((c.i > 0 && c.tk()[c.i - 1].surface == U"割") || (!of && after && tenths.contains(after->surface)))
+            return of ? U"ブノ" : U"ブ";
+    }
     std::string last;
     if (num.single) {
         if (num.groups.back().unit.empty()) last = num.groups.back().digits;
@@ -256,6 +277,20 @@ bool indefinite_number(UnitContext& c) {
         vague_end = j < n && tk[j].surface == U"数" && !tk[j].space_before;
     }
     if (!vague_start && !vague_end) return false;
+    std::u32string numeral;
+    size_t end = i;
+    for (; !vague_start && tk[end].surface != U"数"; ++end) numeral += tk[end].surface;
+    std::vector<Group> groups = numeral_groups(numeral);
+    if (!vague_start && groups.size() == 1 && groups[0].unit.empty()) {
+        // The number first (十数, 二十数): its digits, then 数 in kana
+        // (⠼10スーニン).
+        size_t j = end;
+        Unit u = number_unit(t, u32(groups[0].digits));
+        u.pieces.push_back(kana_piece(braille_reading(tk[j]), tk[j].begin));
+        c.out.push_back(std::move(u));
+        c.i = j;
+        return true;
+    }
     static const WordList& after_nan = word_list("after-nan");
     Unit u = unit_of(NOUN, t);
     u.tok = &t;
@@ -321,6 +356,182 @@ bool ten_minutes(UnitContext& c) {
     Unit u = unit_of(NUMBER, t);
     u.pieces.push_back(number_piece(U"10", t.begin));
     u.pieces.push_back(kana_piece(U"プン", t.begin + 1));
+    u.mora = 3;
+    u.full = true;
+    c.out.push_back(std::move(u));
+    return true;
+}
+
+// The length of the numeral's reading at the start of `r` (イチ, イッ of
+// 一), 0 when the reading does not begin with one of them.
+size_t numeral_reading_at(char32_t numeral, std::u32string_view r) {
+    static const WordList& readings = word_list("numeral-readings");
+    const std::vector<std::u32string>* e = readings.find(std::u32string(1, numeral));
+    if (!e) return 0;
+    for (size_t k = 1; k < e->size(); ++k)
+        if (r.size() > (*e)[k].size() && r.compare(0, (*e)[k].size(), (*e)[k]) == 0) return (*e)[k].size();
+    return 0;
+}
+
+bool word_numeral(char32_t c) { return (kanji_digit(c) >= 1 || c == U'十'); }
+std::u32string digits_of(char32_t numeral) { return u32(std::to_string(numeral == U'十' ? 10 : kanji_digit(numeral))); }
+
+// The reading `r` cut at the numerals that begin its parts (the surface
+// positions `starts`): for each part its digits and the rest of its
+// reading.  Empty when the reading does not go with the numerals.
+std::vector<std::pair<std::u32string, std::u32string>> numeral_parts(std::u32string_view s, const std::vector<size_t>& starts,
+                                                                     std::u32string_view r) {
+    std::vector<std::pair<std::u32string, std::u32string>> parts;
+    size_t rpos = 0;
+    for (size_t p = 0; p < starts.size(); ++p) {
+        size_t len = numeral_reading_at(s[starts[p]], r.substr(rpos));
+        if (len == 0) return {};
+        rpos += len;
+        size_t end = r.size();
+        if (p + 1 < starts.size()) {
+            end = std::u32string::npos;
+            for (size_t q = rpos + 1; q < r.size() && end == std::u32string::npos; ++q)
+                if (numeral_reading_at(s[starts[p + 1]], r.substr(q)) != 0) end = q;
+            if (end == std::u32string::npos) return {};
+        }
+        if (end == rpos) return {};
+        parts.emplace_back(digits_of(s[starts[p]]), std::u32string(r.substr(rpos, end - rpos)));
+        rpos = end;
+    }
+    return parts;
+}
+
+// A common noun that begins with a kanji numeral read in its number sense
+// (一流 イチリュー, 三塁打, 一神教 イッシンキョー, 第一人者) is written with the
+// digit and the rest of its reading (⠼1リュー, ダイ⠼1ニンシャ); one that
+// pairs numerals with words (一汁一菜, 五臓六腑) is a word for each pair
+// (⠼1ジュー ⠼1サイ).  Words whose number sense is gone keep their kana.
+bool numeral_in_word(UnitContext& c) {
+    const Token& t = c.t();
+    std::u32string_view s = t.surface;
+    if (t.entry >= 0 || t.pos() != Pos::Noun || t.kind() != Kind::Common || s.size() < 2 || !all_of(s, is_word_char))
+        return false;
+    // The word, or the word it begins with (一般人, 一緒くた).
+    static const WordList& lost = word_list("numeral-sense-lost");
+    for (size_t k = s.size(); k >= 2; --k)
+        if (lost.contains(s.substr(0, k))) return false;
+    size_t head = s[0] == U'第' ? 1 : 0;
+    // The numerals that begin a part: the head, and each later one that
+    // has a word of its own before it and a kanji after it.
+    std::vector<size_t> starts;
+    for (size_t k = head; k + 1 < s.size(); ++k) {
+        if (!word_numeral(s[k]) || is_numeral_char(s[k + 1]) || !is_kanji(s[k + 1])) continue;
+        if (k > head && (k < head + 2 || is_numeral_char(s[k - 1]))) continue;
+        starts.push_back(k);
+    }
+    if (starts.empty() || starts[0] != head || braille_reading(t).empty()) return false;
+    // The reading as a dictionary word has it (compounds already split).
+    word_unit(c, t);
+    Unit& u = c.out.back();
+    if (u.pieces.empty() || u.pieces[0].kind != Piece::Kana) return true;
+    std::u32string first = u.pieces[0].text;
+    if (head > 0 && first.compare(0, 2, U"ダイ") != 0) return true;
+    first.erase(0, 2 * head);
+    if (u.pieces.size() == 1) {
+        auto parts = numeral_parts(s, starts, first);
+        if (parts.empty()) return true;
+        c.out.pop_back();
+        for (size_t p = 0; p < parts.size(); ++p) {
+            // A word that begins with a number: apart from the word before
+            // it (ツミ ⠼1トー), what follows by the rules after a number.
+            Unit w = unit_of(NUMBER, t);
+            w.tok = &t;
+            size_t src = t.begin + starts[p];
+            if (p > 0) {
+                w.space_before = false;
+                w.begin = src;
+            } else if (head > 0) {
+                w.pieces.push_back(kana_piece(U"ダイ", t.begin));
+            }
+            w.pieces.push_back(number_piece(parts[p].first, src));
+            w.pieces.push_back(kana_piece(parts[p].second, src + 1));
+            w.mora = 3;
+            w.full = true;
+            c.out.push_back(std::move(w));
+        }
+        return true;
+    }
+    // A compound the reading rules split: the numeral at its head, and one
+    // at the head of a later part.
+    std::vector<Piece> pieces;
+    size_t next = 0;
+    for (size_t k = 0; k < u.pieces.size(); ++k) {
+        Piece p = u.pieces[k];
+        std::u32string text = k == 0 ? first : p.text;
+        size_t len = next < starts.size() && p.kind == Piece::Kana ? numeral_reading_at(s[starts[next]], text) : 0;
+        if (len == 0) {
+            if (k == 0) return true;
+            pieces.push_back(std::move(p));
+            continue;
+        }
+        if (k == 0 && head > 0) pieces.push_back(kana_piece(U"ダイ", p.src));
+        Piece num = number_piece(digits_of(s[starts[next]]), p.src);
+        num.blanks_before = p.blanks_before;
+        if (k == 0 && head > 0) num.blanks_before = 0;
+        pieces.push_back(std::move(num));
+        pieces.push_back(kana_piece(text.substr(len), p.src));
+        ++next;
+    }
+    u.pieces = std::move(pieces);
+    u.cls = NUMBER;
+    return true;
+}
+
+// A word of three kanji or more that ends in 一 read イチ, the first of
+// its kind (世界一, 日本一), ends in the digit: セカイ⠼1.
+bool first_of_its_kind(UnitContext& c) {
+    const Token& t = c.t();
+    std::u32string_view s = t.surface;
+    if (t.entry >= 0 || t.pos() != Pos::Noun || (t.kind() != Kind::Common && t.kind() != Kind::Adverbial) || s.size() < 3 ||
+        s.back() != U'一' || !all_of(s, is_kanji) || is_numeral_char(s[s.size() - 2]))
+        return false;
+    std::u32string r = braille_reading(t);
+    if (r.size() < 4 || r.compare(r.size() - 2, 2, U"イチ") != 0) return false;
+    Unit u = unit_of(NOUN, t);
+    u.tok = &t;
+    u.pieces.push_back(kana_piece(r.substr(0, r.size() - 2), t.begin));
+    u.pieces.push_back(number_piece(U"1", t.begin + s.size() - 1));
+    fill_size(u, s);
+    c.out.push_back(std::move(u));
+    return true;
+}
+
+// Kanji numerals and 世 right after a name in katakana are the number of
+// a sovereign (チャールズ一世, ⠼1セイ), whatever the dictionary takes them for.
+// The dictionary may hold the name and the number as one word (エリザベス二世).
+bool regnal_number(UnitContext& c) {
+    const Token& t = c.t();
+    std::u32string_view whole = t.surface;
+    size_t name = 0;
+    while (name < whole.size() && is_kata(whole[name])) ++name;
+    std::u32string_view s = whole.substr(name);
+    if (t.entry >= 0 || s.size() < 2 || s.back() != U'世' ||
+        !all_of(s.substr(0, s.size() - 1), [](char32_t ch) { return is_numeral_char(ch) && !is_digit(ch); }))
+        return false;
+    if (name > 0) {
+        if (t.kind() != Kind::Proper) return false;
+        Unit n = unit_of(PERSON, t);
+        n.tok = &t;
+        add_reading(n, whole.substr(0, name), t.begin);
+        fill_size(n, whole.substr(0, name));
+        c.out.push_back(std::move(n));
+    } else {
+        const Token* before = c.i > 0 && !t.space_before ? &c.tk()[c.i - 1] : nullptr;
+        if (!before || before->kind() != Kind::Proper || !all_of(before->surface, is_kata)) return false;
+    }
+    Unit u = unit_of(NUMBER, t);
+    u.space_before = name == 0 && t.space_before;
+    u.begin = t.begin + name;
+    u.tok = &t;
+    std::u32string digits;
+    for (const Group& g : numeral_groups(s.substr(0, s.size() - 1))) digits += u32(g.digits);
+    u.pieces.push_back(number_piece(digits, u.begin));
+    u.pieces.push_back(kana_piece(U"セイ", t.begin + whole.size() - 1));
     u.mora = 3;
     u.full = true;
     c.out.push_back(std::move(u));

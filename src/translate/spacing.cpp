@@ -104,6 +104,23 @@ int katakana_cut_up(const Pair& p) {
     return a.unknown || b.unknown || a.surface.back() == U'ッ' || (p.a.cls == OTHER && p.b.cls == OTHER) ? 0 : kNotMine;
 }
 
+bool hiragana_token(const Unit& u) { return u.tok && !u.tok->surface.empty() && all_of(u.tok->surface, is_hira); }
+
+// A hiragana word the analyser cut at a small っ (ほら + っ, こっ + きり) or
+// after a long mark (すご + ー + い) is one word: a lone っ goes on with the
+// word before it, a word that ends in っ or ー with the kana after it.
+int cut_at_sokuon_or_long_mark(const Pair& p) {
+    if (!p.b.tok || p.b.space_before) return kNotMine;
+    std::u32string_view b = p.b.tok->surface;
+    if (b == U"っ" && p.a.tok && !p.a.tok->surface.empty() && is_kana(p.a.tok->surface.back())) return 0;
+    // The long mark alone is a unit of its own, with no token.
+    const Unit* w = p.before_a();
+    bool long_mark = !p.a.tok && p.a.pieces.size() == 1 && p.a.pieces[0].text == U"ー" && w && hiragana_token(*w);
+    if (long_mark) return b.size() == 1 && is_hira(b[0]) ? 0 : kNotMine;
+    if (!p.a.tok || p.a.tok->surface.empty()) return kNotMine;
+    return p.a.tok->surface.back() == U'っ' && hiragana_token(p.a) && hiragana_token(p.b) ? 0 : kNotMine;
+}
+
 // そう taken for the adverb right after an inflected word (食べ + やす +
 // そう) is the stem そう of the look of it.
 int sou_of_the_look(const Pair& p) {
@@ -120,6 +137,39 @@ int said_twice(const Pair& p) {
 }
 
 // ---- prefixes, letters, particles and auxiliaries
+
+// A one-kanji prefix of its list that qualifies the whole word after it
+// stands apart from a name (コ イケガミ, シン トーキョー) and from a
+// compound (シン ジコクヒョー, ヒ ジンドーテキ), and one of status, time or
+// negation from any word of three morae or more (キュー リクグン, モト
+// フクソーリ: the second prefix joins).  禁 is a noun to the analyser but
+// a prefix all the same (キン テンサイ).
+int prefix_apart(const Pair& p) {
+    static const WordList& apart = word_list("prefixes-apart");
+    const Token* a = p.a.tok;
+    if (!a || a->surface.size() != 1 || !is_kanji(a->surface[0])) return kNotMine;
+    if (!apart.contains(a->surface)) return kNotMine;
+    // Status prefixes stand apart from any word of three morae; the others
+    // of the list only from a compound or a name.
+    bool status = apart.field(a->surface, 1).empty();
+    if (p.a.cls != PREFIX && !(status && p.a.cls == NOUN && kanji_word(p.b) && p.b.full)) return kNotMine;
+    Cls b = p.b.cls;
+    if (!nounish(b) && b != PREFIX) return kNotMine;
+    if (b == PLACE || b == PROPER || person(b)) return 1;
+    // The word after the prefix: b and the nouns and suffixes touching it.
+    int mora = 0;
+    size_t parts = 0;
+    for (size_t k = p.prev + 1; k < p.units.size(); ++k) {
+        const Unit& u = p.units[k];
+        bool part = nounish(u.cls) || u.cls == SUFFIX || u.cls == PREFIX;
+        if (!part || (k > p.prev + 1 && u.space_before)) break;
+        mora += u.mora;
+        ++parts;
+    }
+    bool compound = nounish(b) && (parts >= 2 || (p.b.tok && p.b.tok->surface.size() >= 3 && kanji_word(p.b)));
+    if (compound || (status && mora >= 3)) return 1;
+    return kNotMine;
+}
 
 // A prefix attaches, but 約 stands apart from a number.
 int after_prefix(const Pair& p) {
@@ -157,6 +207,10 @@ int auxiliary(const Pair& p) {
     if (apart.contains_utf8(p.base)) return 1;
     // である: ある after で stands apart, as after て.
     if (p.base == "ある" && p.a.tok && p.a.tok->surface == U"で") return 1;
+    // 話してない: ない after the て of a contracted ている is the adjective
+    // of the phrase, apart (ハナシテ ナイ).
+    if (p.base == "ない" && p.a.tok && p.a.tok->kind() == Kind::Dependent && (p.a.tok->base == "てる" || p.a.tok->base == "でる"))
+        return 1;
     return adjective_nai(p) ? 1 : 0;
 }
 
@@ -171,7 +225,10 @@ int dependent_verb(const Pair& p) {
                  (a.cls == VERB || a.cls == VERB_DEP || (a.cls == AUX && a.tok->pos() == Pos::AuxVerb));
     // お読み ください, ご覧 いただく: apart after お or ご and the
     // continuative form (起きなさい and お休みなさい are one word each).
-    bool honorific = honorific_verbs.contains_utf8(p.base) && p.before_a() && p.before_a()->cls == PREFIX;
+    // A verb of the list whose second field names a form keeps that form
+    // joined (オヨミ ナサレ, but オヤスミナサイ).
+    bool honorific = honorific_verbs.contains_utf8(p.base) && p.before_a() && p.before_a()->cls == PREFIX &&
+                     !(p.b.tok && honorific_verbs.field(u32(p.base), 1) == p.b.tok->surface);
     int n = renyo && !honorific ? 0 : 1;
     // すぎる makes one word with any stem (タカスギル, シズカスギル).
     if (any_stem.contains_utf8(p.base)) n = 0;
@@ -179,6 +236,56 @@ int dependent_verb(const Pair& p) {
     // (イッテラッシャイ), as other contractions are.
     if (p.base == "らっしゃる" && a.tok && (a.tok->surface == U"て" || a.tok->surface == U"で")) n = 0;
     return n;
+}
+
+// ---- set phrases kept whole
+
+const Token* token_after(const Pair& p) {
+    size_t k = p.prev + 2;
+    return k < p.units.size() ? p.units[k].tok : nullptr;
+}
+
+// して of a set phrase (イマニシテ, ローセズシテ, ソレダカラシテ) is no verb
+// "do" but part of the particle: it attaches after に after a word of
+// time or a count, after から and after ず.
+int shite_of_a_phrase(const Pair& p) {
+    const Token *a = p.a.tok, *b = p.b.tok, *next = token_after(p);
+    if (!a || !b || b->surface != U"し" || b->base != "する" || !next || next->surface != U"て" || p.b.space_before)
+        return kNotMine;
+    if (a->surface == U"から" && p.a.cls == PARTICLE) return 0;
+    if (a->surface == U"ず" && p.a.cls == AUX) return 0;
+    if (a->surface != U"に" || p.a.cls != PARTICLE) return kNotMine;
+    const Unit* w = p.before_a();
+    if (!w || !w->tok) return kNotMine;
+    // After a noun of time (イマニシテ, イッシュンニシテ) or a count
+    // (ハタチニシテ); after another noun して is the verb (キニ シテ, テニ
+    // シテ).
+    bool time = nounish(w->cls) && w->tok->kind() == Kind::Adverbial;
+    return time || w->cls == COUNTER ? 0 : kNotMine;
+}
+
+// この or その and a noun of their list make one adverb (コノタビ,
+// ソノクセ, ソノウチ); not うち before の (ソノ ウチノ ヒトリ), nor with
+// the demonstrative the list does not name for it (コノ ウチ).
+int demonstrative_adverb(const Pair& p) {
+    static const WordList& nouns = word_list("adverbs-after-demonstrative");
+    const Token *a = p.a.tok, *b = p.b.tok;
+    if (!a || !b || (a->surface != U"この" && a->surface != U"その") || !nouns.contains(b->surface)) return kNotMine;
+    std::u32string only = nouns.field(b->surface, 1);
+    if (!only.empty() && only != a->surface) return kNotMine;
+    const Token* next = token_after(p);
+    if (next && next->surface == U"の" && !next->space_before) return kNotMine;
+    return 0;
+}
+
+// A native noun and なく right after it make one adverb (クマナク,
+// ココロオキナク); a Sino-Japanese one says "without" with the adjective
+// apart (レイガイ ナク), and after a noun that takes the adjective ない
+// (モンダイ ナク) the analyser gives the auxiliary, which stays apart.
+int noun_nakute_adverb(const Pair& p) {
+    const Token *a = p.a.tok, *b = p.b.tok;
+    if (!a || !b || p.b.cls != ADJ || b->base != "ない" || b->surface != U"なく") return kNotMine;
+    return p.a.cls == NOUN && a->kind() == Kind::Common && a->origin != Origin::Sino ? 0 : kNotMine;
 }
 
 // A compound verb (書き始める) is one word.
@@ -201,9 +308,13 @@ int geographic_word(const Pair& p) {
 }
 
 // A suffix of two kanji and three morae or more after a number and its
-// counter is a full unit (⠼18サイ ミマン, like イジョー).
+// counter is a full unit (⠼18サイ ミマン, like イジョー); so are the
+// one-kanji suffixes of "a little more or less" (⠼3ジカン ジャク).
 int suffix_after_count(const Pair& p) {
+    static const WordList& after_count = word_list("after-count-apart");
     const Unit& b = p.b;
+    if (b.cls == SUFFIX && p.a.cls == COUNTER && b.tok && b.tok->entry < 0 && after_count.contains(b.tok->surface))
+        return 1;
     return b.cls == SUFFIX && (p.a.cls == COUNTER || p.a.cls == NUMBER) && b.full && b.mora >= 3 && b.tok &&
                    b.tok->entry < 0 && b.tok->surface.size() >= 2 && kanji_word(b)
                ? p.compound()
@@ -244,8 +355,9 @@ int noun_after_noun(const Pair& p) {
     if (!nounish(b) || !(nounish(a) || a == SUFFIX || a == PLACE_SUFFIX || a == NAME_SUFFIX || a == LATIN))
         return kNotMine;
     if (a == SURNAME && person(b)) return 1;
-    // A title after a name (モリ センセイ, タナカ ブチョー).
-    if (person(a) && b == NOUN && kanji_word(p.b)) return 1;
+    // A title after a name (モリ センセイ, タナカ ブチョー); a noun of one
+    // or two morae joins it as in any compound (カガトビ).
+    if (person(a) && b == NOUN && kanji_word(p.b) && p.b.full) return 1;
     if (a == GIVEN && b == SURNAME) return 1;
     if (a == PLACE_SUFFIX && (b == PLACE || b == PROPER)) return 1;
     return p.compound();
@@ -271,15 +383,20 @@ constexpr BlankRule kBlankRules[] = {
     {"filler-in-two", filler_in_two},                      // え + えと
     {"letter-after-katakana", letter_after_katakana},      // ビタミンC
     {"katakana-cut-up", katakana_cut_up},                  // ビュッ + フェ
+    {"cut-at-sokuon-or-long-mark", cut_at_sokuon_or_long_mark},  // ホラッ, コッキリ, スゴーイ
     {"sou-of-the-look", sou_of_the_look},                  // 食べやすそう
     {"said-twice", said_twice},                            // まあまあ
+    {"prefix-apart", prefix_apart},                        // キュー リクグン, シン ジコクヒョー
     {"after-prefix", after_prefix},                        // お茶, but 約 ⠼3
     {"after-latin", after_latin},                          // letters then particles, counters, nouns
     {"particle-attaches", particle_attaches},              // 本を
     {"auxiliary", auxiliary},                              // 行きます, but ゴザイマス, デ アル, サムク ナイ
+    {"demonstrative-adverb", demonstrative_adverb},        // コノタビ, ソノクセ
     {"formal-noun", formal_noun},                          // 見る こと
     {"dependent-verb", dependent_verb},                    // 読んで いる, 読みすぎる
-    {"compound-verb", compound_verb},                      // 書き始める
+    {"compound-verb", compound_verb},
+    {"shite-of-a-phrase", shite_of_a_phrase},              // イマニシテ, ローセズシテ
+    {"noun-nakute-adverb", noun_nakute_adverb},            // クマナク                      // 書き始める
     {"geographic-word", geographic_word},                  // イズ ハントー
     {"suffix-after-count", suffix_after_count},            // ⠼18サイ ミマン
     {"suffix-attaches", suffix_attaches},                  // 東京都, タナカ サン

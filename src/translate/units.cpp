@@ -16,15 +16,23 @@ const UnitRule kUnitRules[] = {
     {"contextual-entry", contextual_entry},        // an exceptions entry that holds only after a noun or number
     {"hiragana-pieces", hiragana_pieces},          // a hiragana word the analyser cut where no word begins
     {"small-kana-goes-on", small_kana_goes_on},    // a token that begins with a small kana joins the word before
+    {"hiragana-said-twice", hiragana_said_twice},  // め + えめ + え: メエメエ
     {"particle-said-twice", particle_said_twice},  // ははは: no particle, ハ as written
     {"indefinite-number", indefinite_number},      // 数十, 何百, 十数 in kana
     {"number", number},                            // numerals, with separators, alternatives, counters
+    {"iu-stands-apart", iu_stands_apart},          // そういう: ソー イウ
+    {"naku-naru-after-ku", naku_naru_after_ku},    // 食べたくなくなる: タベタク ナク ナル
     {"exceptions-entry", exceptions_entry},        // a surface of the exceptions table
     {"ten-minutes", ten_minutes},                  // 十分 before words of time
     {"month-name", month_name},                    // 四月: digits and ガツ
+    {"numeral-in-word", numeral_in_word},          // 一流, 三塁打: a numeral in its number sense heads a word
+    {"first-of-its-kind", first_of_its_kind},      // 世界一: the word ends in the digit
+    {"regnal-number", regnal_number},              // チャールズ一世: ⠼1セイ
     {"weekday-in-list", weekday_in_list},          // 月・水・金
     {"lone-u-lengthens", lone_u_lengthens},        // あのう: a lone う after an お-row kana is ー
     {"latin-letters", latin_letters},              // a word or a phrase of Latin letters
+    {"word-after-name", word_after_name},          // 花子訳, 細川談: apart from the name
+    {"one-kanji-and-suru", one_kanji_and_suru},    // 労 + せ: the verb 労する
     {"named-mark", named_mark},                    // 〃 written by its name
     {"dictionary-word", dictionary_word},          // any other word of kanji and kana
     {"long-vowel-marks", long_vowel_marks},        // ー alone

@@ -74,13 +74,19 @@ public:
     // proper: set to whether it is a name; raw: the dictionary's reading.
     std::u32string single_word(std::u32string_view text, bool need_noun, bool* proper = nullptr,
                                std::u32string* raw = nullptr);
+    // Whether the dictionary holds the text as one verb of its own.
+    bool single_verb(std::u32string_view text);
     // The reading of one kanji alone.
     std::u32string char_reading(char32_t c);
     // A compound of kanji split between its meaning units ("" to keep it
     // whole).
     std::u32string split_compound(std::u32string_view surface, const std::u32string& reading,
-                                  const std::u32string& raw);
+                                  const std::u32string& raw, bool halves_of_four = true);
     std::u32string split_katakana(std::u32string_view surface, uint32_t cuts);
+    // A compound of kana and kanji split where kana gives way to kanji
+    // (当たり 狂言, キリスト 教徒); "" to keep it whole.
+    std::u32string split_at_kanji(std::u32string_view surface, const std::u32string& reading,
+                                  const std::u32string& raw);
     // The split already worked out for a surface, if any.
     const std::u32string* known_split(std::u32string_view surface) const;
 
@@ -133,12 +139,20 @@ void guess_unit(UnitContext& c, const Token& t, std::u32string_view s, size_t be
 bool contextual_entry(UnitContext& c);
 bool hiragana_pieces(UnitContext& c);
 bool small_kana_goes_on(UnitContext& c);
+bool iu_stands_apart(UnitContext& c);
+bool hiragana_said_twice(UnitContext& c);
+bool word_after_name(UnitContext& c);
+bool one_kanji_and_suru(UnitContext& c);
+bool naku_naru_after_ku(UnitContext& c);
 bool particle_said_twice(UnitContext& c);
 bool indefinite_number(UnitContext& c);
 bool number(UnitContext& c);
 bool exceptions_entry(UnitContext& c);
 bool ten_minutes(UnitContext& c);
 bool month_name(UnitContext& c);
+bool numeral_in_word(UnitContext& c);
+bool first_of_its_kind(UnitContext& c);
+bool regnal_number(UnitContext& c);
 bool weekday_in_list(UnitContext& c);
 bool lone_u_lengthens(UnitContext& c);
 bool latin_letters(UnitContext& c);

@@ -61,7 +61,76 @@ INSTANTIATE_TEST_SUITE_P(
         StageCase{"富士:noun.proper.place:フジ 山:noun.suffix:サン", "フジサン", "suffix-attaches"},
         // Marks: two blanks after 。, a blank in the text kept.
         StageCase{"来た:verb:キタ 。:symbol:。 ^次:noun.common:ツギ", "キタ。 ツギ", "after-mark"},
-        StageCase{"「:symbol:「 本:noun.common:ホン 」:symbol:」 と:particle:ト", "「ホン」ト", "after-closing-mark"}),
+        StageCase{"「:symbol:「 本:noun.common:ホン 」:symbol:」 と:particle:ト", "「ホン」ト", "after-closing-mark"},
+        // して of a set phrase attaches after に (after a word of time or a
+        // count), ず and から; after other nouns it is the verb, apart.
+        StageCase{"一瞬:noun.adverbial:イッシュン に:particle:ニ し:verb:シ::する:cont て:particle:テ", "イッシュンニシテ",
+                  "particle-attaches"},
+        StageCase{"戦わ:verb:タタカワ::戦う ず:aux:ズ::ぬ し:verb:シ::する:cont", "タタカワズ シ", "otherwise-apart"},
+        StageCase{"戦わ:verb:タタカワ::戦う ず:aux:ズ::ぬ し:verb:シ::する:cont て:particle:テ 勝つ:verb:カツ",
+                  "タタカワズシテ カツ", "otherwise-apart"},
+        StageCase{"静か:noun:シズカ に:particle:ニ し:verb:シ::する:cont て:particle:テ", "シズカニ シテ", ""},
+        StageCase{"気:noun.common:キ に:particle:ニ し:verb:シ::する:cont て:particle:テ", "キニ シテ", ""},
+        StageCase{"十:noun.numeral:ジュウ 年:noun.suffix.counter:ネン に:particle:ニ し:verb:シ::する:cont "
+                  "て:particle:テ",
+                  "10ネンニシテ", ""},
+        StageCase{"顔:noun.common:カオ から:particle:カラ し:verb:シ::する:cont て:particle:テ", "カオカラシテ", ""},
+        // この, その and a noun of their list are one adverb; other nouns,
+        // and うち before の, stand apart.
+        StageCase{"その:other:ソノ 都度:noun.dependent:ツド", "ソノツド", "demonstrative-adverb"},
+        StageCase{"この:other:コノ 程:noun.adverbial:ホド", "コノホド", "demonstrative-adverb"},
+        StageCase{"その:other:ソノ ため:noun.dependent:タメ", "ソノ タメ", "formal-noun"},
+        StageCase{"その:other:ソノ うち:noun.dependent:ウチ の:particle:ノ", "ソノ ウチノ", ""},
+        StageCase{"この:other:コノ うち:noun.dependent:ウチ", "コノ ウチ", "formal-noun"},
+        StageCase{"その:other:ソノ うち:noun.dependent:ウチ", "ソノウチ", "demonstrative-adverb"},
+        // A common noun and なく make an adverb; the auxiliary after a noun
+        // that takes ない stands apart.
+        StageCase{"止めど:noun.common:トメド なく:adjective:ナク::ない", "トメドナク", "noun-nakute-adverb"},
+        StageCase{"跡形:noun.common:アトカタ::::native なく:adjective:ナク::ない", "アトカタナク", "noun-nakute-adverb"},
+        StageCase{"例外:noun.common:レイガイ::::sino なく:adjective:ナク::ない", "レイガイ ナク", "otherwise-apart"},
+        StageCase{"問題:noun.nai-stem:モンダイ なく:aux:ナク::ない", "モンダイ ナク", "auxiliary"},
+        // One-kanji prefixes: a prefix of status apart from a word of three
+        // morae (the second prefix joins), any apart from a name or a
+        // compound, and joined to one word (the short rules' シンガッキ).
+        StageCase{"旧:prefix:キュウ:キュー 校舎:noun.common:コウシャ:コーシャ", "キュー コーシャ", "prefix-apart"},
+        StageCase{"元:prefix:モト 副:prefix:フク 総理:noun.common:ソウリ:ソーリ", "モト フクソーリ", "after-prefix"},
+        StageCase{"故:prefix:コ 池上:noun.proper.place:イケガミ", "コ イケガミ", "prefix-apart"},
+        StageCase{"新:prefix:シン 時刻:noun.common:ジコク 表:noun.suffix:ヒョウ:ヒョー", "シン ジコクヒョー", ""},
+        StageCase{"新:prefix:シン 学期:noun.common:ガッキ", "シンガッキ", "after-prefix"},
+        StageCase{"前:prefix:ゼン 日:noun.suffix:ジツ", "ゼンジツ", "after-prefix"},
+        StageCase{"禁:noun.common:キン 転載:noun.common:テンサイ", "キン テンサイ", "prefix-apart"},
+        StageCase{"高:prefix:コウ:コー 脂血:noun.common:シケツ 症:noun.suffix:ショウ:ショー", "コーシケツショー", ""},
+        StageCase{"大:prefix:ダイ 東京:noun.proper.place:トウキョウ:トーキョー", "ダイトーキョー", "after-prefix"},
+        // いう that ends a word of the analyser is a verb apart; なくなる
+        // after く is ない and なる; ない after the て of ている apart;
+        // なさる apart after お and the stem, but for its form なさい.
+        StageCase{"ああいう:other:アアイウ:アーユウ 人:noun.common:ヒト", "アア イウ ヒト", ""},
+        StageCase{"犬:noun.common:イヌ とかいう:particle.phrase:トカイウ:トカユウ", "イヌトカ イウ", "otherwise-apart"},
+        StageCase{"行き:verb:イキ::行く:cont たく:aux:タク::たい なくなる:verb:ナクナル", "イキタク ナク ナル", ""},
+        StageCase{"鍵:noun.common:カギ が:particle:ガ なくなる:verb:ナクナル", "カギガ ナクナル", ""},
+        StageCase{"書い:verb:カイ::書く:linked て:verb.dependent:テ::てる ない:aux:ナイ", "カイテ ナイ", "auxiliary"},
+        StageCase{"書か:verb:カカ::書く ない:aux:ナイ", "カカナイ", "auxiliary"},
+        StageCase{"お:prefix:オ 書き:verb:カキ::書く:cont なされ:verb.dependent:ナサレ::なさる", "オカキ ナサレ",
+                  "dependent-verb"},
+        StageCase{"お:prefix:オ 書き:verb:カキ::書く:cont なさい:verb.dependent:ナサイ::なさる", "オカキナサイ",
+                  "dependent-verb"},
+        // Words of authorship after a personal name stand apart, read as
+        // such (作 サク, not the given name ツクル); after a common noun they
+        // join.
+        StageCase{"佐藤:noun.proper.person.surname:サトウ:サトー 談:noun.suffix:ダン", "サトー ダン", "suffix-attaches"},
+        StageCase{"山本:noun.proper.person.surname:ヤマモト 作:noun.proper.person.given:ツクル", "ヤマモト サク",
+                  "suffix-attaches"},
+        StageCase{"旅行:noun.common:リョコウ:リョコー 記:noun.suffix:キ", "リョコーキ", "suffix-attaches"},
+        // A title after a name stands apart; a noun of two morae joins.
+        StageCase{"森:noun.proper.person.surname:モリ 先生:noun.common:センセイ", "モリ センセイ", "noun-after-noun"},
+        StageCase{"森:noun.proper.person.surname:モリ 鳶:noun.common:トビ", "モリトビ", "noun-after-noun"},
+        // 強 and 弱 after a count stand apart; after a noun they join.
+        StageCase{"3:noun.numeral:- 時間:noun.suffix.counter:ジカン 弱:noun.suffix:ジャク", "3ジカン ジャク",
+                  "suffix-after-count"},
+        StageCase{"最:prefix:サイ 弱:noun.suffix:ジャク", "サイジャク", ""},
+        // Two kanji each said twice: halves apart (no dictionary needed).
+        StageCase{"平平凡凡:noun.common:ヘイヘイボンボン", "ヘイヘイ ボンボン", ""},
+        StageCase{"正正堂堂:noun.common:セイセイドウドウ:セイセイドードー", "セイセイ ドードー", ""}),
     case_name);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -81,17 +150,73 @@ INSTANTIATE_TEST_SUITE_P(
         StageCase{"1:noun.numeral:- 日:noun.suffix.counter:ニチ 3:noun.numeral:- 回:noun.suffix.counter:カイ",
                   "1ニチ 3カイ", ""},
         StageCase{"二:noun.numeral:ニ 人:noun.suffix.counter:ニン", "フタリ", ""},
+        StageCase{"丸:noun.common:マル 一:noun.numeral:イチ 日:noun.suffix.counter:ニチ", "マル 1ニチ", ""},
         StageCase{"四月:noun.common:シガツ", "4ガツ", ""},
         // Alternatives, separators and decimal points.
         StageCase{"二:noun.numeral:ニ 、:symbol:、 三:noun.numeral:サン 人:noun.suffix.counter:ニン", "2⠼3ニン", ""},
         StageCase{"1:noun.numeral:- ,:symbol:- 000:noun.numeral:-", "1,000", ""},
         StageCase{"3:noun.numeral:- .:symbol:- 5:noun.numeral:-", "3.5", ""},
+        // A comma between numbers stays inside the number, kanji numerals too.
+        StageCase{"一:noun.numeral:イチ ,:symbol:- 二:noun.numeral:ニ", "1,2", ""},
+        // 分 is a tenth after 割 and before what it divides, else minutes.
+        StageCase{"3:noun.numeral:- 割:noun.suffix.counter:ワリ 5:noun.numeral:- 分:noun.suffix.counter:フン", "3ワリ 5ブ",
+                  ""},
+        StageCase{"8:noun.numeral:- 分:noun.suffix.counter:フン 休符:noun.common:キュウフ:キューフ", "8ブ キューフ", ""},
+        StageCase{"5:noun.numeral:- 分:noun.suffix.counter:フン", "5フン", ""},
         // 十分 before a word of time is ten minutes; 数 and 何 make the
         // number indefinite, in kana.
         StageCase{"十分:noun.adverbial:ジュウブン:ジューブン 後:noun.suffix:ゴ", "10プンゴ", ""},
         StageCase{"十分:noun.adverbial:ジュウブン:ジューブン", "ジューブン", ""},
         StageCase{"何:noun.common:ナン 百:noun.numeral:ヒャク", "ナンビャク", ""},
-        StageCase{"数:noun.common:スウ 十:noun.numeral:ジュウ", "スウジュウ", ""}),
+        StageCase{"数:noun.common:スウ 十:noun.numeral:ジュウ", "スウジュウ", ""},
+        StageCase{"二:noun.numeral:ニ 十:noun.numeral:ジュウ 数:noun.numeral:スウ:スー 人:noun.suffix.counter:ニン",
+                  "20スーニン", ""}),
+    case_name);
+
+INSTANTIATE_TEST_SUITE_P(
+    NumeralsInWords, StageRules,
+    ::testing::Values(
+        // A numeral that counts or orders at the head of a word is a digit,
+        // the rest of the reading after it (the doubled consonant dropped);
+        // numerals paired with words make a word each.
+        StageCase{"二塁手:noun.common:ニルイシュ", "2ルイシュ", ""},
+        StageCase{"一神論:noun.common:イッシンロン", "1シンロン", ""},
+        StageCase{"第一走者:noun.common:ダイイチソウシャ:ダイイチソーシャ", "ダイ1ソーシャ", ""},
+        StageCase{"三寒四温:noun.common:サンカンシオン", "3カン 4オン", "number-at-hand"},
+        // A word that begins with a number begins a word; what it names
+        // after it is a word of its own.
+        StageCase{"罪:noun.common:ツミ 一等:noun.common:イットウ:イットー", "ツミ 1トー", "number-at-hand"},
+        StageCase{"三面:noun.common:サンメン 広告:noun.common:コウコク:コーコク", "3メン コーコク", ""},
+        // Number sense gone, a native reading, a name, an adverbial noun:
+        // kana as the dictionary reads it.
+        StageCase{"世界一:noun.adverbial:セカイイチ", "セカイ1", ""},
+        // The number of a sovereign after a name in katakana, also when the
+        // dictionary takes it for a given name or holds it with the name.
+        StageCase{"ヘンリー:noun.proper.person:ヘンリー 一世:noun.proper.person.given:カズヨ", "ヘンリー 1セイ",
+                  "number-at-hand"},
+        StageCase{"ジョージ三世:noun.proper.person:ジョージサンセイ", "ジョージ 3セイ", "number-at-hand"},
+        StageCase{"山田:noun.proper.person.surname:ヤマダ 一世:noun.proper.person.given:カズヨ", "ヤマダ カズヨ", ""},
+        StageCase{"唯一:noun.common:ユイイツ", "ユイイツ", ""},
+        StageCase{"一般:noun.common:イッパン", "イッパン", ""},
+        StageCase{"一般論:noun.common:イッパンロン", "イッパンロン", ""},
+        StageCase{"十字路:noun.common:ジュウジロ:ジュージロ", "ジュージロ", ""},
+        StageCase{"一喜一憂:noun.common:イッキイチユウ:イッキイチユー", "イッキイチユー", ""},
+        StageCase{"七草:noun.common:ナナクサ", "ナナクサ", ""},
+        StageCase{"九州:noun.proper.place:キュウシュウ:キューシュー", "キューシュー", ""},
+        StageCase{"一時:noun.adverbial:イチジ", "イチジ", ""}),
+    case_name);
+
+INSTANTIATE_TEST_SUITE_P(
+    LatinLetters, StageRules,
+    ::testing::Values(
+        // The period of an abbreviation ends the word: a particle after it
+        // stands apart; before digits it touches them.
+        StageCase{"etc:noun.proper:- .:noun:- を:particle:ヲ", "etc. ヲ", "after-latin"},
+        StageCase{"Fig:noun.proper:- .:noun:- ^2:noun.numeral:-", "Fig. 2", ""},
+        StageCase{"p:noun.proper:- .:noun:- 5:noun.numeral:-", "p.5", ""},
+        // Letters after a slash or × go on in the same word.
+        StageCase{"TCP:noun.proper:- /:noun:- IP:noun.proper:-", "TCP/IP", ""},
+        StageCase{"x×y:noun.proper:- と:particle:ト", "x×y ト", "after-latin"}),
     case_name);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -103,6 +228,17 @@ INSTANTIATE_TEST_SUITE_P(
         StageCase{"がっ:aux:ガッ こう:noun.common:コウ", "ガッコー", ""},
         StageCase{"は:particle:ハ:ワ は:particle:ハ:ワ", "ハハ", ""},
         StageCase{"あの:other:アノ う:aux:ウ", "アノー", ""},
+        // A word cut at a small っ or after a long mark is one word.
+        StageCase{"ほら:other:ホラ っ:verb.dependent:ッ::く", "ホラッ", "cut-at-sokuon-or-long-mark"},
+        StageCase{"こっ:verb:コッ::こう きり:noun.dependent:キリ", "コッキリ", "cut-at-sokuon-or-long-mark"},
+        StageCase{"すご:adjective:スゴ::すごい ー:noun:- い:noun.common:イ", "スゴーイ", "cut-at-sokuon-or-long-mark"},
+        StageCase{"すご:adjective:スゴ::すごい ー:noun:- 本:noun.common:ホン", "スゴー ホン", "otherwise-apart"},
+        // A hiragana word said twice, cut into pieces, the second time
+        // perhaps voiced, is one word as written; two other kana are not.
+        StageCase{"め:noun.common:メ えめ:verb:エメ::えむ え:filler:エ", "メエメエ", ""},
+        StageCase{"ふ:verb:フ::ふる ぶ:verb:ブ::ぶる", "フブ", ""},
+        StageCase{"ち:verb:チ::ちる ゅうちゅう:noun.proper:-", "チューチュー", ""},
+        StageCase{"ね:noun.common:ネ ぶ:verb:ブ::ぶる", "ネ ブ", "otherwise-apart"},
         // Weekdays in a list with ・ are read as such.
         StageCase{"月:noun.common:ツキ ・:symbol:・ 水:noun.common:ミズ", "ゲツ・ スイ", ""},
         // A run of 々 the analyser does not know repeats the kanji before
