@@ -172,7 +172,15 @@ constexpr unsigned PAIRS = CLASSES * CLASSES;
 // order of the tally's fields; a control byte other than NUL is counted
 // only to be found.
 enum Lane : unsigned {
-    L_U8_CHARACTERS, L_U8_BROKEN, L_SJ_DOUBLE, L_SJ_KANA, L_SJ_BROKEN, L_EUC_BROKEN, L_NEWLINES, L_CONTROL, LANES
+    L_U8_CHARACTERS,
+    L_U8_BROKEN,
+    L_SJ_DOUBLE,
+    L_SJ_KANA,
+    L_SJ_BROKEN,
+    L_EUC_BROKEN,
+    L_NEWLINES,
+    L_CONTROL,
+    LANES
 };
 static_assert(LANES == 8, "a lane for each byte of the word");
 
@@ -269,11 +277,13 @@ struct Machine {
         }
         after_nul = static_cast<unsigned>(number[AFTER_NUL]);
         uint16_t class_offset[256];
-        for (unsigned c = 0; c < 256; ++c) class_offset[c] = static_cast<uint16_t>(k.of[c] * CLASSES * sizeof(PairStep));
+        for (unsigned c = 0; c < 256; ++c)
+            class_offset[c] = static_cast<uint16_t>(k.of[c] * CLASSES * sizeof(PairStep));
         for (unsigned second = 0; second < 256; ++second) {
             uint16_t* offsets = pair_offset + second * 256;
             const uint16_t add = static_cast<uint16_t>(k.of[second] * sizeof(PairStep));
-            for (unsigned first = 0; first < 256; ++first) offsets[first] = static_cast<uint16_t>(class_offset[first] + add);
+            for (unsigned first = 0; first < 256; ++first)
+                offsets[first] = static_cast<uint16_t>(class_offset[first] + add);
         }
         // Each byte's step as a pair step, then each pair's step: the
         // second byte's from where the first leads, with the first's counts.

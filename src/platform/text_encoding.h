@@ -93,7 +93,7 @@ private:
     uint64_t gathered_[2] = {};
     unsigned chunks_ = 0;
     long long folded_[8] = {};  // a count for each of the eight lanes
-    TextTally found_;  // the lines of broken sequences, NUL and control byte
+    TextTally found_;           // the lines of broken sequences, NUL and control byte
 };
 
 TextVerdict check_text(const std::string& bytes);
