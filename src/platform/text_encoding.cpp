@@ -253,7 +253,7 @@ struct Machine {
     uint16_t pair_offset[256 * 256];
     // Two bytes' steps, a row of PAIRS for each state.
     PairStep pair_steps[ALL_STATES * PAIRS];
-    const PairStep* row(unsigned state) const { return pair_steps + state * PAIRS; }
+    const PairStep* row(unsigned state) const { return pair_steps + size_t{state} * PAIRS; }
     unsigned state_of(const PairStep* row) const { return static_cast<unsigned>(row - pair_steps) / PAIRS; }
 
     Machine() {
@@ -278,9 +278,9 @@ struct Machine {
         after_nul = static_cast<unsigned>(number[AFTER_NUL]);
         uint16_t class_offset[256];
         for (unsigned c = 0; c < 256; ++c)
-            class_offset[c] = static_cast<uint16_t>(k.of[c] * CLASSES * sizeof(PairStep));
+            class_offset[c] = static_cast<uint16_t>(size_t{k.of[c]} * CLASSES * sizeof(PairStep));
         for (unsigned second = 0; second < 256; ++second) {
-            uint16_t* offsets = pair_offset + second * 256;
+            uint16_t* offsets = pair_offset + size_t{second} * 256;
             const uint16_t add = static_cast<uint16_t>(k.of[second] * sizeof(PairStep));
             for (unsigned first = 0; first < 256; ++first)
                 offsets[first] = static_cast<uint16_t>(class_offset[first] + add);
@@ -290,9 +290,9 @@ struct Machine {
         PairStep single[ALL_STATES * CLASSES];
         for (unsigned t = 0; t < states * CLASSES; ++t) single[t] = {row(step_next[t]), step_counts[t]};
         for (unsigned t = 0; t < states * CLASSES; ++t) {
-            const PairStep* second = single + step_next[t] * CLASSES;
+            const PairStep* second = single + size_t{step_next[t]} * CLASSES;
             const uint64_t first = step_counts[t];
-            PairStep* steps = pair_steps + t * CLASSES;
+            PairStep* steps = pair_steps + size_t{t} * CLASSES;
             for (unsigned c = 0; c < CLASSES; ++c) steps[c] = {second[c].next, first + second[c].counts};
         }
     }
