@@ -63,7 +63,7 @@ test-clang: build-clang
 # clang-tidy with the checks of .clang-tidy on the sources in src/: any
 # finding fails.
 tidy:
-	$(call deps,build fuzz)
+	$(call deps,build tidy)
 	@$(CONFIGURE) -B $(TIDY_BUILD) -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 	run-clang-tidy -p $(TIDY_BUILD) -j $(JOBS) -quiet '$(CURDIR)/src/'
 
