@@ -312,9 +312,39 @@ void split_kanji_compound(UnitContext& c, const Token& t, Cls cls, std::u32strin
     if (!split.empty()) r = split;
 }
 
+namespace {
+
+// A katakana noun cut where the reading dictionary's common nouns meet: a
+// blank between parts of three morae or more, a shorter part joined to the
+// part before it (the first to the one after it).
+std::u32string split_at_common_cuts(std::u32string_view surface, uint32_t cuts) {
+    std::vector<std::u32string_view> parts;
+    size_t from = 0;
+    for (size_t p = 1; p <= surface.size(); ++p) {
+        if (p < surface.size() && !(p < 32 && (cuts & (1u << p)))) continue;
+        std::u32string_view part = surface.substr(from, p - from);
+        from = p;
+        bool whole = mora_of(part) >= 3 && !in_set(kNoWordStart, part[0]);
+        if (!parts.empty() && (!whole || mora_of(parts.back()) < 3))
+            parts.back() = surface.substr(parts.back().data() - surface.data(), parts.back().size() + part.size());
+        else
+            parts.push_back(part);
+    }
+    if (parts.size() < 2) return {};
+    std::u32string r;
+    for (std::u32string_view part : parts) {
+        if (!r.empty()) r += U' ';
+        r += part;
+    }
+    return r;
+}
+
+}  // namespace
+
 void split_katakana_compound(UnitContext& c, const Token& t, Cls cls, std::u32string& r) {
-    if (!t.noun_cuts || !nounish(cls)) return;
-    std::u32string split = c.lexicon.split_katakana(t.surface, t.noun_cuts);
+    if ((!t.noun_cuts && !t.common_cuts) || !nounish(cls)) return;
+    std::u32string split = t.noun_cuts ? c.lexicon.split_katakana(t.surface, t.noun_cuts) : std::u32string();
+    if (split.empty() && t.common_cuts) split = split_at_common_cuts(t.surface, t.common_cuts);
     if (!split.empty()) r = split;
 }
 
