@@ -253,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
     KatakanaCuts, StageRules,
     ::testing::Values(StageCase{"ガラス|ケース:noun.proper:-", "ガラス ケース", ""},
                       StageCase{"ペン|ケース:noun.proper:-", "ペンケース", ""},
-                      StageCase{"バス|ターミナル|ビル:noun.proper:-", "バスターミナル ビル", ""},
+                      StageCase{"バス|ターミナル|ホテル:noun.proper:-", "バスターミナル ホテル", ""},
                       StageCase{"ミルク|ティー|カップ:noun.common:-", "ミルクティー カップ", ""},
                       StageCase{"ロンドンブリッジ:noun.proper:-", "ロンドンブリッジ", ""},
                       StageCase{"ガラス|ケース:noun.proper:- を:particle:ヲ", "ガラス ケースヲ", "particle-attaches"}),
