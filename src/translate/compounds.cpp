@@ -230,15 +230,15 @@ std::u32string Lexicon::split_katakana(std::u32string_view surface, uint32_t cut
 
 // The first part is a word of the dictionary of three morae or more (a
 // noun, or the stem of a verb: 話し 言葉), the second a noun and a full
-// unit, and their readings make up the whole (so not with rendaku: 当たり年
-// アタリドシ).
+// unit (one kanji of three morae too: 隠し 扉; not 通り雨), and their
+// readings make up the whole (so not with rendaku: 当たり年 アタリドシ).
 std::u32string Lexicon::split_at_kanji(std::u32string_view surface, const std::u32string& reading,
                                        const std::u32string& raw) {
     std::u32string key(surface);
     auto it = compound_cache_.find(key);
     if (it != compound_cache_.end()) return it->second;
     std::u32string result;
-    for (size_t p = 2; p + 2 <= surface.size() && result.empty() && raw.size() == reading.size(); ++p) {
+    for (size_t p = 2; p < surface.size() && result.empty() && raw.size() == reading.size(); ++p) {
         if (!is_kana(surface[p - 1]) || !is_kanji(surface[p])) continue;
         std::u32string lraw, rraw;
         std::u32string left = single_word(surface.substr(0, p), false, nullptr, &lraw);
@@ -283,7 +283,6 @@ void split_kanji_compound(UnitContext& c, const Token& t, Cls cls, std::u32strin
     if (!nounish(cls) || t.surface.size() < 3 || std::any_of(t.surface.begin(), t.surface.end(), is_numeral_char))
         return;
     if (t.kind() != Kind::Proper && split_status_prefix(c, t, r)) return;
-    if (t.surface.size() < 4) return;
     if (!all_of(t.surface, is_kanji)) {
         // Kana and kanji: the cut where the kana give way to kanji.
         if (!all_of(t.surface, [](char32_t ch) { return is_kanji(ch) || is_kana(ch); }) || !is_kanji(t.surface.back()))
@@ -293,6 +292,7 @@ void split_kanji_compound(UnitContext& c, const Token& t, Cls cls, std::u32strin
         if (!split.empty()) r = split;
         return;
     }
+    if (t.surface.size() < 4) return;
     // Two kanji each said twice (奇奇怪怪, 正正堂堂): the halves, each
     // reading said twice (キキ カイカイ).
     std::u32string_view s = t.surface;
