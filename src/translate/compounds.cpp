@@ -305,6 +305,9 @@ void split_kanji_compound(UnitContext& c, const Token& t, Cls cls, std::u32strin
             return;
         }
     }
+    // A surname or a given name is one word, whatever its parts
+    // (ムシャノコージ); a whole name held as one word may still split.
+    if (t.cls.name != NamePart::None) return;
     // The dictionary's reading is decoded only for a compound not seen before.
     const std::u32string* seen = c.lexicon.known_split(t.surface);
     std::u32string split =
