@@ -434,8 +434,10 @@ bool noun_piece(const Token& t) {
 
 // A long katakana noun that the reading dictionary cuts into common nouns
 // (スター + キング, ロープ + ウエイ, where the words' dictionary knows neither
-// the whole nor its parts as common nouns): the places of those cuts, for
-// the compound rule.
+// the whole nor its parts as common nouns), or into a common noun and the
+// names after it (キング + ギドラ): the places of those cuts, for the
+// compound rule.  A name first may be a piece of one loanword (アルファ of
+// アルファベット).
 void Analyser::set_common_cuts(Analysis& a, size_t first) {
     size_t k = 0;
     for (size_t j = first; j < a.tokens.size(); ++j) {
@@ -449,7 +451,7 @@ void Analyser::set_common_cuts(Analysis& a, size_t first) {
         size_t m = k;
         for (; m < reading_words_.size() && reading_words_[m].end <= t_end && common; ++m) {
             const Token& w = reading_words_[m].t;
-            common = !w.unknown && w.pos() == Pos::Noun && w.kind() == Kind::Common;
+            common = !w.unknown && w.pos() == Pos::Noun && (w.kind() == Kind::Common || (w.kind() == Kind::Proper && m > k));
             if (reading_words_[m].end < t_end) cuts |= 1u << (reading_words_[m].end - t.begin);
         }
         if (common && m > k && reading_words_[m - 1].end == t_end) t.common_cuts = cuts;
