@@ -6,18 +6,23 @@
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+CLANG_BUILD ?= build-clang
 FUZZ_SECONDS ?= 600
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 MECAB ?= ON
+# WERROR=ON makes every compiler warning an error (CI).
+WERROR ?= OFF
+TIDY_BUILD ?= build-tidy
 mecab_off := $(filter OFF off NO no 0 FALSE false,$(MECAB))
-CONFIGURE = cmake -S . -DKIV_WITH_MECAB=$(if $(mecab_off),OFF,ON)
+CONFIGURE = cmake -S . -DKIV_WITH_MECAB=$(if $(mecab_off),OFF,ON) -DKIV_WERROR=$(WERROR)
 # The packages for the groups named, and the translator's unless it is left out.
 deps = @sh scripts/deps $(1)$(if $(mecab_off),, translator)
 # After the tests of a build without MeCab, the reason they were skipped.
 untested = @$(if $(mecab_off),echo "$(1): the translator was not tested: built without MeCab (MECAB=OFF); its tests are reported as skipped" >&2,:)
 
-.PHONY: translate-score all build build-asan build-fuzz run test test-plain test-asan install fuzz fuzz-ci bench clean fuzz-translate
+.PHONY: translate-score all build build-asan build-clang build-fuzz run test test-plain test-asan test-clang tidy install fuzz \
+	fuzz-ci bench clean fuzz-translate
 
 all: build
 
@@ -31,6 +36,13 @@ build-asan:
 	@$(CONFIGURE) -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKIV_SANITIZE=ON >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 
+# The same sources with clang (CI builds both compilers); clang comes with
+# the fuzzers' packages.
+build-clang:
+	$(call deps,build test fuzz)
+	@$(CONFIGURE) -B $(CLANG_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+	@cmake --build $(CLANG_BUILD) -j $(JOBS)
+
 # The editor alone: its tests are not built, GoogleTest is not needed.
 run:
 	$(call deps,build)
@@ -43,6 +55,17 @@ test: test-plain test-asan
 test-plain: build
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 	$(call untested,$(BUILD))
+
+test-clang: build-clang
+	cd $(CLANG_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
+	$(call untested,$(CLANG_BUILD))
+
+# clang-tidy with the checks of .clang-tidy on the sources in src/: any
+# finding fails.
+tidy:
+	$(call deps,build tidy)
+	@$(CONFIGURE) -B $(TIDY_BUILD) -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+	run-clang-tidy -p $(TIDY_BUILD) -j $(JOBS) -quiet '$(CURDIR)/src/'
 
 # Every sanitizer report, in a test or in a kiv that a test runs, is written
 # to $(ASAN_BUILD)/reports and fails the run.
@@ -109,4 +132,4 @@ fuzz-translate: build-fuzz
 	    $(CURDIR)/$(FUZZ_BUILD)/corpus-translate $(CURDIR)/fuzz/corpus-translate
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_BUILD) $(TIDY_BUILD) $(FUZZ_BUILD)

@@ -28,7 +28,7 @@ else()
   message(STATUS "Built without MeCab (KIV_WITH_MECAB=OFF): the translator is left out and not tested")
 endif()
 
-# The translator, in UTF-8: its literals are not converted to CP932.
+# The translator: a library of its own, which works in UTF-8.
 file(GLOB KIV_TRANSLATE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/translate/*.cpp)
 # The word lists of the rules and the cell table, compiled in as text.
 include(${CMAKE_SOURCE_DIR}/cmake/translate_data.cmake)
@@ -36,7 +36,6 @@ set(KIV_TRANSLATE_DATA ${CMAKE_BINARY_DIR}/translate_data.cpp)
 kiv_translate_data(${KIV_TRANSLATE_DATA} ${CMAKE_SOURCE_DIR})
 add_library(kiv_translate STATIC ${KIV_TRANSLATE_SOURCES} ${KIV_TRANSLATE_DATA})
 target_include_directories(kiv_translate PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_compile_options(kiv_translate PRIVATE -finput-charset=UTF-8)
 if(KIV_HAVE_MECAB)
   target_compile_definitions(kiv_translate PRIVATE KIV_HAVE_MECAB KIV_WORDS_PACKAGE="${KIV_WORDS_PACKAGE}"
                              KIV_READINGS_PACKAGE="${KIV_READINGS_PACKAGE}")

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/editor.h"
+#include "state/editor_files.h"
 
 #include "support/whole_file.h"
 
@@ -107,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         run_editor_in(*st, sandbox, 2, argv);
         editor_running = false;
         close_all_files(*st);
-        if (st->work_lock >= 0) close(st->work_lock);
+        if (st->files.work_lock >= 0) close(st->files.work_lock);
         delete st;
     }
     fclose(in);

@@ -6,7 +6,6 @@
 #include <climits>
 #include <string>
 
-#include "app/editor.h"
 #include "edit/edit.h"
 #include "exchange/exchange.h"
 #include "input/input.h"
@@ -17,25 +16,32 @@ namespace {
 
 // What decoding does besides setting the command code.
 
-void decode_wrap(EditorState& st) {
-    if (st.wrapped_line != 0) st.wrap_request = 1;
+void decode_wrap(EditorState& st, const char*) {
+    if (st.session.wrapped_line != 0) st.session.wrap_request = true;
 }
 
-void decode_foreign(EditorState& st) { st.foreign_mode = 1; }
+void decode_foreign(EditorState& st, const char*) { st.session.foreign_mode = true; }
 
-void decode_page_number(EditorState& st) { st.page_label = st.page + 1; }
+void decode_page_number(EditorState& st, const char*) { st.session.page_label = st.session.page + 1; }
 
-void decode_browse(EditorState& st) {
-    st.browse_on = 1;
-    long long page = read_number(st.input_line + 2);
+// "-rnn": browse mode from page nn.
+void decode_browse(EditorState& st, const char* line) {
+    st.session.browse_on = true;
+    long long page = read_number(line + 2);
     if (page != 0) {
-        long long first = (page - 1) * st.lines_per_page + 1;
+        long long first = (page - 1) * st.session.lines_per_page + 1;
         if (first > INT_MAX) first = INT_MAX;
         if (first < INT_MIN) first = INT_MIN;
-        st.browse_line = static_cast<int>(first);
+        st.session.browse_line = static_cast<int>(first);
     }
-    st.browse_extra = 0;
+    st.session.browse_extra = 0;
 }
+
+}  // namespace
+
+void print_help(EditorState& st) { say_text(st, help_text(st.tables.commands).c_str()); }
+
+namespace {
 
 // The handlers.
 
@@ -53,22 +59,22 @@ After run_save(EditorState& st, const Command&) {
     return After::line_end;
 }
 
-After run_show(EditorState& st, const Command&) {
-    show_lines(st);
+After run_show(EditorState& st, const Command& command) {
+    show_lines(st, command);
     return After::line_end;
 }
 
 After run_delete(EditorState& st, const Command& command) {
     delete_or_move(st, command);
     recount(st);
-    say(st, "\nC%d", st.column + 1);
+    say(st, "\nC%d", st.session.column + 1);
     return After::line_end;
 }
 
 After run_page_number(EditorState& st, const Command& command) {
     insert_page_number(st, command);
     recount(st);
-    say(st, "P%d-L%d-C%d", st.page + 1, st.line + 1, st.column + 1);
+    say(st, "P%d-L%d-C%d", st.session.page + 1, st.session.line + 1, st.session.column + 1);
     return After::line_end;
 }
 
@@ -83,12 +89,12 @@ After run_abbreviation(EditorState& st, const Command& command) {
 }
 
 After run_wrap(EditorState& st, const Command&) {
-    if (st.wrap_request) {
+    if (st.session.wrap_request) {
         wrap_word(st);
         recount(st);
-        say(st, "c%d", st.column + 1);
+        say(st, "c%d", st.session.column + 1);
     } else {
-        st.rejected = 1;
+        st.session.rejected = true;
     }
     return After::line_end;
 }
@@ -98,9 +104,9 @@ After run_overflow(EditorState& st, const Command&) {
     return After::line_end;
 }
 
-After run_browse(EditorState& st, const Command&) {
-    browse_step(st);
-    return st.browse_on ? After::no_line_end : After::line_end;
+After run_browse(EditorState& st, const Command& command) {
+    browse_step(st, command);
+    return st.session.browse_on ? After::no_line_end : After::line_end;
 }
 
 After run_paste(EditorState& st, const Command& command) {
@@ -150,10 +156,10 @@ std::string help_text(const CommandTable& table) {
     return text;
 }
 
-After run_command(EditorState& st) {
+After run_command(EditorState& st, const Command& command) {
     // Browse mode takes every line until it ends.
-    if (st.browse_on == 1) return run_browse(st, Command());
-    const CommandRow* row = find_command_code(st.commands, st.command_code);
+    if (st.session.browse_on) return run_browse(st, command);
+    const CommandRow* row = find_command_code(st.tables.commands, st.session.command_code);
     if (!row) return After::line_end;
-    return row->run(st, parse_command(st.command_code, st.input_line));
+    return row->run(st, command);
 }

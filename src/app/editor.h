@@ -40,10 +40,11 @@ int run_editor(EditorState& st, int argc, char** argv);
 int run_editor_in(EditorState& st, const std::string& program_dir, int argc, char** argv);
 
 void first_prompt(EditorState& st);
-// False when the document named cannot be opened: the open one stays.
-bool reopen_prompt(EditorState& st);
+// Closes the document and takes the name of the next one: `name`, or the
+// line typed after "Pause" when it is empty.  False when the document
+// named cannot be opened: the open one stays.
+bool reopen_prompt(EditorState& st, const std::string& name);
 void history_io(EditorState& st, char mode);
-void print_help(EditorState& st);
 // Prints the closing messages and closes every file; the caller ends with 0.
 void closing_sequence(EditorState& st);
 // Sets the document name; a name longer than 255 characters marks the

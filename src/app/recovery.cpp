@@ -104,8 +104,8 @@ std::string keep_in(const char* work_name, const std::string& dir, const std::st
 // the editor's home when that directory takes no file, and says where.
 // `document` is empty when the marker did not tell it.
 bool keep_cut_off_work(EditorState& st, const std::string& document) {
-    std::string home = directory_of(st.work_name);
-    std::string base = document.empty() ? base_name(st.work_name) : base_name(document);
+    std::string home = directory_of(st.files.work_name);
+    std::string base = document.empty() ? base_name(st.files.work_name) : base_name(document);
     if (document.empty()) base = base.substr(0, base.rfind('.'));
     // The work is as private as its document (and the user's to write);
     // of a document that is gone or unknown, only the user's.
@@ -114,15 +114,15 @@ bool keep_cut_off_work(EditorState& st, const std::string& document) {
     std::string kept;
     int error = 0;
     if (!document.empty()) {
-        kept = keep_in(st.work_name, directory_of(document), base, mode);
+        kept = keep_in(st.files.work_name, directory_of(document), base, mode);
         error = errno;
     }
     if (kept.empty()) {
-        kept = keep_in(st.work_name, home, base, mode);
+        kept = keep_in(st.files.work_name, home, base, mode);
         if (error == 0) error = errno;
     }
     if (kept.empty()) {
-        report_error(st, st.work_name, "前回保存されていない作業を残せませんでした", error);
+        report_error(st, st.files.work_name, "前回保存されていない作業を残せませんでした", error);
         return false;
     }
     say(st, "前回保存されていない作業を");
@@ -135,41 +135,42 @@ bool keep_cut_off_work(EditorState& st, const std::string& document) {
 // The work file to disk, when it changed since it last went there.  A
 // work file that was replaced (renamed over) has its directory synced too.
 void sync_work_file(EditorState& st) {
-    if (!st.work || !st.work->flush()) return;
-    int fd = st.work->fd();
+    if (!st.files.work || !st.files.work->flush()) return;
+    int fd = st.files.work->fd();
     struct stat sb;
     if (fd < 0 || ::fstat(fd, &sb) != 0) return;
     long long now[3] = {static_cast<long long>(sb.st_ino), static_cast<long long>(sb.st_size),
                         static_cast<long long>(sb.st_mtim.tv_sec) * 1000000000 + sb.st_mtim.tv_nsec};
-    if (std::memcmp(now, st.synced_work, sizeof now) == 0) return;
+    if (std::memcmp(now, st.files.synced_work, sizeof now) == 0) return;
     bool ok = ::fdatasync(fd) == 0 || errno == EINVAL;
     int error = errno;
-    if (ok && now[0] != st.synced_work[0]) {
-        ok = sync_directory_of(st.work_name);
+    if (ok && now[0] != st.files.synced_work[0]) {
+        ok = sync_directory_of(st.files.work_name);
         error = errno;
     }
     if (!ok) {
         // Said once: the disk is failing, and every wait would say it again.
-        if (!st.sync_failure_reported) report_error(st, st.work_name, "ディスクに書き込めませんでした", error);
-        st.sync_failure_reported = true;
+        if (!st.files.sync_failure_reported)
+            report_error(st, st.files.work_name, "ディスクに書き込めませんでした", error);
+        st.files.sync_failure_reported = true;
         return;
     }
-    std::memcpy(st.synced_work, now, sizeof now);
+    std::memcpy(st.files.synced_work, now, sizeof now);
 }
 
 }  // namespace
 
 bool look_for_cut_off_work(EditorState& st) {
-    st.resume_work = false;
+    st.files.resume_work = false;
     SessionMarker m;
     int found = read_session_marker(st, m);
     if (found == 0) return true;
     FileState work;
-    if (!state_of(st.work_name, work)) {
+    if (!state_of(st.files.work_name, work)) {
         // No work file: nothing to keep.  One that cannot be read may hold
         // work: it is never written over.
         if (errno == ENOENT) return unmark_session(st);
-        report_error(st, st.work_name, "前回の作業を読めませんでした", errno);
+        report_error(st, st.files.work_name, "前回の作業を読めませんでした", errno);
         return false;
     }
     if (found < 0) {
@@ -182,26 +183,26 @@ bool look_for_cut_off_work(EditorState& st) {
     // document now is (saved just before the session was cut off), is not
     // unsaved.
     if (same_content(work, m.work) || (has_document && same_content(work, document))) return unmark_session(st);
-    if (has_document && unchanged(m.document, document) && resolve_path(st.document_name) == m.path) {
-        st.resume_work = true;
+    if (has_document && unchanged(m.document, document) && resolve_path(st.files.document_name) == m.path) {
+        st.files.resume_work = true;
         return true;
     }
     return keep_cut_off_work(st, m.path) && unmark_session(st);
 }
 
 int open_cut_off_work(EditorState& st) {
-    if (!st.resume_work) return 0;
-    st.resume_work = false;
+    if (!st.files.resume_work) return 0;
+    st.files.resume_work = false;
     // Looked at again with the document locked: another editor may have
     // saved it since the start-up look.
     SessionMarker m;
     FileState document;
-    if (read_session_marker(st, m) == 1 && state_of(st.document->fd(), document) &&
-        unchanged(m.document, document) && resolve_path(st.document_name) == m.path) {
-        st.work = st.streams.open(st.work_name, "r+", true);
-        st.document_seen = m.document;
-        if (st.work) return 1;
-        report_error(st, st.work_name, "前回保存されていない作業を開けませんでした", errno);
+    if (read_session_marker(st, m) == 1 && state_of(st.files.document->fd(), document) &&
+        unchanged(m.document, document) && resolve_path(st.files.document_name) == m.path) {
+        st.files.work = st.files.streams.open(st.files.work_name, "r+", true);
+        st.files.document_seen = m.document;
+        if (st.files.work) return 1;
+        report_error(st, st.files.work_name, "前回保存されていない作業を開けませんでした", errno);
         return -1;
     }
     return keep_cut_off_work(st, m.path) && unmark_session(st) ? 0 : -1;

@@ -15,12 +15,12 @@
 // At start-up, the work-file lock held and the document name settled: looks
 // for work that a cut-off session left.  Unsaved work is left for the
 // opening to resume when the document is the same and unchanged since
-// (st.resume_work), else kept in a recovery file, and the user told where.
+// (st.files.resume_work), else kept in a recovery file, and the user told where.
 // False, with a message, when the work could be kept nowhere: the editor
 // must then end without touching the work file.
 [[nodiscard]] bool look_for_cut_off_work(EditorState& st);
 // In the opening, the document open: 1 when the work file is resumed as it
-// is (opened in st.work) instead of being copied from the document, 0 when
+// is (opened in st.files.work) instead of being copied from the document, 0 when
 // the opening goes on as usual, -1 (a message printed) when it must stop.
 // A document changed since the start-up look has the work kept instead.
 int open_cut_off_work(EditorState& st);

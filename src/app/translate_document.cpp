@@ -81,7 +81,7 @@ std::unique_ptr<translate::Translator> open_translator(EditorState& st) {
     std::string error;
     std::unique_ptr<translate::Translator> translator = translate::Translator::open(translate::Options(), &error);
     if (!translator) {
-        report_error(st, nullptr, ("点訳できません: " + utf8_to_cp932(error)).c_str());
+        report_error(st, nullptr, ("点訳できません: " + within_cp932(error)).c_str());
         return nullptr;
     }
     add_word_list(st, *translator);  // bad entries are reported; the good ones apply
@@ -93,7 +93,7 @@ std::unique_ptr<translate::Translator> open_translator(EditorState& st) {
 void report_guesses(EditorState& st, const translate::Line& cells, const std::string& file, long line) {
     for (const translate::Guess& g : cells.guesses) {
         std::string where = file.empty() ? std::to_string(line) : file + ":" + std::to_string(line);
-        std::string reading = g.reading.empty() ? error_text(st.console, "(読みなし)")
+        std::string reading = g.reading.empty() ? error_text_from_utf8(st.console, "(読みなし)")
                                                 : error_text_from_utf8(st.console, g.reading);
         console_write_error(st.console,
                             where + "\t" + error_text_from_utf8(st.console, g.word) + "\t" + reading + "\n");
@@ -278,7 +278,7 @@ int translate_main(int argc, char** argv, const std::string& program_dir) {
     // The word list lies in the editor's home, as the editor finds it;
     // nothing is made for it.
     std::string home = editor_home(st, program_dir, false);
-    if (home.empty() || !build_file_names(st, home.c_str())) st.program_dir[0] = '\0';
+    if (home.empty() || !build_file_names(st, home.c_str())) st.files.program_dir[0] = '\0';
     Request request;
     if (!read_request(st, argc, argv, request)) return 2;
     return request.output.empty() ? write_lines(st, request) : write_document(st, request);

@@ -23,9 +23,9 @@ void set_layout_code(EditorState& st, const char* argument) {
     if (code > MAX_LAYOUT_CODE) {
         say(st, "1010以上9999以下の値を指定します.\n");
     } else if (cells >= MIN_LAYOUT_PART && lines >= MIN_LAYOUT_PART) {
-        st.layout_code = code;
-        st.columns = cells;
-        st.lines_per_page = lines;
+        st.session.layout_code = code;
+        st.session.columns = cells;
+        st.session.lines_per_page = lines;
         say(st, "桁行数%04d\n", code);
     } else if (code > 0) {
         say(st, "1010以上の値を指定します.\n");
@@ -37,10 +37,10 @@ void set_entry_order(EditorState& st, const char* argument) {
     if (!b) return;
     int order = read_number(b + 1);
     if (order >= -1 && order <= 1) {
-        st.entry_order = order;
+        st.session.entry_order = order;
         say(st, "OK\n");
     } else {
-        st.rejected = 1;
+        st.session.rejected = true;
     }
 }
 
@@ -48,9 +48,7 @@ void set_entry_order(EditorState& st, const char* argument) {
 
 void set_layout(EditorState& st, const Command& command) {
     const char* argument = command.argument.c_str();
-    if (argument[0] == '\0') say(st, "%d\n", st.layout_code);
+    if (argument[0] == '\0') say(st, "%d\n", st.session.layout_code);
     set_layout_code(st, argument);
     set_entry_order(st, argument);
-    // The command is consumed.
-    st.input_line[0] = '\0';
 }

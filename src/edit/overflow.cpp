@@ -3,26 +3,26 @@
 #include <cstring>
 
 #include "edit/edit.h"
+#include "state/document.h"
 
 void check_overflow(EditorState& st) {
     flush_all(st);
-    st.work->rewind();
-    st.display_line[0] = '\0';
-    st.work->gets(st.display_line, HEADER_READ_LIMIT);
+    read_header_line(st.files.work);
     int in_page = 0;
     int pages = 0;
     int overflows = 0;
-    while (st.work->gets(st.input_line, INPUT_LINE_SIZE)) {
-        if (++in_page == st.lines_per_page) {
+    char line[INPUT_LINE_SIZE];
+    while (st.files.work->gets(line, INPUT_LINE_SIZE)) {
+        if (++in_page == st.session.lines_per_page) {
             in_page = 0;
             ++pages;
         }
         // The length counts the line end; a line of exactly `columns` cells
         // and its line end does not overflow, nor does one that runs past
         // the margin with blanks only.
-        int length = static_cast<int>(std::strlen(st.input_line));
-        if (length <= st.columns) continue;
-        const unsigned char* p = reinterpret_cast<const unsigned char*>(st.input_line) + st.columns;
+        int length = static_cast<int>(std::strlen(line));
+        if (length <= st.session.columns) continue;
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(line) + st.session.columns;
         while (*p == ' ') ++p;
         if (*p >= '!' && *p <= 0x7F) {
             ++overflows;
@@ -30,7 +30,7 @@ void check_overflow(EditorState& st) {
             say(st, "%d.%d\n", pages + 1, in_page);
         }
     }
-    st.display_line[0] = '\0';
-    st.render_line[0] = '\0';
+    st.session.display_line[0] = '\0';
+    st.session.render_line[0] = '\0';
     say(st, "桁溢れは%d個.\n", overflows);
 }

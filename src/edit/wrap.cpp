@@ -17,44 +17,44 @@ void report_failure(EditorState& st) { say(st, "ワードラップできませ�
 }  // namespace
 
 void wrap_word(EditorState& st) {
-    st.wrap_request = 0;
+    st.session.wrap_request = false;
     flush_all(st);
-    st.work->rewind();
-    TextStream* scratch = st.streams.open(st.scratch_name, "w+", true);
+    st.files.work->rewind();
+    TextStream* scratch = st.files.streams.open(st.files.scratch_name, "w+", true);
     if (!scratch) return;
 
-    st.display_line[0] = '\0';
-    st.work->gets(st.display_line, HEADER_READ_LIMIT);
-    scratch->puts(st.display_line);
+    st.session.display_line[0] = '\0';
+    scratch->puts(read_header_line(st.files.work).c_str());
 
+    char line[INPUT_LINE_SIZE];
     bool held = false;
-    while (st.work->gets(st.input_line, INPUT_LINE_SIZE)) {
-        if (--st.wrapped_line == 0) {
+    while (st.files.work->gets(line, INPUT_LINE_SIZE)) {
+        if (--st.session.wrapped_line == 0) {
             held = true;
             break;
         }
-        scratch->puts(st.input_line);
+        scratch->puts(line);
     }
     if (!held) {
         // The recorded line is gone (lines were deleted since): there is
         // nothing left to wrap.
-        st.wrapped_line = 0;
-        st.streams.close(scratch);
+        st.session.wrapped_line = 0;
+        st.files.streams.close(scratch);
         return;
     }
-    char* newline = std::strchr(st.input_line, '\n');
-    char* space = newline ? std::strrchr(st.input_line, ' ') : nullptr;
+    char* newline = std::strchr(line, '\n');
+    char* space = newline ? std::strrchr(line, ' ') : nullptr;
     if (!newline || !space) {
-        st.streams.close(scratch);
+        st.files.streams.close(scratch);
         return;
     }
     *newline = '\0';
     *space = '\0';
-    scratch->printf("%s \n%s", st.input_line, space + 1);
-    bool copied = copy_stream(st, st.work, scratch);
+    scratch->printf("%s \n%s", line, space + 1);
+    bool copied = copy_stream(st, st.files.work, scratch);
 
     if (!copied) {
-        st.streams.close(scratch);
+        st.files.streams.close(scratch);
         report_failure(st);
         return;
     }

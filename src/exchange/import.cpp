@@ -27,10 +27,10 @@
 size_t decode_import_cell(EditorState& st, char* text) {
     char mark;
     size_t used = read_cell(st, text, false, mark);
-    st.cell_output = mark;
-    if (mark == ' ' || std::strchr(st.dot_pattern, '1')) {
-        const char* cell = cell_line_by_pattern(st, st.dot_pattern);
-        if (cell) st.cell_output = cell[6];
+    st.session.cell_output = mark;
+    if (mark == ' ' || std::strchr(st.session.dot_pattern, '1')) {
+        const char* cell = cell_line_by_pattern(st.tables.cells, st.session.dot_pattern);
+        if (cell) st.session.cell_output = cell[6];
     }
     return used;
 }
@@ -101,7 +101,7 @@ void decode_read(EditorState& st, char* text, Gathered& cells) {
     while (text[0] != '\0') {
         if (text[0] >= '0' && text[0] <= '9') {
             text += decode_import_cell(st, text);
-            if (st.cell_output != 0) cells.put_file_char(st.cell_output);
+            if (st.session.cell_output != 0) cells.put_file_char(st.session.cell_output);
         } else {
             if (text[0] == '/') cells.put_file_char('\n');
             ++text;
@@ -162,10 +162,10 @@ public:
         // The line fits one read, and both pieces one move each.
         bool moves_whole = false;
     };
-    explicit ImportValues(EditorState& st) : values_(st.import_lines.size()), lines_(values_.size()) {
+    explicit ImportValues(EditorState& st) : values_(st.tables.import_lines.size()), lines_(values_.size()) {
         Gathered cells;
         for (size_t i = 0; i < values_.size(); ++i) {
-            const std::string& entry = st.import_lines[i];
+            const std::string& entry = st.tables.import_lines[i];
             size_t key_length = import_key_length(entry);
             if (key_length == 0) continue;
             Value& v = values_[i];
@@ -262,7 +262,7 @@ private:
 // the second pass reads it back, its cells appended to the work file.  The
 // bytes of each text line go out together.
 void convert_text(EditorState& st) {
-    const ImportIndex index(st.import_lines);
+    const ImportIndex index(st.tables.import_lines);
     const ImportValues values(st);
     const PairValues pairs(index, values);
     const char* pieces = values.bytes();
@@ -271,8 +271,8 @@ void convert_text(EditorState& st) {
     size_t length = 0;
     // A signal that ends the editor stops the import, which is then taken
     // back.
-    while (ending_signal() == 0 && st.import_source->gets(st.input_line, INPUT_LINE_SIZE, &length)) {
-        char* nl = std::strchr(st.input_line, '\n');
+    while (ending_signal() == 0 && st.files.import_source->gets(st.session.input_line, INPUT_LINE_SIZE, &length)) {
+        char* nl = std::strchr(st.session.input_line, '\n');
         if (nl) *nl = '/';
         // No character gives more to either file than a move, or else its
         // value, whose bytes are put each in their turn.
@@ -286,7 +286,7 @@ void convert_text(EditorState& st) {
             put();
             to = bytes.room(most);
         };
-        for (const char* text = st.input_line;;) {
+        for (const char* text = st.session.input_line;;) {
             if (reads.empty()) {
                 // The NUL at the end, like every byte that begins no key,
                 // has a row of no pieces.
@@ -328,14 +328,14 @@ void convert_text(EditorState& st) {
         }
         scratch.end_at(to_scratch);
         cells.end_at(to_cells);
-        scratch.write_to(st.exchange);
-        cells.write_to(st.work);
+        scratch.write_to(st.files.exchange);
+        cells.write_to(st.files.work);
         // The line is consumed.
-        st.input_line[0] = '\0';
+        st.session.input_line[0] = '\0';
     }
-    st.exchange->end_here();
+    st.files.exchange->end_here();
     reads.finish();
-    cells.write_to(st.work);
+    cells.write_to(st.files.work);
 }
 
 // Opens the text to import.  A text in UTF-8 is converted to CP932 piece
@@ -343,24 +343,24 @@ void convert_text(EditorState& st) {
 // refused, and so are the reasons reported.  Neither is ever held in
 // memory whole.
 TextStream* open_import_source(EditorState& st) {
-    TextStream* source = st.streams.open(st.exchange_name, "r");
+    TextStream* source = st.files.streams.open(st.files.exchange_name, "r");
     if (!source) {
-        report_error(st, st.exchange_name, "開けません", errno);
+        report_error(st, st.files.exchange_name, "開けません", errno);
         return nullptr;
     }
     int fd = source->fd();
     TextVerdict verdict;
     if (!check_text_file(fd, verdict)) {
-        report_error(st, st.exchange_name, "読み込めません", errno);
-        st.streams.close(source);
+        report_error(st, st.files.exchange_name, "読み込めません", errno);
+        st.files.streams.close(source);
         return nullptr;
     }
     if (verdict.kind == TextKind::refused) {
-        report_error(st, st.exchange_name, verdict.reason.c_str());
-        st.streams.close(source);
+        report_error(st, st.files.exchange_name, verdict.reason.c_str());
+        st.files.streams.close(source);
         return nullptr;
     }
-    if (verdict.broken > 0) report_error(st, st.exchange_name, broken_text_report(verdict).c_str());
+    if (verdict.broken > 0) report_error(st, st.files.exchange_name, broken_text_report(verdict).c_str());
     if (verdict.kind == TextKind::cp932) {
         source->rewind();
         return source;
@@ -373,9 +373,9 @@ TextStream* open_import_source(EditorState& st) {
     };
     auto reader = std::make_shared<Reader>();
     reader->fd = ::dup(fd);
-    st.streams.close(source);
+    st.files.streams.close(source);
     if (reader->fd < 0) return nullptr;
-    return st.streams.open_filtered([reader](std::string& out) {
+    return st.files.streams.open_filtered([reader](std::string& out) {
         if (reader->done) return 0;
         char piece[1 << 16];
         ssize_t got;
@@ -394,27 +394,28 @@ TextStream* open_import_source(EditorState& st) {
 void import_text(EditorState& st) {
     // The source is read while the scratch file is created anew: the paste
     // command has made sure that it is none of the editor's own files.
-    st.voicing_pending = 0;
-    st.import_source = open_import_source(st);
-    if (!st.import_source) {
+    st.session.voicing_pending = false;
+    st.files.import_source = open_import_source(st);
+    if (!st.files.import_source) {
         say(st, "読み込めませんでした.\n");
         return;
     }
-    st.exchange = st.streams.open_over(st.scratch_name, true);
-    if (!st.exchange) {
-        st.streams.close(st.import_source);
+    st.files.exchange = st.files.streams.open_over(st.files.scratch_name, true);
+    if (!st.files.exchange) {
+        st.files.streams.close(st.files.import_source);
         say(st, "ファイルを作れませんでした.\n");
         return;
     }
 
     long before = work_size(st);
     convert_text(st);
-    bool source_failed = st.import_source->read_failed() || st.import_source->saw_nul() || ending_signal() != 0;
-    if (st.import_source->saw_nul()) report_error(st, st.exchange_name, "NUL を含むため読み込めません");
-    st.streams.close(st.import_source);
+    bool source_failed = st.files.import_source->read_failed() || st.files.import_source->saw_nul() ||
+                         ending_signal() != 0;
+    if (st.files.import_source->saw_nul()) report_error(st, st.files.exchange_name, "NUL を含むため読み込めません");
+    st.files.streams.close(st.files.import_source);
     flush_all(st);
-    bool scratch_failed = st.exchange->failed();
-    st.streams.close(st.exchange);
+    bool scratch_failed = st.files.exchange->failed();
+    st.files.streams.close(st.files.exchange);
     if (source_failed || scratch_failed || work_write_failed(st)) {
         // The work file goes back to what it held before the import.
         restore_work_file(st, before);

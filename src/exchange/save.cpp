@@ -23,16 +23,11 @@ namespace {
 // Writes the header and the body into the replacement's file and puts it
 // in place; a failure abandons the replacement.
 bool write_new_document(EditorState& st, Replacement& r) {
-    TextStream* saved = st.document;
-    st.document = open_replacement(st.streams, r);
-    bool ok = st.document != nullptr;
-    if (ok) {
-        write_header(st);
-        bool copied = copy_stream(st, st.work, st.document);
-        ok = finish_replacement(st.streams, st.document, r, copied);
-    }
-    st.document = saved;
-    return ok;
+    TextStream* replacement = open_replacement(st.files.streams, r);
+    if (!replacement) return false;
+    write_header(st, replacement);
+    bool copied = copy_stream(st, st.files.work, replacement);
+    return finish_replacement(st.files.streams, replacement, r, copied);
 }
 
 // True when the document on disk no longer holds what it held when the
@@ -40,11 +35,11 @@ bool write_new_document(EditorState& st, Replacement& r) {
 // it), unless the user was told of this very change and saves again.
 bool changed_elsewhere(EditorState& st, const std::string& target) {
     FileState now;
-    if (st.document_seen.size < 0 || !state_of(target.c_str(), now) || same_content(st.document_seen, now))
+    if (st.files.document_seen.size < 0 || !state_of(target.c_str(), now) || same_content(st.files.document_seen, now))
         return false;
-    if (st.overwrite_asked && same_content(st.overwrite_seen, now)) return false;
-    st.overwrite_asked = true;
-    st.overwrite_seen = now;
+    if (st.files.overwrite_asked && same_content(st.files.overwrite_seen, now)) return false;
+    st.files.overwrite_asked = true;
+    st.files.overwrite_seen = now;
     return true;
 }
 
@@ -52,7 +47,7 @@ bool changed_elsewhere(EditorState& st, const std::string& target) {
 
 void save_document(EditorState& st) {
     recount(st);
-    std::string target = resolve_path(st.document_name);
+    std::string target = resolve_path(st.files.document_name);
     struct stat sb;
     Replacement r;
     bool ok = false;
@@ -61,23 +56,23 @@ void save_document(EditorState& st) {
     remove_stale_temporaries_beside(target);
     if (::stat(target.c_str(), &sb) == 0 && !S_ISREG(sb.st_mode)) {
         // Never replaced: a device, a pipe or a directory is no document.
-        report_error(st, st.document_name, "通常のファイルではありません");
+        report_error(st, st.files.document_name, "通常のファイルではありません");
     } else if (changed_elsewhere(st, target)) {
-        report_error(st, st.document_name,
+        report_error(st, st.files.document_name,
                      "開いた後か前回の保存の後にほかで書き換えられています. 上書きするにはもう一度 -s");
     } else if (!begin_replacement(r, target)) {
-        report_error(st, st.document_name, "保存できませんでした", r.error);
+        report_error(st, st.files.document_name, "保存できませんでした", r.error);
     } else {
-        r.lock_new = st.document_lock >= 0;
+        r.lock_new = st.files.document_lock >= 0;
         ok = write_new_document(st, r);
-        if (!ok) report_error(st, st.document_name, "保存できませんでした", r.error);
+        if (!ok) report_error(st, st.files.document_name, "保存できませんでした", r.error);
     }
     if (ok && r.new_lock >= 0) {
         // The lock goes with the document to its new file.
-        ::close(st.document_lock);
-        st.document_lock = r.new_lock;
+        ::close(st.files.document_lock);
+        st.files.document_lock = r.new_lock;
     }
-    st.overwrite_asked = ok ? false : st.overwrite_asked;
+    st.files.overwrite_asked = ok ? false : st.files.overwrite_asked;
     if (!ok) {
         // The document and the work file stay as they were; the work file
         // stands at its end again after the recount.
@@ -85,18 +80,18 @@ void save_document(EditorState& st) {
         say(st, "保存できませんでした.");
         return;
     }
-    st.streams.close(st.document);
-    st.document = st.streams.open(st.document_name, "r+");
+    st.files.streams.close(st.files.document);
+    st.files.document = st.files.streams.open(st.files.document_name, "r+");
     say(st, "保存");
-    st.document_seen = FileState();
-    if (!st.document) return;
+    st.files.document_seen = FileState();
+    if (!st.files.document) return;
     // The saved document becomes the new work file: it is copied into the
     // scratch file, which then takes the work file's place.  Should that
     // fail, the work file stays as it is, equal to the document but for
     // the header line's page count.
-    TextStream* scratch = st.streams.open(st.scratch_name, "w+", true);
-    if (scratch && (!copy_stream(st, st.document, scratch) || !rebuild_work_file(st, scratch))) {
-        st.streams.close(scratch);
+    TextStream* scratch = st.files.streams.open(st.files.scratch_name, "w+", true);
+    if (scratch && (!copy_stream(st, st.files.document, scratch) || !rebuild_work_file(st, scratch))) {
+        st.files.streams.close(scratch);
         recount(st);
     }
     // A session cut off from now on has nothing unsaved.

@@ -27,12 +27,12 @@ void strip_line_end(char* text) {
 // Opens the table for reading and writing; a table that does not exist yet
 // is created empty.  False when it can be neither opened nor created.
 bool open_table(EditorState& st) {
-    st.abbreviation_table = st.streams.open(st.abbreviation_table_name, "r+", true);
-    if (st.abbreviation_table) return true;
+    st.files.abbreviation_table = st.files.streams.open(st.files.abbreviation_table_name, "r+", true);
+    if (st.files.abbreviation_table) return true;
     struct stat sb;
-    if (::stat(st.abbreviation_table_name, &sb) == 0 || errno != ENOENT) return false;
-    st.abbreviation_table = st.streams.open(st.abbreviation_table_name, "w+", true);
-    return st.abbreviation_table != nullptr;
+    if (::stat(st.files.abbreviation_table_name, &sb) == 0 || errno != ENOENT) return false;
+    st.files.abbreviation_table = st.files.streams.open(st.files.abbreviation_table_name, "w+", true);
+    return st.files.abbreviation_table != nullptr;
 }
 
 // Puts the new table of the scratch file in the table's place: it is
@@ -45,28 +45,28 @@ bool rewrite_table(EditorState& st, TextStream*& scratch) {
     scratch->rewind();
     Replacement r;
     TextStream* fresh = nullptr;
-    if (!scratch->failed() && begin_replacement(r, resolve_path(st.abbreviation_table_name)))
-        fresh = open_replacement(st.streams, r);
+    if (!scratch->failed() && begin_replacement(r, resolve_path(st.files.abbreviation_table_name)))
+        fresh = open_replacement(st.files.streams, r);
     bool ok = fresh != nullptr;
     if (ok) {
         char line[TABLE_LINE_SIZE];
         while (scratch->gets(line, TABLE_LINE_SIZE)) fresh->puts(line);
-        ok = finish_replacement(st.streams, fresh, r, !scratch->read_failed());
+        ok = finish_replacement(st.files.streams, fresh, r, !scratch->read_failed());
     }
-    st.streams.close(scratch);
-    st.streams.close(st.abbreviation_table);
-    st.abbreviation_table = st.streams.open(st.abbreviation_table_name, "r+", true);
+    st.files.streams.close(scratch);
+    st.files.streams.close(st.files.abbreviation_table);
+    st.files.abbreviation_table = st.files.streams.open(st.files.abbreviation_table_name, "r+", true);
     return ok;
 }
 
 }  // namespace
 
 void expand_abbreviation(EditorState& st) {
-    if (!st.abbreviation_table || std::strncmp(st.input_line, "456", 3) != 0) return;
+    if (!st.files.abbreviation_table || std::strncmp(st.session.input_line, "456", 3) != 0) return;
     char entry[TABLE_LINE_SIZE];
-    st.abbreviation_table->rewind();
+    st.files.abbreviation_table->rewind();
     bool line_open = false;  // the piece read last was not a whole line
-    while (st.abbreviation_table->gets(entry, TABLE_LINE_SIZE)) {
+    while (st.files.abbreviation_table->gets(entry, TABLE_LINE_SIZE)) {
         // Only the first piece of a line too long for one read is an entry.
         bool continued = line_open;
         line_open = std::strchr(entry, '\n') == nullptr;
@@ -76,17 +76,17 @@ void expand_abbreviation(EditorState& st) {
         char* space = std::strchr(entry, ' ');
         if (!space || space == entry || space[1] == '\0') continue;
         size_t key_length = static_cast<size_t>(space - entry);
-        if (std::strncmp(st.input_line, entry, key_length) != 0) continue;
+        if (std::strncmp(st.session.input_line, entry, key_length) != 0) continue;
 
         const char* expansion = space + 1;
         char rest[INPUT_LINE_SIZE];
-        copy_text(rest, INPUT_LINE_SIZE, st.input_line + key_length);
+        copy_text(rest, INPUT_LINE_SIZE, st.session.input_line + key_length);
         if (std::strcmp(rest, ".") == 0) rest[0] = '\0';
         // An expansion that would not fit the input line is not made: the
         // line is then taken as typed, and nothing typed is lost.
         if (std::strlen(expansion) + std::strlen(rest) < INPUT_LINE_SIZE) {
-            std::strcpy(st.input_line, expansion);
-            std::strcat(st.input_line, rest);
+            std::strcpy(st.session.input_line, expansion);
+            std::strcat(st.session.input_line, rest);
         }
         break;
     }
@@ -97,11 +97,11 @@ void register_abbreviation(EditorState& st, const Command& command) {
     // "-n 4565 36": the blank after the command is no part of the key.
     while (*argument == ' ') ++argument;
     if (argument[0] == ';') {
-        st.streams.close(st.abbreviation_table);
+        st.files.streams.close(st.files.abbreviation_table);
         say(st, "オフ");
         return;
     }
-    st.streams.close(st.abbreviation_table);
+    st.files.streams.close(st.files.abbreviation_table);
     if (!open_table(st)) {
         say(st, "短縮ワードファイルを開けませんでした.");
         return;
@@ -117,7 +117,7 @@ void register_abbreviation(EditorState& st, const Command& command) {
         return;
     }
 
-    TextStream* scratch = st.streams.open(st.abbreviation_scratch_name, "w+", true);
+    TextStream* scratch = st.files.streams.open(st.files.abbreviation_scratch_name, "w+", true);
     if (!scratch) {
         say(st, "ファイルを作れませんでした.\n");
         return;
@@ -127,8 +127,8 @@ void register_abbreviation(EditorState& st, const Command& command) {
     int inserted_at = 0;
     bool line_open = false;  // the text copied last has no line end
     char entry[TABLE_LINE_SIZE];
-    st.abbreviation_table->rewind();
-    while (st.abbreviation_table->gets(entry, TABLE_LINE_SIZE)) {
+    st.files.abbreviation_table->rewind();
+    while (st.files.abbreviation_table->gets(entry, TABLE_LINE_SIZE)) {
         // A line too long for one read is kept whole: the new entry never
         // goes between its pieces.
         bool continued = line_open;
@@ -137,8 +137,8 @@ void register_abbreviation(EditorState& st, const Command& command) {
             int order = std::strncmp(entry, argument, n);
             if (order == 0) {
                 say(st, "%d: Same", number);
-                st.streams.close(scratch);
-                st.abbreviation_table->rewind();
+                st.files.streams.close(scratch);
+                st.files.abbreviation_table->rewind();
                 return;
             }
             if (order < 0 && inserted_at == 0) {

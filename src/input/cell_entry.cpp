@@ -9,31 +9,31 @@ namespace {
 
 bool is_dot_digit(char c) { return c >= '0' && c <= '6'; }
 
-bool any_dot(const EditorState& st) { return std::strchr(st.dot_pattern, '1') != nullptr; }
+bool any_dot(const EditorState& st) { return std::strchr(st.session.dot_pattern, '1') != nullptr; }
 
 // Puts the glyph of the cell just found into the display line: over the
 // cell at `column` while typing stands left of the start column, else at
 // the end of the line.  A glyph that does not fit the buffer is not put.
 void put_glyph(EditorState& st) {
-    const char* glyph = st.cell_kana;
+    const char* glyph = st.session.cell_kana;
     size_t glyph_length = std::strlen(glyph);
-    if (st.column >= 0 && st.column < st.start_column) {
-        size_t at = 2 * static_cast<size_t>(st.column);
-        if (at + 4 > sizeof st.display_line) return;
-        std::memcpy(st.display_line + at, glyph, glyph_length);
-        for (size_t i = at + glyph_length; i < at + 4; ++i) st.display_line[i] = '\0';
+    if (st.session.column >= 0 && st.session.column < st.session.start_column) {
+        size_t at = 2 * static_cast<size_t>(st.session.column);
+        if (at + 4 > sizeof st.session.display_line) return;
+        std::memcpy(st.session.display_line + at, glyph, glyph_length);
+        for (size_t i = at + glyph_length; i < at + 4; ++i) st.session.display_line[i] = '\0';
         return;
     }
-    size_t length = std::strlen(st.display_line);
-    if (length + glyph_length + 1 > sizeof st.display_line) return;
-    std::memcpy(st.display_line + length, glyph, glyph_length + 1);
+    size_t length = std::strlen(st.session.display_line);
+    if (length + glyph_length + 1 > sizeof st.session.display_line) return;
+    std::memcpy(st.session.display_line + length, glyph, glyph_length + 1);
 }
 
 }  // namespace
 
 void insert_cell_separators(EditorState& st) {
-    if (st.entry_order == 0) return;  // cells are ended by hand
-    char* line = st.input_line;
+    if (st.session.entry_order == 0) return;  // cells are ended by hand
+    char* line = st.session.input_line;
     // The scan ends at the first command sign; text behind it is left alone.
     // A separator put before the sign moves the sign, and the end, one on.
     size_t end = std::strcspn(line, "-=/*<>");
@@ -47,12 +47,11 @@ void insert_cell_separators(EditorState& st) {
             continue;
         }
         if (is_dot_digit(first)) {
-            bool cut = (st.entry_order > 0 && second < first) ||
-                       (st.entry_order < 0 && second > first);
+            bool cut = (st.session.entry_order > 0 && second < first) || (st.session.entry_order < 0 && second > first);
             // A separator that would make the line outgrow its buffer is not
             // put now; the next step, with the front of the line consumed,
             // puts it.
-            if (cut && length + 1 < sizeof st.input_line) {
+            if (cut && length + 1 < sizeof st.session.input_line) {
                 std::memmove(line + i + 2, line + i + 1, length - i);
                 line[i + 1] = '.';
                 ++length;
@@ -81,7 +80,7 @@ char* map_home_keys(char* c) {
 
 char set_dot(EditorState& st, char digit) {
     if (digit < '1' || digit > '6') return '0';
-    char& dot = st.dot_pattern[digit - '1'];
+    char& dot = st.session.dot_pattern[digit - '1'];
     char before = dot;
     dot = '1';
     return before;
@@ -89,7 +88,7 @@ char set_dot(EditorState& st, char digit) {
 
 size_t read_cell(EditorState& st, char* text, bool typing, char& mark) {
     mark = 0;
-    std::memcpy(st.dot_pattern, "000000", sizeof st.dot_pattern);
+    std::memcpy(st.session.dot_pattern, "000000", sizeof st.session.dot_pattern);
     // One doubled separator counts as one.  Both pairs hold a '+'.
     if (std::strchr(text, '+') != nullptr) {
         if (char* pair = std::strstr(text, ".+")) {
@@ -136,19 +135,19 @@ size_t read_cell(EditorState& st, char* text, bool typing, char& mark) {
 }
 
 void enter_cell(EditorState& st) {
-    st.rejected = 0;
-    st.cell_output = 0;
-    st.cell_kana[0] = '\0';
+    st.session.rejected = false;
+    st.session.cell_output = 0;
+    st.session.cell_kana[0] = '\0';
     char mark;
-    remove_chars(st.input_line, read_cell(st, st.input_line, true, mark));
+    remove_chars(st.session.input_line, read_cell(st, st.session.input_line, true, mark));
     if (mark == '\n') {
-        st.cell_output = '\n';
-        st.column = 0;
-        st.display_line[0] = '\0';
+        st.session.cell_output = '\n';
+        st.session.column = 0;
+        st.session.display_line[0] = '\0';
         return;
     }
     if (mark == '*' || mark == '-') {
-        st.command_code = mark;
+        st.session.command_code = static_cast<unsigned char>(mark);
         return;
     }
     if (mark != ' ' && !any_dot(st)) return;
@@ -156,16 +155,16 @@ void enter_cell(EditorState& st) {
     // A pattern the table lacks gives no cell; so does the space key when
     // the table has no line for the empty cell, and a line that ends before
     // its character.
-    const char* entry = cell_line_by_pattern(st, st.dot_pattern);
+    const char* entry = cell_line_by_pattern(st.tables.cells, st.session.dot_pattern);
     if (entry == nullptr || entry[6] == '\0' || entry[6] == '\n') {
-        st.cell_output = 0;
+        st.session.cell_output = 0;
         return;
     }
-    st.cell_output = entry[6];
+    st.session.cell_output = entry[6];
     int k = 0;
-    for (int i = 7; i <= 8 && entry[i] != '\0' && entry[i] != '\n'; ++i) st.cell_kana[k++] = entry[i];
-    st.cell_kana[k] = '\0';
+    for (int i = 7; i <= 8 && entry[i] != '\0' && entry[i] != '\n'; ++i) st.session.cell_kana[k++] = entry[i];
+    st.session.cell_kana[k] = '\0';
 
     put_glyph(st);
-    ++st.column;
+    ++st.session.column;
 }

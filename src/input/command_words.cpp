@@ -21,122 +21,135 @@ char* trailing_pair(char* line, const char* pair) {
 // bounded by the buffer (the text always fits: it comes from the input line
 // behind a separator).
 void set_pending(EditorState& st, const char* text, bool dot) {
-    size_t room = sizeof st.pending_commands - 1;
+    size_t room = sizeof st.session.pending_commands - 1;
     size_t n = std::strlen(text);
     if (n > room) n = room;
-    std::memcpy(st.pending_commands, text, n);
-    if (dot && n < room) st.pending_commands[n++] = '.';
-    st.pending_commands[n] = '\0';
+    std::memcpy(st.session.pending_commands, text, n);
+    if (dot && n < room) st.session.pending_commands[n++] = '.';
+    st.session.pending_commands[n] = '\0';
 }
 
 void copy_to_clipboard(EditorState& st) {
-    copy_text(st.clipboard, sizeof st.clipboard, st.input_line + 2);
-    if (char* paste = std::strstr(st.clipboard, "-v")) *paste = '\0';
-    st.input_line[2] = '\0';
-    if (st.clipboard[0] != '\0') {
+    copy_text(st.session.clipboard, sizeof st.session.clipboard, st.session.input_line + 2);
+    if (char* paste = std::strstr(st.session.clipboard, "-v")) *paste = '\0';
+    st.session.input_line[2] = '\0';
+    if (st.session.clipboard[0] != '\0') {
         say(st, "Copy\n");
     } else {
-        copy_text(st.clipboard, sizeof st.clipboard, ".");
+        copy_text(st.session.clipboard, sizeof st.session.clipboard, ".");
     }
 }
 
 // The command letter behind a '-': its row of the command table sets the
 // command code and whatever else the command needs known at once.
 void decode_command_letter(EditorState& st) {
-    const CommandRow* row = find_command(st.commands, st.input_line[1]);
+    const CommandRow* row = find_command(st.tables.commands, st.session.input_line[1]);
     if (!row) return;
-    if (row->code != 0) st.command_code = row->code;
-    if (row->on_decode) row->on_decode(st);
+    if (row->code != 0) st.session.command_code = static_cast<unsigned char>(row->code);
+    if (row->on_decode) row->on_decode(st, st.session.input_line);
 }
 
 }  // namespace
 
-void preprocess_commands(EditorState& st) {
-    char* line = st.input_line;
-    const size_t capacity = sizeof st.input_line - 1;  // characters the line can hold
+namespace {
 
-    // Every rewrite but the quit needs a '-', '+' or '/', and most lines
-    // hold none of them: a search whose characters the line lacks is
-    // skipped.  A rewrite that brings one of them in sets its flag; a flag
-    // left set after its character went only costs a search that fails.
-    bool minus = std::strchr(line, '-') != nullptr;
-    bool plus = std::strchr(line, '+') != nullptr;
-    bool slash = std::strchr(line, '/') != nullptr;
+// The capacity of the input line: the characters it can hold.
+constexpr size_t LINE_CAPACITY = INPUT_LINE_SIZE - 1;
 
-    // Write-back to the right: "-.+" is "-.".
-    if (minus && plus) {
+// Every rewrite but the quit needs a '-', '+' or '/', and most lines hold
+// none of them: a search whose characters the line lacks is skipped.  A
+// rewrite that brings one of them in sets its flag; a flag left set after
+// its character went only costs a search that fails.
+struct Signs {
+    bool minus, plus, slash;
+};
+
+// The rewrites before the chaining: "-.+" is "-." (write-back to the
+// right), "++" a newline, ".." closing the line a quit.
+void rewrite_shorthands(char* line, Signs& signs) {
+    if (signs.minus && signs.plus) {
         if (char* p = std::strstr(line, "-.+")) remove_chars(p + 2, 1);
     }
-
-    // "++" is a newline.
-    if (plus) {
+    if (signs.plus) {
         if (char* p = std::strstr(line, "++")) {
             *p = '/';
             remove_chars(p + 1, 1);
-            slash = true;
+            signs.slash = true;
         }
     }
-
-    // ".." closing the line quits.
     if (char* p = trailing_pair(line, "..")) {
         p[0] = '-';
         p[1] = 'q';
-        minus = true;
+        signs.minus = true;
     }
+}
 
+// The chaining: what follows "//" becomes the next input line.  False when
+// the line is dropped ("--//").
+bool split_chained(EditorState& st, char* line, const Signs& signs) {
     // A trailing "//" chains the line ".".  When the line is full, the "."
     // is not put into the line but handed straight to the pending commands,
     // where the split below would have put it.
     bool trailing_dot = false;
-    char* trailing = slash ? trailing_pair(line, "//") : nullptr;
+    char* trailing = signs.slash ? trailing_pair(line, "//") : nullptr;
     if (trailing != nullptr) {
         size_t length = static_cast<size_t>(trailing - line) + 2;
-        if (length < capacity) {
+        if (length < LINE_CAPACITY) {
             line[length] = '.';
             line[length + 1] = '\0';
         } else {
             trailing_dot = true;
         }
     }
-
     // "--//" drops the line and runs what follows.
-    if (minus && slash) {
+    if (signs.minus && signs.slash) {
         if (char* p = std::strstr(line, "--//")) {
             set_pending(st, p + 4, trailing_dot);
             line[0] = '\0';
-            return;
+            return false;
         }
     }
-
-    // "//" chains: the rest becomes the next input line.
-    if (slash) {
+    if (signs.slash) {
         if (char* p = std::strstr(line, "//")) {
             set_pending(st, p + 2, trailing_dot);
             *p = '\0';
         }
     }
+    return true;
+}
 
-    // "/+" is a page break.  When "-px" would not fit the line, the rewrite
-    // waits for a later step, which finds the line shorter.
-    if (slash && plus) {
+// The rewrites after the chaining: "/+" is a page break, "-+" a paste.
+void rewrite_page_break_and_paste(char* line, Signs& signs) {
+    // When "-px" would not fit the line, the rewrite waits for a later
+    // step, which finds the line shorter.
+    if (signs.slash && signs.plus) {
         if (char* p = std::strstr(line, "/+")) {
             size_t at = static_cast<size_t>(p - line);
-            if (at + 3 <= capacity) {
+            if (at + 3 <= LINE_CAPACITY) {
                 std::memcpy(p, "-px", 4);
-                minus = true;
+                signs.minus = true;
             }
         }
     }
-
-    // "-+" pastes.
-    if (minus && plus) {
+    if (signs.minus && signs.plus) {
         if (char* p = std::strstr(line, "-+")) std::memcpy(p, "-v", 3);
     }
+}
+
+}  // namespace
+
+void preprocess_commands(EditorState& st) {
+    char* line = st.session.input_line;
+    Signs signs{std::strchr(line, '-') != nullptr, std::strchr(line, '+') != nullptr,
+                std::strchr(line, '/') != nullptr};
+    rewrite_shorthands(line, signs);
+    if (!split_chained(st, line, signs)) return;
+    rewrite_page_break_and_paste(line, signs);
 
     if (line[0] == '-' && line[1] == 'c') {
         copy_to_clipboard(st);
     } else if (line[0] == '-' && line[1] == 'v') {
-        copy_text(line, sizeof st.input_line, st.clipboard);
+        copy_text(line, sizeof st.session.input_line, st.session.clipboard);
     }
 
     if (line[0] == '-') decode_command_letter(st);

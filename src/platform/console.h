@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/charset.h"
+
 enum class ConsoleEncoding { cp932, utf8 };
 
 struct Console {
@@ -50,8 +52,6 @@ void console_flush(Console& con);
 // Writes a diagnostic line, already in the encoding of standard error, to
 // standard error.
 void console_write_error(Console& con, const std::string& bytes);
-// The editor's own text (CP932) in the encoding of standard error.
-std::string error_text(const Console& con, const std::string& text);
 // UTF-8 text in the encoding of standard error.
 std::string error_text_from_utf8(const Console& con, const std::string& text);
 // Reads one line (at most limit-1 characters, newline kept) from the
@@ -59,29 +59,3 @@ std::string error_text_from_utf8(const Console& con, const std::string& text);
 // console would.  Returns false at the end of input, and when a signal cut
 // the read short (`interrupted` set; what was read of the line is dropped).
 bool console_read_line(Console& con, char* buf, int limit);
-
-// The text without the bytes that are no part of a valid UTF-8 sequence.
-std::string drop_broken_utf8(const std::string& text);
-
-// UTF-8 to CP932, piece by piece: a byte order mark at the start and every
-// character that CP932 lacks are dropped; a character cut by the end of a
-// piece waits for the next one.
-class Utf8ToCp932 {
-public:
-    Utf8ToCp932();
-    ~Utf8ToCp932();
-    Utf8ToCp932(const Utf8ToCp932&) = delete;
-    Utf8ToCp932& operator=(const Utf8ToCp932&) = delete;
-    // Appends the conversion of the piece to `out`; `last` for the last one.
-    void feed(const char* p, size_t n, bool last, std::string& out);
-
-private:
-    void* cd_;
-    std::string pending_;
-    bool started_ = false;
-};
-
-std::string utf8_to_cp932(const std::string& text);
-// CP932 text to UTF-8.  A byte sequence that is not CP932 is kept as it
-// is.
-std::string cp932_to_utf8(const std::string& text);

@@ -234,8 +234,8 @@ bool TextTally::operator==(const TextTally& o) const {
 }
 
 TextCheck::TextCheck()
-    : next_(new uint16_t[2 * TRANSITIONS]),
-      counts_(new uint32_t[2 * TRANSITIONS]()),
+    : next_(new uint16_t[2 * size_t{TRANSITIONS}]),
+      counts_(new uint32_t[2 * size_t{TRANSITIONS}]()),
       folded_(new long long[N_COUNTS]()) {
     const Machine& m = machine();
     for (unsigned t = 0; t < TRANSITIONS; ++t) next_[MARKED + t] = static_cast<uint16_t>(m.next[t] + MARKED);
@@ -363,7 +363,7 @@ TextTally TextCheck::tally() const {
 
 TextVerdict verdict_of(const TextTally& tally) {
     TextVerdict v;
-    char where[96];
+    char where[160];
     if (tally.nul_line > 0) {
         std::snprintf(where, sizeof where, "NUL を含むのでテキストではありません (%ld行目)", tally.nul_line);
         v.kind = TextKind::refused;

@@ -22,7 +22,7 @@ struct TextVerdict {
     long broken = 0;
     std::vector<long> broken_lines;
     bool more_lines = false;  // more lines than those
-    // Why the text is refused (the editor's own text, CP932).
+    // Why the text is refused (UTF-8, as every message of the sources).
     std::string reason;
 };
 
@@ -106,6 +106,6 @@ TextVerdict check_text(const std::string& bytes);
 // Reads the open file from its start and checks it; the file then stands
 // at its start again.  False, with errno set, when it could not be read.
 [[nodiscard]] bool check_text_file(int fd, TextVerdict& verdict);
-// The report of a text's broken sequences (the editor's own text), or an
+// The report of a text's broken sequences (UTF-8, as the messages), or an
 // empty string when there are none.
 std::string broken_text_report(const TextVerdict& verdict);

@@ -301,16 +301,15 @@ TextStream* StreamSet::open(const char* name, const char* mode, bool own) {
     if (fd < 0) return nullptr;
     struct stat sb;
     int error = 0;
-    if (::fstat(fd, &sb) != 0) {
-        error = errno;
-    } else if (own && (!S_ISREG(sb.st_mode) || sb.st_uid != ::geteuid())) {
+    bool stated = ::fstat(fd, &sb) == 0;
+    if (stated && own && (!S_ISREG(sb.st_mode) || sb.st_uid != ::geteuid())) {
         error = S_ISREG(sb.st_mode) ? EPERM : EINVAL;
-    } else if (own && (m->flags & (O_WRONLY | O_RDWR)) && (sb.st_mode & 077) != 0 &&
-               ::fchmod(fd, sb.st_mode & 07700) != 0) {
-        error = errno;
-    } else if (own && (m->flags & O_TRUNC) && ::ftruncate(fd, 0) != 0) {
-        error = errno;
-    } else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    } else if (!stated ||
+               (own && (m->flags & (O_WRONLY | O_RDWR)) && (sb.st_mode & 077) != 0 &&
+                ::fchmod(fd, sb.st_mode & 07700) != 0) ||
+               (own && (m->flags & O_TRUNC) && ::ftruncate(fd, 0) != 0) ||
+               ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        // The first of the steps that failed.
         error = errno;
     }
     if (error != 0) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "render/render.h"
+#include "state/document.h"
 
 bool count_read(Recount& count, const char* read, size_t length) {
     if (count.over) return false;
@@ -27,31 +28,30 @@ bool count_read(Recount& count, const char* read, size_t length) {
 }
 
 void finish_recount(EditorState& st, const Recount& count) {
-    st.line = count.line;
-    st.column = count.column;
-    st.line_count = count.line_count;
+    st.session.line = count.line;
+    st.session.column = count.column;
+    st.session.line_count = count.line_count;
     if (count.over) {
-        say(st, "行数が%dを超えました.\n", st.line);
-        std::memcpy(st.input_line, count.stopped_at, sizeof st.input_line);
+        say(st, "行数が%dを超えました.\n", st.session.line);
+        std::memcpy(st.session.input_line, count.stopped_at, sizeof st.session.input_line);
     }
     // With no complete line the end of the work file lies on the first page.
-    st.page = st.line / st.lines_per_page;
-    st.line = st.line % st.lines_per_page;
-    st.display_line[0] = '\0';
-    st.render_line[0] = '\0';
-    if (st.column != 0) render_line_kana(st);
+    st.session.page = st.session.line / st.session.lines_per_page;
+    st.session.line = st.session.line % st.session.lines_per_page;
+    st.session.display_line[0] = '\0';
+    st.session.render_line[0] = '\0';
+    if (st.session.column != 0) render_line_kana(st.tables, st.session);
 }
 
 void recount(EditorState& st) {
     flush_all(st);
-    st.work->rewind();
-    st.work->gets(st.display_line, HEADER_READ_LIMIT);
+    read_header_line(st.files.work);
     Recount count;
     size_t length = 0;
-    while (st.work->gets(st.input_line, INPUT_LINE_SIZE, &length)) {
-        if (!count_read(count, st.input_line, length)) {
+    while (st.files.work->gets(st.session.input_line, INPUT_LINE_SIZE, &length)) {
+        if (!count_read(count, st.session.input_line, length)) {
             // What is typed next is appended at the end of the work file.
-            st.work->seek_end();
+            st.files.work->seek_end();
             break;
         }
     }

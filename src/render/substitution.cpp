@@ -82,13 +82,13 @@ void mark_keys(const SubstitutionIndex& index, const char* target, size_t length
 // stands in the target can replace anything, so only those are searched
 // for; a replacement may bring other keys in, so the target is looked over
 // again after one.  Replacements keep the target's length.
-void substitute_all(EditorState& st, char* target, size_t length) {
+void substitute_all(const Tables& tables, char* target, size_t length) {
     // One bit an entry; a small table needs no allocation.
-    size_t words = (st.substitutions.size() + 63) / 64;
+    size_t words = (tables.substitutions.size() + 63) / 64;
     uint64_t few[8] = {};
     std::vector<uint64_t> many(words > 8 ? words : 0);
     uint64_t* marks = words > 8 ? many.data() : few;
-    mark_keys(st.substitution_index, target, length, marks);
+    mark_keys(tables.substitution_index, target, length, marks);
     for (size_t w = 0; w < words; ++w) {
         // The marked entries of this word not yet passed: bit `next` and up.
         for (unsigned next = 0; next < 64;) {
@@ -96,8 +96,8 @@ void substitute_all(EditorState& st, char* target, size_t length) {
             if (pending == 0) break;
             unsigned bit = static_cast<unsigned>(__builtin_ctzll(pending));
             next = bit + 1;
-            if (replace_all(target, length, st.substitutions[w * 64 + bit])) {
-                mark_keys(st.substitution_index, target, length, marks);
+            if (replace_all(target, length, tables.substitutions[w * 64 + bit])) {
+                mark_keys(tables.substitution_index, target, length, marks);
             }
         }
     }
@@ -130,37 +130,37 @@ void pair_brackets(char* line, size_t length) {
 
 // A double quote or ';' as the braille line's last character gets its
 // punctuation glyph.
-void put_end_mark(EditorState& st, size_t length, char braille, const char* glyph) {
-    const char* last = std::strrchr(st.input_line, braille);
+void put_end_mark(Session& session, size_t length, char braille, const char* glyph) {
+    const char* last = std::strrchr(session.input_line, braille);
     if (!last || static_cast<signed char>(last[1]) >= 32) return;
-    size_t index = static_cast<size_t>(last - st.input_line);
+    size_t index = static_cast<size_t>(last - session.input_line);
     if (2 * index + 2 > length) return;
-    std::memcpy(st.render_line + 2 * index, glyph, 2);
+    std::memcpy(session.render_line + 2 * index, glyph, 2);
 }
 
 // Pairing and end marks, shared by both sequences, on a render line of the
 // given length, which they keep.  An empty line is left as it is.
-void fix_marks(EditorState& st, size_t length, const char* middle_dot, const char* comma) {
+void fix_marks(Session& session, size_t length, const char* middle_dot, const char* comma) {
     if (length == 0) return;
-    pair_brackets(st.render_line, length);
-    put_end_mark(st, length, '"', middle_dot);
-    put_end_mark(st, length, ';', comma);
+    pair_brackets(session.render_line, length);
+    put_end_mark(session, length, '"', middle_dot);
+    put_end_mark(session, length, ';', comma);
 }
 
 // Replace-all mode, or single mode on the voicing key, on a target of the
 // given length.
-void substitute(EditorState& st, char* target, size_t length) {
-    if (!st.substitutions_loaded) return;
+void substitute(const Tables& tables, Session& session, char* target, size_t length) {
+    if (!tables.substitutions_loaded) return;
     if (length < 4) {
-        st.voicing_pending = 0;
+        session.voicing_pending = false;
         return;
     }
-    if (!st.voicing_pending) {
-        substitute_all(st, target, length);
+    if (!session.voicing_pending) {
+        substitute_all(tables, target, length);
         return;
     }
     // The table holds no entry whose value is its key.
-    for (const SubstitutionEntry& entry : st.substitutions) {
+    for (const SubstitutionEntry& entry : tables.substitutions) {
         int at = find_text(target, entry.key);
         if (at >= 0) {
             std::memcpy(target + at, entry.value, 4);
@@ -171,13 +171,13 @@ void substitute(EditorState& st, char* target, size_t length) {
 
 // Rendering into the render line, up to the substitutions.  Returns the
 // length of the render line.
-size_t render_and_substitute(EditorState& st) {
-    st.voicing_pending = 0;
-    size_t length = render_line_kana(st);
-    apply_context_rules(st, length);
+size_t render_and_substitute(const Tables& tables, Session& session) {
+    session.voicing_pending = false;
+    size_t length = render_line_kana(tables, session);
+    apply_context_rules(session, length);
     // Both lines have the same size; the context rules keep the length.
-    std::memcpy(st.render_line, st.display_line, length + 1);
-    substitute(st, st.render_line, length);
+    std::memcpy(session.render_line, session.display_line, length + 1);
+    substitute(tables, session, session.render_line, length);
     return length;
 }
 
@@ -200,18 +200,21 @@ size_t drop_space_pairs(char* line, size_t length) {
     return out;
 }
 
-void apply_substitutions(EditorState& st) {
-    char* target = st.voicing_pending ? st.voicing_key : st.render_line;
-    substitute(st, target, std::strlen(target));
+void apply_substitutions(const Tables& tables, Session& session) {
+    char* target = session.voicing_pending ? session.voicing_key : session.render_line;
+    substitute(tables, session, target, std::strlen(target));
 }
 
-size_t fix_text_marks(EditorState& st, size_t length) {
-    fix_marks(st, length, "・", "、");
-    return drop_space_pairs(st.render_line, length);
+size_t fix_text_marks(Session& session, size_t length) {
+    fix_marks(session, length, "\x81\x45", "\x81\x41");  // ・ 、
+    return drop_space_pairs(session.render_line, length);
 }
 
-void display_sequence(EditorState& st) { fix_marks(st, render_and_substitute(st), "中", "点"); }
+// The marks of the display: 中 and 点, in CP932.
+void display_sequence(const Tables& tables, Session& session) {
+    fix_marks(session, render_and_substitute(tables, session), "\x92\x86", "\x93\x5F");
+}
 
-size_t text_sequence(EditorState& st) {
-    return fix_text_marks(st, render_and_substitute(st));
+size_t text_sequence(const Tables& tables, Session& session) {
+    return fix_text_marks(session, render_and_substitute(tables, session));
 }

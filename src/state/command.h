@@ -32,7 +32,8 @@ struct CommandRow {
                       // for help-only rows
     char code;        // the command code that decoding sets; 0 for none
     bool accepted;    // a line that ends in this command is understood
-    void (*on_decode)(EditorState& st);  // what decoding does besides the code, or nullptr
+    void (*on_decode)(EditorState& st, const char* line);   // what decoding of the line does besides the code,
+                                                            // or nullptr
     After (*run)(EditorState& st, const Command& command);  // the handler, or nullptr
     const char* help;  // its part of the help text, in the order of the table
 };

@@ -10,20 +10,25 @@
 
 #include "platform/signals.h"
 
+std::string read_header_line(TextStream* file) {
+    char line[HEADER_READ_LIMIT] = {};
+    file->rewind();
+    file->gets(line, HEADER_READ_LIMIT);
+    return line;
+}
+
 int check_header(EditorState& st) {
     flush_all(st);
-    st.work->rewind();
-    st.display_line[0] = '\0';
-    st.work->gets(st.display_line, HEADER_READ_LIMIT);
-    long p = st.work->tell();
+    std::string header = read_header_line(st.files.work);
+    long p = st.files.work->tell();
     if (p == HEADER_LENGTH) {
-        int code = read_number(st.display_line + 508);
+        int code = read_number(header.c_str() + 508);
         // A layout that gives no cell per line or no line per page cannot
         // be edited: the editor's own layout stays for such a document.
         if (code / 100 >= 1 && code % 100 >= 1) {
-            st.layout_code = code;
-            st.columns = code / 100;
-            st.lines_per_page = code % 100;
+            st.session.layout_code = code;
+            st.session.columns = code / 100;
+            st.session.lines_per_page = code % 100;
         }
         return 0;
     }
@@ -31,36 +36,35 @@ int check_header(EditorState& st) {
         say(st, "Header=%ld\n", p);
         return 1;
     }
-    st.work->printf("%504s%04d%04d\n", "", st.page + 1, st.layout_code);
+    st.files.work->printf("%504s%04d%04d\n", "", st.session.page + 1, st.session.layout_code);
     return 0;
 }
 
-void write_header(EditorState& st) {
+void write_header(EditorState& st, TextStream* destination) {
     flush_all(st);
-    st.work->rewind();
-    st.display_line[0] = '\0';
-    st.work->gets(st.display_line, HEADER_READ_LIMIT);
-    st.display_line[504] = '\0';
-    int pages = st.line_count / st.lines_per_page;
-    if (st.line_count % st.lines_per_page > 0) ++pages;
+    std::string header = read_header_line(st.files.work);
+    // The page count and the layout are written anew.
+    header.resize(504, '\0');
+    int pages = st.session.line_count / st.session.lines_per_page;
+    if (st.session.line_count % st.session.lines_per_page > 0) ++pages;
     if (pages == 0) pages = 1;
     // The field holds four digits; a longer count would make a header line
     // that no opening accepts.
     if (pages > 9999) pages = 9999;
-    st.document->printf("%s%04d%04d\n", st.display_line, pages, st.layout_code);
+    destination->printf("%s%04d%04d\n", header.c_str(), pages, st.session.layout_code);
 }
 
 bool copy_stream(EditorState& st, TextStream* source, TextStream* destination, bool stop_on_ending) {
     flush_all(st);
+    char line[INPUT_LINE_SIZE];
     size_t length = 0;
     bool stopped = false;
     for (;;) {
         stopped = stop_on_ending && ending_signal() != 0;
-        if (stopped || !source->gets(st.input_line, INPUT_LINE_SIZE, &length)) break;
-        destination->puts(st.input_line, length);
+        if (stopped || !source->gets(line, INPUT_LINE_SIZE, &length)) break;
+        destination->puts(line, length);
     }
     flush_all(st);
-    st.input_line[0] = '\0';
     return !stopped && !source->read_failed() && !destination->failed();
 }
 
@@ -78,103 +82,114 @@ bool header_lines_equal(const char* a, const char* b) {
 
 }  // namespace
 
-int document_differs(EditorState& st) {
-    if (!st.document || !st.work) return 0;
+int document_differs(EditorState& st, TextStream* document, TextStream* work) {
+    if (!document || !work) return 0;
     flush_all(st);
-    st.document->rewind();
-    st.work->rewind();
+    document->rewind();
+    work->rewind();
+    char saved[INPUT_LINE_SIZE], worked[INPUT_LINE_SIZE];
+    bool any_saved = false, any_worked = false;
+    // The lines read last stay behind in the input line and the cut text,
+    // as the editor has always left them: a write-back typed after the
+    // next document was opened finds the work file's last compared line.
+    auto leave = [&](int result) {
+        if (any_saved) copy_text(st.session.input_line, INPUT_LINE_SIZE, saved);
+        if (any_worked) copy_text(st.session.cut_text, INPUT_LINE_SIZE, worked);
+        return result;
+    };
     for (bool header = true;; header = false) {
-        bool a = st.document->gets(st.input_line, INPUT_LINE_SIZE);
-        bool b = st.work->gets(st.cut_text, INPUT_LINE_SIZE);
-        if (!a && !b) return 0;
-        if (a != b) return 1;
+        bool a = document->gets(saved, INPUT_LINE_SIZE);
+        bool b = work->gets(worked, INPUT_LINE_SIZE);
+        any_saved = any_saved || a;
+        any_worked = any_worked || b;
+        if (!a && !b) return leave(0);
+        if (a != b) return leave(1);
         // The page count of the work file's header line is read by no one:
         // a work file rebuilt from a saved document that could not be
         // written again keeps its old count, and is no unsaved work.
-        if (header && header_lines_equal(st.input_line, st.cut_text)) continue;
-        if (std::strcmp(st.input_line, st.cut_text) != 0) return 1;
+        if (header && header_lines_equal(saved, worked)) continue;
+        if (std::strcmp(saved, worked) != 0) return leave(1);
     }
 }
 
 bool rebuild_work_file(EditorState& st, TextStream*& scratch) {
     flush_all(st);
     bool written = !scratch->failed();
-    if (!st.streams.close(scratch) || !written) return false;
+    if (!st.files.streams.close(scratch) || !written) return false;
     // The scratch file takes the work file's place whole, so the work file
     // is never left half-written.  It is opened before the rename: a work
     // file that could not be opened again stays as it was.
-    TextStream* fresh = st.streams.open(st.scratch_name, "r+", true);
+    TextStream* fresh = st.files.streams.open(st.files.scratch_name, "r+", true);
     if (!fresh) return false;
     // On disk before it takes the work file's name: a crash never leaves a
     // work file whose content did not reach the disk.
-    if (::fsync(fresh->fd()) != 0 || ::rename(st.scratch_name, st.work_name) != 0) {
-        st.streams.close(fresh);
+    if (::fsync(fresh->fd()) != 0 || ::rename(st.files.scratch_name, st.files.work_name) != 0) {
+        st.files.streams.close(fresh);
         return false;
     }
-    st.streams.close(st.work);
-    st.work = fresh;
-    st.work->seek_end();
+    st.files.streams.close(st.files.work);
+    st.files.work = fresh;
+    st.files.work->seek_end();
     return true;
 }
 
 long work_size(EditorState& st) {
     flush_all(st);
-    return st.work->tell();
+    return st.files.work->tell();
 }
 
 bool work_write_failed(EditorState& st) {
-    st.work->flush();
-    return st.work->failed();
+    st.files.work->flush();
+    return st.files.work->failed();
 }
 
 void restore_work_file(EditorState& st, long size) {
     // The new stream is opened before the old one is given up, so that the
     // editor keeps a work file even when the file cannot be opened again.
-    TextStream* fresh = st.streams.open(st.work_name, "r+", true);
+    TextStream* fresh = st.files.streams.open(st.files.work_name, "r+", true);
     if (!fresh) return;
-    st.streams.close(st.work);
-    st.work = fresh;
+    st.files.streams.close(st.files.work);
+    st.files.work = fresh;
     // Cut after the old stream is closed: whatever its last flush wrote
     // goes as well.  A cut can only fail on a broken disk; the recount that
     // follows every restore then counts what the file holds.
-    if (::ftruncate(st.work->fd(), size) != 0) report_error(st, st.work_name, "元の長さに戻せませんでした", errno);
-    st.work->seek_end();
+    if (::ftruncate(st.files.work->fd(), size) != 0)
+        report_error(st, st.files.work_name, "元の長さに戻せませんでした", errno);
+    st.files.work->seek_end();
 }
 
 void report_work_write_failure(EditorState& st) { say(st, "作業ファイルに書き込めませんでした.\n"); }
 
 void cut_tail(EditorState& st, int n) {
     flush_all(st);
-    long size = st.work->tell();
+    long size = st.files.work->tell();
     if (size <= HEADER_LENGTH) return;
     long target = size - n;
     if (target < HEADER_LENGTH) target = HEADER_LENGTH;
-    TextStream* scratch = st.streams.open(st.scratch_name, "w+", true);
+    TextStream* scratch = st.files.streams.open(st.files.scratch_name, "w+", true);
     if (!scratch) {
         say(st, "作業ファイルを書き換えられませんでした.\n");
         return;
     }
-    st.work->rewind();
-    st.work->gets(st.display_line, HEADER_READ_LIMIT);
-    scratch->puts(st.display_line);
+    scratch->puts(read_header_line(st.files.work).c_str());
     long offset = HEADER_LENGTH;
     int last = EOF;
     while (offset < target) {
-        int c = st.work->getc();
+        int c = st.files.work->getc();
         if (c == EOF) break;
         scratch->putc(c);
         last = c;
         offset += c == '\n' ? 2 : 1;
     }
-    if (last == '\n' || last == EOF) st.work->gets(st.cut_text, INPUT_LINE_SIZE);
-    char* nl = std::strchr(st.cut_text, '\n');
+    if (last == '\n' || last == EOF) st.files.work->gets(st.session.cut_text, INPUT_LINE_SIZE);
+    char* nl = std::strchr(st.session.cut_text, '\n');
     if (nl) *nl = '\0';
     if (!rebuild_work_file(st, scratch)) say(st, "作業ファイルを書き換えられませんでした.\n");
 }
 
 int file_exists(EditorState& st, const char* name) {
-    TextStream* f = st.streams.open(name, "r");
+    TextStream* f = st.files.streams.open(name, "r");
     if (!f) return 0;
-    st.streams.close(f);
+    st.files.streams.close(f);
     return 1;
 }

@@ -1,20 +1,28 @@
 // The document format and the work file.
 #pragma once
 
+#include <string>
+
 #include "state/editor_state.h"
 
+// The header line of a document or the work file, read from its start
+// (HEADER_READ_LIMIT - 1 characters at most, line end kept): the file then
+// stands at its first body line.  Empty for an empty file.
+std::string read_header_line(TextStream* file);
 // 0 when the work file's header line is accepted (or written anew into an
 // empty work file), 1 when it is refused ("Header=%ld\n" printed).
 int check_header(EditorState& st);
-// Writes the document's header line from the work file's header line.
-void write_header(EditorState& st);
+// Writes a document's header line, made from the work file's header line
+// and the page count, to `destination`.
+void write_header(EditorState& st, TextStream* destination);
 // Copies the source from where it stands to its end, line by line.  False
 // when a read or a write failed, or, with `stop_on_ending`, when a signal
 // that ends the editor stopped the copy.
 [[nodiscard]] bool copy_stream(EditorState& st, TextStream* source, TextStream* destination,
                                bool stop_on_ending = false);
-// 1 when the document and the work file differ, 0 when they are equal.
-int document_differs(EditorState& st);
+// 1 when the document and the work file differ, 0 when they are equal (or
+// either is not open).  Both are read from their start.
+int document_differs(EditorState& st, TextStream* document, TextStream* work);
 // Removes the last n bytes of the work file (never the header line) and
 // keeps the first removed line in cut_text.
 void cut_tail(EditorState& st, int n);

@@ -26,6 +26,9 @@ const char* unusable_file_reason(const EditorState& st, const char* name);
 [[nodiscard]] int lock_document(EditorState& st);
 // Gives the document's lock up.
 void unlock_document(EditorState& st);
+// Closes every open file but the standard streams and clears the handles,
+// and gives up the document's lock.
+void close_all_files(EditorState& st);
 // True when the named document can be opened (or made): checked before
 // the open document is given up for it.  False, reported, when it cannot.
 bool can_open_document(EditorState& st, const char* name);

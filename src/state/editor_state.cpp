@@ -2,7 +2,7 @@
 
 #include "platform/system_reason.h"
 #include "platform/format.h"
-#include "state/editor_files.h"
+#include "platform/own_text.h"
 
 #include <cctype>
 #include <climits>
@@ -10,24 +10,16 @@
 #include <cstring>
 #include <string>
 
+// CP932: ０ to ９, then Ａ to Ｚ.
 const char FULL_WIDTH_TABLE[] =
-    "０１２３４５６７８９ＡＢＣＤＥＦＧＨＩＪＫＬＭＮＯＰＱＲＳＴＵＶＷＸＹＺ";
+    "\x82\x4F\x82\x50\x82\x51\x82\x52\x82\x53\x82\x54\x82\x55\x82\x56\x82\x57\x82\x58"
+    "\x82\x60\x82\x61\x82\x62\x82\x63\x82\x64\x82\x65\x82\x66\x82\x67\x82\x68\x82\x69"
+    "\x82\x6A\x82\x6B\x82\x6C\x82\x6D\x82\x6E\x82\x6F\x82\x70\x82\x71\x82\x72\x82\x73"
+    "\x82\x74\x82\x75\x82\x76\x82\x77\x82\x78\x82\x79";
 
 void flush_all(EditorState& st) {
-    st.streams.flush_all();
+    st.files.streams.flush_all();
     console_flush(st.console);
-}
-
-void close_all_files(EditorState& st) {
-    // Each stream is closed on its own first, so that its last writes are
-    // flushed; then whatever else is open goes, every handle cleared.
-    std::initializer_list<TextStream**> handles = {&st.cell_table,         &st.substitution_table,
-                                                   &st.import_table,       &st.abbreviation_table,
-                                                   &st.document,           &st.work,
-                                                   &st.exchange,           &st.import_source};
-    for (TextStream** h : handles) st.streams.close(*h);
-    st.streams.close_all(handles);
-    unlock_document(st);
 }
 
 void say(EditorState& st, const char* fmt, ...) {
@@ -39,9 +31,11 @@ void say(EditorState& st, const char* fmt, ...) {
         va_end(ap);
         return;
     }
-    console_write(st.console, format_text(fmt, ap).c_str());
+    console_write(st.console, format_text(own_text(fmt).c_str(), ap).c_str());
     va_end(ap);
 }
+
+void say_text(EditorState& st, const char* utf8) { console_write(st.console, own_text(utf8).c_str()); }
 
 void say_name(EditorState& st, const char* name) { console_write_raw(st.console, name); }
 
@@ -50,7 +44,7 @@ void report_error(EditorState& st, const char* name, const char* what, int error
     if (error != 0) text += std::string(" (") + system_reason(error) + ")";
     std::string line = "kiv: ";
     if (name) line += std::string(name) + ": ";
-    line += error_text(st.console, text);
+    line += error_text_from_utf8(st.console, text);
     console_write_error(st.console, line + "\n");
 }
 

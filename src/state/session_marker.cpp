@@ -102,13 +102,13 @@ std::string marker_text(const SessionMarker& m) {
 int read_session_marker(const EditorState& st, SessionMarker& m) {
     int fd;
     do {
-        fd = ::open(st.marker_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        fd = ::open(st.files.marker_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return errno == ENOENT ? 0 : -1;
     std::string text;
     char block[4096];
     ssize_t n = 0;
-    while (text.size() < 16 * FILE_NAME_SIZE) {
+    while (text.size() < 16 * static_cast<size_t>(FILE_NAME_SIZE)) {
         n = ::read(fd, block, sizeof block);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
@@ -131,23 +131,24 @@ int read_session_marker(const EditorState& st, SessionMarker& m) {
 }
 
 void mark_session(EditorState& st) {
-    if (!st.work || !st.document) return;
+    if (!st.files.work || !st.files.document) return;
     flush_all(st);
     SessionMarker m;
-    m.path = resolve_path(st.document_name);
-    bool seen = state_of(st.document->fd(), m.document);
-    st.document_seen = seen ? m.document : FileState();
-    bool ok = m.path[0] == '/' && state_of(st.work->fd(), m.work) && seen && replace_own_file(st.marker_name, marker_text(m));
-    if (!ok) report_error(st, st.marker_name, "作業の記録を書けませんでした", errno);
+    m.path = resolve_path(st.files.document_name);
+    bool seen = state_of(st.files.document->fd(), m.document);
+    st.files.document_seen = seen ? m.document : FileState();
+    bool ok = m.path[0] == '/' && state_of(st.files.work->fd(), m.work) && seen &&
+              replace_own_file(st.files.marker_name, marker_text(m));
+    if (!ok) report_error(st, st.files.marker_name, "作業の記録を書けませんでした", errno);
 }
 
 bool unmark_session(EditorState& st) {
-    if (::unlink(st.marker_name) != 0) {
+    if (::unlink(st.files.marker_name) != 0) {
         if (errno == ENOENT) return true;
-        report_error(st, st.marker_name, "作業の記録を消せませんでした", errno);
+        report_error(st, st.files.marker_name, "作業の記録を消せませんでした", errno);
         return false;
     }
-    if (!sync_directory_of(st.marker_name)) {
+    if (!sync_directory_of(st.files.marker_name)) {
         // The marker is gone; only its removal may not be on disk yet.
     }
     return true;

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "state/editor_state.h"
-
 namespace {
 
 // Every line of an open table file, read with the limit of table lines;
@@ -23,12 +21,11 @@ void cut_newline(char* line) {
     if (nl) *nl = '\0';
 }
 
-void load_cells(EditorState& st) {
-    CellTable& cells = st.cells;
+void load_cells(CellTable& cells, TextStream* file) {
     cells.lines.clear();
     for (int& i : cells.by_pattern) i = -1;
     for (int& i : cells.by_char) i = -1;
-    read_table(st.cell_table, [&](const char* line) {
+    read_table(file, [&](const char* line) {
         int index = static_cast<int>(cells.lines.size());
         cells.lines.emplace_back(line);
         size_t length = std::strlen(line);
@@ -49,10 +46,10 @@ void load_cells(EditorState& st) {
     }
 }
 
-void load_substitutions(EditorState& st) {
-    st.substitutions.clear();
-    st.substitutions_loaded = st.substitution_table != nullptr;
-    read_table(st.substitution_table, [&](char* line) {
+void load_substitutions(Tables& tables, TextStream* file) {
+    tables.substitutions.clear();
+    tables.substitutions_loaded = file != nullptr;
+    read_table(file, [&](char* line) {
         cut_newline(line);
         if (std::strlen(line) != 9 || line[4] != '=' || std::memcmp(line, line + 5, 4) == 0) return;
         SubstitutionEntry e;
@@ -60,12 +57,12 @@ void load_substitutions(EditorState& st) {
         e.key[4] = '\0';
         std::memcpy(e.value, line + 5, 4);
         e.value[4] = '\0';
-        st.substitutions.push_back(e);
+        tables.substitutions.push_back(e);
     });
-    SubstitutionIndex& index = st.substitution_index;
+    SubstitutionIndex& index = tables.substitution_index;
     index = SubstitutionIndex{};
-    for (size_t i = 0; i < st.substitutions.size(); ++i) {
-        const char* key = st.substitutions[i].key;
+    for (size_t i = 0; i < tables.substitutions.size(); ++i) {
+        const char* key = tables.substitutions[i].key;
         index.first_bytes[static_cast<unsigned char>(key[0])] = true;
         index.by_key.emplace_back(key_bytes(key), static_cast<uint32_t>(i));
     }
@@ -74,20 +71,20 @@ void load_substitutions(EditorState& st) {
 
 }  // namespace
 
-void load_tables(EditorState& st) {
-    load_cells(st);
-    load_substitutions(st);
-    st.import_lines.clear();
-    read_table(st.import_table, [&](char* line) {
+void load_tables(Tables& tables, TextStream* cells, TextStream* substitutions, TextStream* imports) {
+    load_cells(tables.cells, cells);
+    load_substitutions(tables, substitutions);
+    tables.import_lines.clear();
+    read_table(imports, [&](char* line) {
         cut_newline(line);
-        st.import_lines.emplace_back(line);
+        tables.import_lines.emplace_back(line);
     });
 }
 
-const char* cell_line_by_pattern(const EditorState& st, const char* pattern) {
+const char* cell_line_by_pattern(const CellTable& cells, const char* pattern) {
     int p = dot_pattern_index(pattern);
-    int i = p < 0 ? -1 : st.cells.by_pattern[p];
-    return i < 0 ? nullptr : st.cells.lines[static_cast<size_t>(i)].c_str();
+    int i = p < 0 ? -1 : cells.by_pattern[p];
+    return i < 0 ? nullptr : cells.lines[static_cast<size_t>(i)].c_str();
 }
 
 ImportIndex::ImportIndex(const std::vector<std::string>& lines) {

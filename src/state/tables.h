@@ -6,11 +6,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-struct EditorState;
+#include "platform/text_stream.h"
+#include "state/command.h"
+
+constexpr int TABLE_LINE_SIZE = 256;  // data-table lines: 255 characters and NUL
 
 // The glyph of a braille character: bytes 7 and 8 of its cell-table line.
 struct Glyph {
@@ -38,10 +42,6 @@ struct SubstitutionIndex {
     std::vector<std::pair<uint32_t, uint32_t>> by_key;
 };
 
-// Reads the open table files (cell table required, the others when open)
-// into st.cells, st.substitutions and st.import_lines.
-void load_tables(EditorState& st);
-
 // The dot pattern (six characters '0'/'1', dot 1 first) read as a binary
 // number, or -1 for any other text.
 inline int dot_pattern_index(const char* pattern) {
@@ -55,7 +55,7 @@ inline int dot_pattern_index(const char* pattern) {
 
 // The first cell-table line whose first six bytes equal the dot pattern
 // (six characters '0'/'1'), or nullptr.  The line keeps its line end.
-const char* cell_line_by_pattern(const EditorState& st, const char* pattern);
+const char* cell_line_by_pattern(const CellTable& cells, const char* pattern);
 
 // The length of an import-table line's key: up to its first '=' at an even
 // offset of at least 2; 0 for a line without one, which matches no text.
@@ -138,3 +138,27 @@ private:
     std::vector<int> pair_line_;   // by place: the line of its first key when that is two bytes, else -1
     std::string rest_bytes_;
 };
+
+namespace translate {
+class Translator;
+}
+
+// The tables and the commands: read once at start-up, read-only after;
+// only the translator of imports is made later (exchange/translate_import).
+struct Tables {
+    CellTable cells;                               // braille to glyphs, by dots and by character
+    std::vector<SubstitutionEntry> substitutions;  // entries only, in file order
+    SubstitutionIndex substitution_index;          // the entries by key
+    bool substitutions_loaded = false;             // the substitution table was opened
+    std::vector<std::string> import_lines;         // every line, line end removed
+    CommandTable commands;                         // the rows of the command table
+    // The translator of imports with translation, made at the first one
+    // with the user's word list, whose size and modification time are
+    // kept: a list changed since is read again.
+    std::shared_ptr<translate::Translator> translator;
+    long long word_list_seen[3] = {-1, -1, -1};  // size, seconds, nanoseconds
+};
+
+// Reads the open table files (the cell table required, the others when
+// open: nullptr when not) into the tables.
+void load_tables(Tables& tables, TextStream* cells, TextStream* substitutions, TextStream* imports);

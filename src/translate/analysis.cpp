@@ -396,14 +396,18 @@ void Analyser::merge_reading_words(Analysis& a, size_t first) {
             w.t.kind() == Kind::Numeral || w.t.pos() == Pos::Symbol || w.t.pos() == Pos::Verb ||
             w.t.pos() == Pos::Adjective || w.t.pos() == Pos::AuxVerb || w.t.pos() == Pos::Particle)
             continue;
+        // A given name right after a surname is the name even where the
+        // words' dictionary cut a numeral out of it (晋 + 三 of 晋三).
+        const bool name = w.t.kind() == Kind::Proper && w.t.cls.name == NamePart::Given && j > first &&
+                          tk[j - 1].cls.name == NamePart::Surname && tk[j - 1].entry < 0;
+        auto piece = [&](const Token& p) { return p.entry < 0 && (name || p.kind() != Kind::Numeral); };
         size_t j2 = j;
         bool fits = true;
         while (j2 < tk.size() && tk[j2].begin + tk[j2].surface.size() < w.end) {
-            fits = fits && tk[j2].entry < 0 && tk[j2].kind() != Kind::Numeral;
+            fits = fits && piece(tk[j2]);
             ++j2;
         }
-        if (j2 == tk.size() || tk[j2].begin + tk[j2].surface.size() != w.end || tk[j2].entry >= 0 ||
-            tk[j2].kind() == Kind::Numeral || !fits)
+        if (j2 == tk.size() || tk[j2].begin + tk[j2].surface.size() != w.end || !piece(tk[j2]) || !fits)
             continue;
         std::u32string_view surface = std::u32string_view(a.text.chars).substr(w.begin, w.end - w.begin);
         if (!has_kanji(surface)) continue;

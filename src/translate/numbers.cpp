@@ -317,8 +317,17 @@ bool indefinite_number(UnitContext& c) {
 
 // Numbers: numeral tokens with the separators, decimal points and
 // alternatives between them, and the counter after them.
+// A name in numerals that the dictionary gives as a given name right after
+// a surname (直木三十五) is the name, read as the dictionary reads it: a
+// proper noun keeps its reading, like 三郎.
+bool given_name_after_surname(UnitContext& c) {
+    const Token& t = c.t();
+    return t.kind() == Kind::Proper && t.cls.name == NamePart::Given && c.i > 0 &&
+           c.tk()[c.i - 1].cls.name == NamePart::Surname && c.tk()[c.i - 1].entry < 0;
+}
+
 bool number(UnitContext& c) {
-    if (!token_is_numeral(c.t())) return false;
+    if (!token_is_numeral(c.t()) || given_name_after_surname(c)) return false;
     Number num = collect_number(c);
     if (day_of_month(c, num) || people_count(c, num)) return true;
     number_units(c, num);

@@ -24,25 +24,24 @@ const char BROWSE_HELP[] =
     "4:１ページ戻る　6:１ページ進む\n"
     "ページ移動:0nn　ページ表示:**　現在位置:*\n";
 
-// The keys that leave browse mode, and the chaining of commands.  Returns
-// true when browse mode is to end.
-bool take_leaving_keys(EditorState& st) {
-    char* key = st.input_line;
-    if (std::strstr(key, "rr")) st.browse_on = 0;
-    if (std::strstr(key, "-w")) st.browse_on = 0;
+// The keys that leave browse mode, and the chaining of commands, which is
+// cut off the key.  Returns true when browse mode is to end.
+bool take_leaving_keys(EditorState& st, char* key) {
+    if (std::strstr(key, "rr")) st.session.browse_on = false;
+    if (std::strstr(key, "-w")) st.session.browse_on = false;
     if (char* chain = std::strstr(key, "//")) {
-        copy_text(st.pending_commands, INPUT_LINE_SIZE, chain + 2);
+        copy_text(st.session.pending_commands, INPUT_LINE_SIZE, chain + 2);
         *chain = '\0';
     }
     if (char* quit = std::strstr(key, "..")) {
-        copy_text(st.pending_commands, INPUT_LINE_SIZE, quit);
-        st.browse_on = 0;
+        copy_text(st.session.pending_commands, INPUT_LINE_SIZE, quit);
+        st.session.browse_on = false;
     }
     if (char* quit = std::strstr(key, "-q")) {
-        copy_text(st.pending_commands, INPUT_LINE_SIZE, quit);
-        st.browse_on = 0;
+        copy_text(st.session.pending_commands, INPUT_LINE_SIZE, quit);
+        st.session.browse_on = false;
     }
-    return st.browse_on == 0;
+    return !st.session.browse_on;
 }
 
 // A '-' with no number behind it, or the number 0: "-", "-0", "- ".
@@ -100,39 +99,38 @@ long long move_position(const char* key, long long b, long long per_page) {
 long long count_body_lines(EditorState& st) {
     char line[INPUT_LINE_SIZE];
     flush_all(st);
-    st.work->rewind();
-    st.work->gets(st.display_line, HEADER_READ_LIMIT);
+    read_header_line(st.files.work);
     long long count = 0;
-    while (st.work->gets(line, INPUT_LINE_SIZE)) ++count;
+    while (st.files.work->gets(line, INPUT_LINE_SIZE)) ++count;
     return count;
 }
 
 // Shows the body line standing in the input line.
 void show_browse_line(EditorState& st) {
-    char* nl = std::strchr(st.input_line, '\n');
+    char* nl = std::strchr(st.session.input_line, '\n');
     if (nl) *nl = '\0';
-    st.line_ended = nl ? 1 : 0;
-    display_sequence(st);
-    say(st, "%s\n", st.render_line);
+    display_sequence(st.tables, st.session);
+    say(st, "%s\n", st.session.render_line);
 }
 
 }  // namespace
 
-void browse_step(EditorState& st) {
-    st.browse_extra = 0;
-    if (take_leaving_keys(st)) {
+void browse_step(EditorState& st, const Command& command) {
+    char key[INPUT_LINE_SIZE];
+    copy_text(key, sizeof key, command.line.c_str());
+    st.session.browse_extra = 0;
+    if (take_leaving_keys(st, key)) {
         say(st, "OFF");
         recount(st);
         return;
     }
 
-    const char* key = st.input_line;
-    if (std::strstr(key, "--")) say(st, "%s", BROWSE_HELP);
-    if (std::strstr(key, "-h")) say(st, "%s", BROWSE_HELP);
+    if (std::strstr(key, "--")) say_text(st, BROWSE_HELP);
+    if (std::strstr(key, "-h")) say_text(st, BROWSE_HELP);
 
-    long long per_page = st.lines_per_page;
-    long long b = move_position(key, st.browse_line, per_page);
-    if (std::strstr(key, "**")) st.browse_extra = static_cast<int>(per_page - b % per_page);
+    long long per_page = st.session.lines_per_page;
+    long long b = move_position(key, st.session.browse_line, per_page);
+    if (std::strstr(key, "**")) st.session.browse_extra = static_cast<int>(per_page - b % per_page);
     if (b < 0) b = 0;
     if (key[0] == '*') {
         // The position shown is the one the step reaches: not past the end.
@@ -146,15 +144,14 @@ void browse_step(EditorState& st) {
     // them when b lies past the end), and the line after them, when there
     // is one, is the line shown; b becomes the number of lines read.
     flush_all(st);
-    st.work->rewind();
-    st.work->gets(st.display_line, HEADER_READ_LIMIT);
+    read_header_line(st.files.work);
     long long read = 0;
     bool have_line = false;
-    while (read < b && st.work->gets(st.input_line, INPUT_LINE_SIZE)) {
+    while (read < b && st.files.work->gets(st.session.input_line, INPUT_LINE_SIZE)) {
         ++read;
         have_line = true;
     }
-    if (st.work->gets(st.input_line, INPUT_LINE_SIZE)) {
+    if (st.files.work->gets(st.session.input_line, INPUT_LINE_SIZE)) {
         ++read;
         have_line = true;
     }
@@ -162,17 +159,16 @@ void browse_step(EditorState& st) {
     // A document without body lines shows nothing.
     if (have_line) {
         show_browse_line(st);
-        if (st.browse_extra != 0) --st.browse_extra;
-        while (st.browse_extra != 0 && st.work->gets(st.input_line, INPUT_LINE_SIZE)) {
+        if (st.session.browse_extra != 0) --st.session.browse_extra;
+        while (st.session.browse_extra != 0 && st.files.work->gets(st.session.input_line, INPUT_LINE_SIZE)) {
             show_browse_line(st);
-            --st.browse_extra;
+            --st.session.browse_extra;
         }
     }
 
-    while (st.work->gets(st.input_line, INPUT_LINE_SIZE)) {
-    }
-    st.input_line[0] = '\0';
+    while (st.files.work->gets(st.session.input_line, INPUT_LINE_SIZE)) {}
+    st.session.input_line[0] = '\0';
     recount(st);
     if (b != 0) --b;
-    st.browse_line = static_cast<int>(b);
+    st.session.browse_line = static_cast<int>(b);
 }

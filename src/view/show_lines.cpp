@@ -20,83 +20,81 @@ namespace {
 
 // Shows the line standing in the input line, as read from the work file.
 void show_one_line(EditorState& st, bool compact) {
-    char* nl = std::strchr(st.input_line, '\n');
+    char* nl = std::strchr(st.session.input_line, '\n');
     if (nl) *nl = '\0';
-    st.line_ended = nl ? 1 : 0;
-    display_sequence(st);
-    if (compact) drop_space_pairs(st.render_line, std::strlen(st.render_line));
-    if (st.line_ended) {
-        say(st, "%s\n", st.render_line);
-    } else if (st.start_column != 0) {
+    display_sequence(st.tables, st.session);
+    if (compact) drop_space_pairs(st.session.render_line, std::strlen(st.session.render_line));
+    if (nl) {
+        say(st, "%s\n", st.session.render_line);
+    } else if (st.session.start_column != 0) {
         // Raw glyphs from the requested cell on.  A display line cut short
         // (a character missing from the cell table) may end before that
         // cell: then there is nothing to show.
-        size_t from = 2 * static_cast<size_t>(st.start_column);
-        if (std::strlen(st.display_line) > from) say(st, "%s", st.display_line + from);
-        st.start_column = 0;
+        size_t from = 2 * static_cast<size_t>(st.session.start_column);
+        if (std::strlen(st.session.display_line) > from) say(st, "%s", st.session.display_line + from);
+        st.session.start_column = 0;
     } else {
-        say(st, "%s", st.render_line);
+        say(st, "%s", st.session.render_line);
     }
 }
 
 }  // namespace
 
-void show_lines(EditorState& st) {
-    st.start_column = 0;
-    st.voicing_pending = 0;
+void show_lines(EditorState& st, const Command& shown) {
+    st.session.start_column = 0;
+    st.session.voicing_pending = false;
     flush_all(st);
 
-    const char* command = st.input_line;
+    const char* command = shown.line.c_str();
     if (!std::strchr(command, '-')) {
-        say(st, "P%d-L%d-C%d\n", st.page + 1, st.line + 1, st.column + 1);
+        say(st, "P%d-L%d-C%d\n", st.session.page + 1, st.session.line + 1, st.session.column + 1);
     }
     bool compact = std::strchr(command, 'x') != nullptr;
 
     if (command[0] == '*' && command[1] == '0') {
         long long first = static_cast<long long>(read_number(command + 2)) - 1;
-        st.start_column = (first <= 0 || first > st.column) ? 0 : static_cast<int>(first);
+        st.session.start_column = (first <= 0 || first > st.session.column) ? 0 : static_cast<int>(first);
     }
 
     const char* stars = std::strstr(command, "**");
     bool page_form = stars != nullptr;
     long long skip = 0, show = 0, line_limit = 0;
+    // Without the page form: the line shown is the first that ends past
+    // the start of the line being typed.
+    long view_offset = 0;
     if (page_form) {
-        st.view_offset = 0;
         long long n = read_number(stars + 2);
         const char* dot = std::strchr(stars + 2, '.');
         long long m = dot ? read_number(dot + 1) : n;
-        long long first_page = n != 0 ? n - 1 : st.page;
+        long long first_page = n != 0 ? n - 1 : st.session.page;
         long long pages = m - n + 1;
-        skip = st.lines_per_page * first_page;
-        show = st.lines_per_page * pages;
+        skip = st.session.lines_per_page * first_page;
+        show = st.session.lines_per_page * pages;
     } else {
-        st.view_offset = st.work->tell() - st.column;
-        line_limit = static_cast<long long>(st.lines_per_page) * (st.page + 1LL);
+        view_offset = st.files.work->tell() - st.session.column;
+        line_limit = static_cast<long long>(st.session.lines_per_page) * (st.session.page + 1LL);
     }
 
-    // The command text is read; from here on the input line is the buffer
-    // for the lines of the work file.
-    st.work->rewind();
-    st.work->gets(st.display_line, HEADER_READ_LIMIT);
+    // The input line is the buffer for the lines of the work file.
+    read_header_line(st.files.work);
 
     if (page_form) {
         bool more = true;
         if (skip < 0) {
-            while (st.work->gets(st.input_line, INPUT_LINE_SIZE)) {
-            }
+            while (st.files.work->gets(st.session.input_line, INPUT_LINE_SIZE)) {}
             more = false;
         }
         for (long long dropped = 0; more && dropped < skip; ++dropped) {
-            more = st.work->gets(st.input_line, INPUT_LINE_SIZE);
+            more = st.files.work->gets(st.session.input_line, INPUT_LINE_SIZE);
         }
         for (long long shown = 0; more && shown < show; ++shown) {
-            more = st.work->gets(st.input_line, INPUT_LINE_SIZE);
+            more = st.files.work->gets(st.session.input_line, INPUT_LINE_SIZE);
             if (more) show_one_line(st, compact);
         }
     } else {
         for (long long read = 0; read < line_limit; ++read) {
-            if (!st.work->gets(st.input_line, INPUT_LINE_SIZE)) break;
-            if (st.work->tell() > st.view_offset) {
+            if (!st.files.work->gets(st.session.input_line, INPUT_LINE_SIZE)) break;
+            if (st.files.work->tell() > view_offset) {
                 show_one_line(st, compact);
                 break;
             }
@@ -104,9 +102,8 @@ void show_lines(EditorState& st) {
     }
 
     // Read through to the end of the work file without showing anything.
-    while (st.work->gets(st.input_line, INPUT_LINE_SIZE)) {
-    }
-    st.input_line[0] = '\0';
+    while (st.files.work->gets(st.session.input_line, INPUT_LINE_SIZE)) {}
+    st.session.input_line[0] = '\0';
     recount(st);
-    if (st.column == 0) say(st, "(End Of File)");
+    if (st.session.column == 0) say(st, "(End Of File)");
 }

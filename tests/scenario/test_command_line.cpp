@@ -14,7 +14,7 @@ namespace {
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-const std::string NO_ENTRY = " (そのようなファイルやディレクトリはありません)\n";
+const std::string NO_ENTRY = " (そのようなファイルやディレクトリはありません)\n"_cp932;
 
 TEST(CommandLine, Options) {
     struct Case {
@@ -23,13 +23,13 @@ TEST(CommandLine, Options) {
         const char* out_part;  // nullptr: no output
         const char* err;       // nullptr: no diagnostics
     } cases[] = {
-        {{"-h"}, 0, "使い方: kiv", nullptr},
+        {{"-h"}, 0, "使い方: kiv"_cp932, nullptr},
         {{"--help"}, 0, "KIV_HOME", nullptr},
-        {{"--help"}, 0, "ほかの利用者のものか, ほかの利用者が書き込めるディレクトリはホームに使いません", nullptr},
+        {{"--help"}, 0, "ほかの利用者のものか, ほかの利用者が書き込めるディレクトリはホームに使いません"_cp932, nullptr},
         {{"--version"}, 0, "kiv 0.", nullptr},
-        {{"--bogus"}, 2, nullptr, "kiv: --bogus: 不明なオプションです (使い方は kiv --help)\n"},
-        {{"-x", "d.bse"}, 2, nullptr, "kiv: -x: 不明なオプションです (使い方は kiv --help)\n"},
-        {{"d.bse", "-"}, 2, nullptr, "kiv: -: 不明なオプションです (使い方は kiv --help)\n"},
+        {{"--bogus"}, 2, nullptr, "kiv: --bogus: 不明なオプションです (使い方は kiv --help)\n"_cp932},
+        {{"-x", "d.bse"}, 2, nullptr, "kiv: -x: 不明なオプションです (使い方は kiv --help)\n"_cp932},
+        {{"d.bse", "-"}, 2, nullptr, "kiv: -: 不明なオプションです (使い方は kiv --help)\n"_cp932},
     };
     for (const Case& c : cases) {
         ProgramDir p;
@@ -50,7 +50,7 @@ TEST(CommandLine, Options) {
     // Help read through a pipe is in the locale's encoding.
     ProgramDir u;
     RunResult help = u.run({"--help"}, "", -1, {{"LC_ALL", "C.UTF-8"}, {"KIV_ENCODING", ""}});
-    EXPECT_EQ(help.out.compare(0, 9, "\xe4\xbd\xbf\xe3\x81\x84\xe6\x96\xb9"), 0) << "使い方 in UTF-8";
+    EXPECT_EQ(help.out.compare(0, 9, "\xe4\xbd\xbf\xe3\x81\x84\xe6\x96\xb9"), 0) << "使い方 in UTF-8"_cp932;
 
     // "--" ends the options: a document whose name begins with '-'.
     ProgramDir p;
@@ -70,12 +70,12 @@ TEST(CommandLine, EveryFailureSaysWhyOnStandardError) {
         Environment env;
         std::string out, err;
     } cases[] = {
-        {{"/nonexist/x.bse"}, {}, "", "kiv: /nonexist/x.bse: 開けません" + NO_ENTRY},
-        {{"d.bse"}, {{"KIV_HOME", "/nonexistent"}}, "", "kiv: /nonexistent: KIV_HOME のディレクトリを使えません" + NO_ENTRY},
-        {{"."}, {}, "", "kiv: " + p.file("kiv32.log") + ": 前回の文書がわかりません" + NO_ENTRY},
-        {{"bad.bse"}, {}, "Header=14\n", "kiv: bad.bse: 点字文書の見出し行ではありません\n"},
+        {{"/nonexist/x.bse"}, {}, "", "kiv: /nonexist/x.bse: 開けません"_cp932 + NO_ENTRY},
+        {{"d.bse"}, {{"KIV_HOME", "/nonexistent"}}, "", "kiv: /nonexistent: KIV_HOME のディレクトリを使えません"_cp932 + NO_ENTRY},
+        {{"."}, {}, "", "kiv: " + p.file("kiv32.log") + ": 前回の文書がわかりません"_cp932 + NO_ENTRY},
+        {{"bad.bse"}, {}, "Header=14\n", "kiv: bad.bse: 点字文書の見出し行ではありません\n"_cp932},
         {{"d.bse"}, {{"KIV_HOME", p.file("home")}}, "",
-         "kiv: " + p.file("home/kiv000.kvw") + ": 作業ファイルを作れません (ディレクトリです)\n"},
+         "kiv: " + p.file("home/kiv000.kvw") + ": 作業ファイルを作れません (ディレクトリです)\n"_cp932},
     };
     for (const Case& c : cases) {
         RunResult r = p.run(c.args, "a\n", -1, c.env);
@@ -87,7 +87,7 @@ TEST(CommandLine, EveryFailureSaysWhyOnStandardError) {
     ProgramDir no_table(false);
     RunResult r = no_table.run({"d.bse"}, "");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "kiv: " + no_table.file("celmap.dat") + ": 点字表を開けません" + NO_ENTRY);
+    EXPECT_EQ(r.err, "kiv: " + no_table.file("celmap.dat") + ": 点字表を開けません"_cp932 + NO_ENTRY);
 }
 
 TEST(CommandLine, TheHistoryFindsTheDocumentFromAnyDirectory) {
@@ -183,7 +183,7 @@ TEST(CommandLine, TheWordListIsReadFromTheUsersConfiguration) {
     SKIP_WITHOUT_TRANSLATOR();
     ProgramDir p;
     TempDir home, config;
-    write_file(p.file("s.txt"), "点字図書館に行く\n");
+    write_file(p.file("s.txt"), "点字図書館に行く\n"_cp932);
     auto first_cells = [&](const Environment& env) {
         RunResult r = p.run({"--translate", "s.txt"}, "", -1, env);
         return r.out.substr(0, 10);
@@ -191,15 +191,15 @@ TEST(CommandLine, TheWordListIsReadFromTheUsersConfiguration) {
     Environment env = {{"HOME", home.path()}, {"XDG_CONFIG_HOME", ""}};
     const std::string dictionary = first_cells(env);
     // The old place, the editor's home, is still read ...
-    write_file(p.file("words.txt"), cp932_to_utf8("点字図書館\tテンジトショ カン\n"));
+    write_file(p.file("words.txt"), cp932_to_utf8("点字図書館\tテンジトショ カン\n"_cp932));
     EXPECT_EQ(first_cells(env), "Q0\"\\T@W *0");
     // ... but the list in the configuration wins.
     ASSERT_EQ(mkdir(home.file(".config").c_str(), 0700), 0);
     ASSERT_EQ(mkdir(home.file(".config/kiv").c_str(), 0700), 0);
-    write_file(home.file(".config/kiv/words.txt"), cp932_to_utf8("# 辞書のとおり\n"));
+    write_file(home.file(".config/kiv/words.txt"), cp932_to_utf8("# 辞書のとおり\n"_cp932));
     EXPECT_EQ(first_cells(env), dictionary);
     ASSERT_EQ(mkdir(config.file("kiv").c_str(), 0700), 0);
-    write_file(config.file("kiv/words.txt"), cp932_to_utf8("点字図書館\tテンジトショ カン\n"));
+    write_file(config.file("kiv/words.txt"), cp932_to_utf8("点字図書館\tテンジトショ カン\n"_cp932));
     env = {{"HOME", home.path()}, {"XDG_CONFIG_HOME", config.path()}};
     EXPECT_EQ(first_cells(env), "Q0\"\\T@W *0");
     // The editor's import reads the same list.

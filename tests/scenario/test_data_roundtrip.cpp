@@ -8,7 +8,7 @@ TEST(DataRoundTrip, ImportedTextExportsAsTheSameKana) {
     ProgramDir p;
     write_file(p.file("notes.txt"),
                "きょうは　がっこうへ　いきました。\r\n"
-               "Ａｂ１０？「ぴゃ」ヴ\r\n");
+               "Ａｂ１０？「ぴゃ」ヴ\r\n"_cp932);
     RunResult r = p.run({"doc.bse"}, "a\n<notes.txt;z\n>back.txt\n-s\n");
     EXPECT_EQ(r.status, 0);
     // Contracted and voiced kana take a prefix cell, the full stop two
@@ -20,5 +20,5 @@ TEST(DataRoundTrip, ImportedTextExportsAsTheSameKana) {
     // their glyphs.
     EXPECT_EQ(read_file(p.file("back.txt")),
               "きょうは　がっこうへ　いきました。　　\r\n"
-              "外六Ａ外Ｂ数１数０？　「ぴゃ」ヴ\r\n");
+              "外六Ａ外Ｂ数１数０？　「ぴゃ」ヴ\r\n"_cp932);
 }

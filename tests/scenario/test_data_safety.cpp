@@ -31,7 +31,7 @@ TEST(DataSafety, AWorkingCopyCutByAFileSizeLimitEndsTheEditorBeforeAnySave) {
     write_file(p.file("story.bse"), doc);
     RunResult r = p.run({"story.bse"}, "a\n-s\n-q\n", 1500);
     EXPECT_EQ(r.status, 1) << "not killed by SIGXFSZ, and not going on";
-    EXPECT_FALSE(has(r.out, "保存"));
+    EXPECT_FALSE(has(r.out, "保存"_cp932));
     EXPECT_FALSE(has(r.out, "Filename")) << "no opening report over a partial copy";
     EXPECT_TRUE(has(r.err, "kiv: " + p.file("kiv000.kvw") + ": ")) << r.err;
     EXPECT_EQ(read_file(p.file("story.bse")), doc);
@@ -45,8 +45,8 @@ TEST(DataSafety, ARegistrationThatCannotBeWrittenWholeLeavesTheTable) {
     write_file(p.file("num2num.dat"), table);
     RunResult r = p.run({"d.bse"}, "a\n-n4560001 1\n-q\n", static_cast<long>(table.size()) - 100);
     EXPECT_EQ(r.status, 0);
-    EXPECT_FALSE(has(r.out, "登録")) << r.out;
-    EXPECT_TRUE(has(r.out, "ファイルを作れませんでした.\n"));
+    EXPECT_FALSE(has(r.out, "登録"_cp932)) << r.out;
+    EXPECT_TRUE(has(r.out, "ファイルを作れませんでした.\n"_cp932));
     EXPECT_EQ(read_file(p.file("num2num.dat")), table);
 }
 
@@ -55,8 +55,8 @@ TEST(DataSafety, AFailedReplacingExportLeavesTheOldFile) {
     write_file(p.file("d.bse"), document_bytes(body(20)));
     write_file(p.file("old.txt"), "old text\r\n");
     RunResult r = p.run({"d.bse"}, "a\n>old.txt;y\n-q\n", 1250);
-    EXPECT_TRUE(has(r.out, "ファイルに書き込めませんでした.\n")) << r.out;
-    EXPECT_FALSE(has(r.out, "行出力しました"));
+    EXPECT_TRUE(has(r.out, "ファイルに書き込めませんでした.\n"_cp932)) << r.out;
+    EXPECT_FALSE(has(r.out, "行出力しました"_cp932));
     EXPECT_EQ(read_file(p.file("old.txt")), "old text\r\n");
 }
 
@@ -68,7 +68,7 @@ void kill_during(const ProgramDir& p, const std::string& typed, unsigned most_us
     for (int run = 0; run < 30; ++run) {
         prepare();
         LiveEditor e(p, {"d.bse"});
-        ASSERT_TRUE(e.wait_for("入力してください。\n"));
+        ASSERT_TRUE(e.wait_for("入力してください。\n"_cp932));
         e.type(typed);
         usleep(static_cast<useconds_t>(random() % most_us));
         e.signal(SIGKILL);
@@ -113,7 +113,7 @@ TEST(DataSafety, OnlyRegularFilesAreDocumentsOrSources) {
         RunResult r = p.run({name}, "a\n-s\n");
         EXPECT_EQ(r.status, 1) << name;
         EXPECT_EQ(r.out, "") << name;
-        EXPECT_EQ(r.err, std::string("kiv: ") + name + ": 通常のファイルではありません\n");
+        EXPECT_EQ(r.err, std::string("kiv: ") + name + ": 通常のファイルではありません\n"_cp932);
     }
     struct stat sb;
     if (names.size() > 1) {
@@ -126,7 +126,7 @@ TEST(DataSafety, OnlyRegularFilesAreDocumentsOrSources) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "kiv: /dev/zero: 通常のファイルではありません\n"
                      "kiv: pipe.bse: 通常のファイルではありません\n"
-                     "kiv: pipe.bse: 通常のファイルではありません\n");
+                     "kiv: pipe.bse: 通常のファイルではありません\n"_cp932);
     EXPECT_EQ(read_file(p.file("kiv000.kvw")), document_bytes({"AB"}));
 }
 
@@ -141,8 +141,8 @@ TEST(DataSafety, TheEditorsOwnFilesAreNeverOpenedAsDocuments) {
                                     std::string("celmap.dat"), std::string("kiv32.log")}) {
         RunResult r = p.run({name}, "a\n-s\n");
         EXPECT_EQ(r.status, 1) << name;
-        EXPECT_FALSE(has(r.out, "保存")) << name;
-        EXPECT_EQ(r.err, "kiv: " + name + ": kivが使うファイルです\n");
+        EXPECT_FALSE(has(r.out, "保存"_cp932)) << name;
+        EXPECT_EQ(r.err, "kiv: " + name + ": kivが使うファイルです\n"_cp932);
     }
     // A history file that names the work file.
     write_file(p.file("kiv32.log"), "kiv000.kvw\r\n");
@@ -150,8 +150,8 @@ TEST(DataSafety, TheEditorsOwnFilesAreNeverOpenedAsDocuments) {
     EXPECT_EQ(read_file(p.file("kiv000.kvw")), work);
     // Nor are they sources.
     RunResult r = p.run({"d.bse"}, "a\n<kiv000.kvw;z\n<celmap.dat;z\n-q\n");
-    EXPECT_TRUE(has(r.err, "kiv: kiv000.kvw: kivが使うファイルです\n"));
-    EXPECT_TRUE(has(r.err, "kiv: celmap.dat: kivが使うファイルです\n"));
+    EXPECT_TRUE(has(r.err, "kiv: kiv000.kvw: kivが使うファイルです\n"_cp932));
+    EXPECT_TRUE(has(r.err, "kiv: celmap.dat: kivが使うファイルです\n"_cp932));
     EXPECT_EQ(read_file(p.file("kiv000.kvw")), document_bytes({"AB"}));
 }
 
@@ -161,7 +161,7 @@ TEST(DataSafety, ADocumentHoldingNulIsRefusedAndLeftAlone) {
     write_file(p.file("d.bse"), doc);
     RunResult r = p.run({"d.bse"}, "a\n-s\n");
     EXPECT_EQ(r.status, 1);
-    EXPECT_FALSE(has(r.out, "保存"));
+    EXPECT_FALSE(has(r.out, "保存"_cp932));
     EXPECT_TRUE(has(r.err, "kiv: d.bse: NUL")) << r.err;
     EXPECT_EQ(read_file(p.file("d.bse")), doc);
 }
@@ -173,7 +173,7 @@ TEST(DataSafety, DocumentsWithNamesUpToTheLimitAreSaved) {
         name += ".bse";
         RunResult r = p.run({name}, "a\n1\n-s\n-q\n");
         EXPECT_EQ(r.status, 0) << length;
-        EXPECT_TRUE(has(r.out, "あ\n保存\n")) << r.out;
+        EXPECT_TRUE(has(r.out, "あ\n保存\n"_cp932)) << r.out;
         EXPECT_EQ(read_file(p.file(name)), document_bytes({"A"}, true));
     }
 }
@@ -183,18 +183,18 @@ TEST(DataSafety, ASecondEditorOnAnOpenDocumentIsRefusedWhateverItsHome) {
     TempDir other_home;
     write_file(p.file("d.bse"), document_bytes({"AB"}));
     LiveEditor first(p, {"d.bse"});
-    ASSERT_TRUE(first.wait_for("入力してください。\n"));
+    ASSERT_TRUE(first.wait_for("入力してください。\n"_cp932));
     RunResult second = p.run({"d.bse"}, "a\n1\n-s\n", -1, {{"KIV_HOME", other_home.path()}});
     EXPECT_EQ(second.status, 1);
-    EXPECT_FALSE(has(second.out, "保存"));
-    EXPECT_EQ(second.err, "kiv: d.bse: 他のkivが編集中です\n");
+    EXPECT_FALSE(has(second.out, "保存"_cp932));
+    EXPECT_EQ(second.err, "kiv: d.bse: 他のkivが編集中です\n"_cp932);
     first.type("a\n12\n-s\n-q\n");
     EXPECT_EQ(first.finish(), 0);
     EXPECT_EQ(read_file(p.file("d.bse")), document_bytes({"AB", "B"}, true));
     // The lock goes with the editor, and a killed one leaves none behind.
     {
         LiveEditor killed(p, {"d.bse"});
-        ASSERT_TRUE(killed.wait_for("入力してください。\n"));
+        ASSERT_TRUE(killed.wait_for("入力してください。\n"_cp932));
         killed.signal(SIGKILL);
         killed.finish();
     }
@@ -211,7 +211,7 @@ TEST(DataSafety, ASaveReachesEveryHardLinkAndKeepsTheOwner) {
         ASSERT_EQ(chown(p.file("d.bse").c_str(), 4321, 4321), 0);
     }
     RunResult r = p.run({"d.bse"}, "a\n1\n-s\n-q\n");
-    EXPECT_TRUE(has(r.out, "保存\n"));
+    EXPECT_TRUE(has(r.out, "保存\n"_cp932));
     EXPECT_EQ(read_file(p.file("other.bse")), document_bytes({"AB", "A"}, true));
     EXPECT_EQ(read_file(p.file("d.bse")), document_bytes({"AB", "A"}, true));
     struct stat a, b;
@@ -222,7 +222,7 @@ TEST(DataSafety, ASaveReachesEveryHardLinkAndKeepsTheOwner) {
         // A document of one link is renamed over: it keeps its owner too.
         ASSERT_EQ(unlink(p.file("other.bse").c_str()), 0);
         r = p.run({"d.bse"}, "a\n1\n-s\n-q\n");
-        EXPECT_TRUE(has(r.out, "保存\n"));
+        EXPECT_TRUE(has(r.out, "保存\n"_cp932));
         ASSERT_EQ(stat(p.file("d.bse").c_str(), &a), 0);
         EXPECT_EQ(a.st_uid, 4321u);
         EXPECT_EQ(a.st_gid, 4321u);
@@ -240,9 +240,9 @@ TEST(DataSafety, ASourceHoldingANulByteIsRefusedWhole) {
         RunResult r = p.run({"d.bse"}, std::string("a\n") + command + "\n");
         std::string source = std::string(command).substr(1, 7);
         // A text source is refused by the text check, which names the line.
-        EXPECT_TRUE(has(r.err, "kiv: " + source + ": NUL を含む")) << command << r.err;
-        EXPECT_TRUE(has(r.out, "読み込めませんでした.\n")) << command;
-        EXPECT_FALSE(has(r.out, "行読み込みました")) << command;
+        EXPECT_TRUE(has(r.err, "kiv: " + source + ": NUL を含む"_cp932)) << command << r.err;
+        EXPECT_TRUE(has(r.out, "読み込めませんでした.\n"_cp932)) << command;
+        EXPECT_FALSE(has(r.out, "行読み込みました"_cp932)) << command;
         EXPECT_EQ(read_file(p.file("kiv000.kvw")), doc) << command;
     }
 }
@@ -256,7 +256,7 @@ TEST(DataSafety, ATranslationIsNeverWrittenOverTheEditorsOwnFiles) {
     for (const char* own : {"kiv000.kvw", "kiv32.log"}) {
         RunResult r = p.run({"--translate", "-o", own, "--force", "in.txt"}, "");
         EXPECT_EQ(r.status, 1) << own;
-        EXPECT_EQ(r.err, std::string("kiv: ") + own + ": kivが使うファイルです\n");
+        EXPECT_EQ(r.err, std::string("kiv: ") + own + ": kivが使うファイルです\n"_cp932);
     }
     EXPECT_EQ(read_file(p.file("kiv000.kvw")), work);
 }
@@ -285,7 +285,7 @@ TEST(DataSafety, AReopenAfterAPauseWaitsForADocumentThatCanBeOpened) {
     ProgramDir p;
     write_file(p.file("d.bse"), document_bytes({"AB"}));
     LiveEditor e(p, {"d.bse"});
-    ASSERT_TRUE(e.wait_for("入力してください。\n"));
+    ASSERT_TRUE(e.wait_for("入力してください。\n"_cp932));
     e.type("a\n-f\n");
     ASSERT_TRUE(e.wait_for("Pause\n"));
     ASSERT_EQ(rename(p.file("d.bse").c_str(), p.file("kept.bse").c_str()), 0);
@@ -294,7 +294,7 @@ TEST(DataSafety, AReopenAfterAPauseWaitsForADocumentThatCanBeOpened) {
     ASSERT_TRUE(e.wait_for("Pause\n")) << "the editor ended";
     ASSERT_EQ(rename(p.file("kept.bse").c_str(), p.file("d.bse").c_str()), 0);
     e.type("\n");
-    ASSERT_TRUE(e.wait_for("入力してください。\n"));
+    ASSERT_TRUE(e.wait_for("入力してください。\n"_cp932));
     e.type("a\n1\n-s\n-q\n");
     EXPECT_EQ(e.finish(), 0);
     EXPECT_EQ(read_file(p.file("d.bse")), document_bytes({"AB", "A"}, true));
@@ -340,14 +340,14 @@ TEST(DataSafety, StaleTemporariesOfTheEditorsOwnAreRemovedAtOpeningAndSave) {
         kept.push_back(".kiv-new-Other1");
     }
     LiveEditor e(p, {"d.bse"});
-    ASSERT_TRUE(e.wait_for("入力してください。\n"));
+    ASSERT_TRUE(e.wait_for("入力してください。\n"_cp932));
     EXPECT_FALSE(file_present(p.file(".kiv-new-Stale1")));
     for (const std::string& name : kept) EXPECT_TRUE(file_present(p.file(name))) << name;
     EXPECT_EQ(read_file(p.file("target")), "never touched");
     // Left while the document is open: gone at the save.
     write_file(p.file(".kiv-new-Stale2"), big);
     e.type("a\n1\n-s\n");
-    ASSERT_TRUE(e.wait_for("保存\n"));
+    ASSERT_TRUE(e.wait_for("保存\n"_cp932));
     EXPECT_FALSE(file_present(p.file(".kiv-new-Stale2")));
     for (const std::string& name : kept) EXPECT_TRUE(file_present(p.file(name))) << name;
     e.type("-q\n");
@@ -386,8 +386,8 @@ TEST(DataSafety, ASaveThatFillsTheHomeIsNotReportedAsUnsaved) {
     write_file(p.file("d.bse"), document_bytes(body(1200)));
     RunResult r = p.run({"d.bse"}, "a\n1\n-s\n-q\n", -1, {{"KIV_HOME", home.path()}});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(has(r.out, "保存\n")) << r.out;
-    EXPECT_FALSE(has(r.out, "更新されませんでした")) << r.out;
+    EXPECT_TRUE(has(r.out, "保存\n"_cp932)) << r.out;
+    EXPECT_FALSE(has(r.out, "更新されませんでした"_cp932)) << r.out;
     std::vector<std::string> lines = body(1200);
     lines.push_back("A");
     EXPECT_EQ(read_file(p.file("d.bse")), document_bytes(lines, true, 67));

@@ -67,8 +67,8 @@ TerminalRun run_on_terminal(const ProgramDir& p, const std::vector<std::string>&
 const Environment UTF8_LOCALE = {{"LANG", "C.UTF-8"}};
 
 TEST(Diagnostics, StandardErrorFollowsItsOwnPlaceNotStandardOutput) {
-    const std::string refused = "kiv: --bogus: 不明なオプションです (使い方は kiv --help)\n";
-    const std::string header = "kiv: prose.txt: 点字文書の見出し行ではありません\n";
+    const std::string refused = "kiv: --bogus: 不明なオプションです (使い方は kiv --help)\n"_cp932;
+    const std::string header = "kiv: prose.txt: 点字文書の見出し行ではありません\n"_cp932;
     struct Case {
         const char* what;
         std::vector<std::string> args;
@@ -107,9 +107,9 @@ TEST(Diagnostics, TheTranslatorsGuessesAndErrorsShareTheEncodingOfStandardError)
     // kiv --translate a.txt missing.txt > a.brl, in a UTF-8 terminal and in
     // a CP932 one.
     ProgramDir p;
-    write_file(p.file("a.txt"), "彁\n");
+    write_file(p.file("a.txt"), "彁\n"_cp932);
     const std::string err = "a.txt:1\t彁\t(読みなし)\n"
-                            "kiv: missing.txt: 読み込めません (そのようなファイルやディレクトリはありません)\n";
+                            "kiv: missing.txt: 読み込めません (そのようなファイルやディレクトリはありません)\n"_cp932;
     TerminalRun r = run_on_terminal(p, {"--translate", "a.txt", "missing.txt"}, "", To::file, To::terminal,
                                     UTF8_LOCALE);
     EXPECT_EQ(r.status, 1);
@@ -126,7 +126,7 @@ TEST(Diagnostics, AnEncodingSettingThatIsNotKnownIsRefused) {
         RunResult r = p.run({"d.bse"}, "a\n1\n-s\n", -1, {{"KIV_ENCODING", setting}, {"LANG", "C.UTF-8"}});
         EXPECT_EQ(r.status, 2) << setting;
         EXPECT_EQ(r.err, cp932_to_utf8(std::string("kiv: KIV_ENCODING=") + setting +
-                                       ": 知らない文字コードです (cp932 か utf-8 を指定します)\n"));
+                                       ": 知らない文字コードです (cp932 か utf-8 を指定します)\n"_cp932));
         EXPECT_EQ(r.out, "");
         EXPECT_FALSE(file_present(p.file("d.bse")));
     }
@@ -140,25 +140,25 @@ TEST(Diagnostics, APasteThatFailsNamesTheFileTriedAndWhy) {
     write_file(p.file("d.bse"), document_bytes({"AB"}));
     write_file(p.file("plain.bse"), "not braille\r\n");
     RunResult r = p.run({"d.bse"}, "a\n<nothere\n<plain\n-s\n");
-    EXPECT_TRUE(has(r.out, "読み込めませんでした.\n\n読み込めませんでした.\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "読み込めませんでした.\n\n読み込めませんでした.\n"_cp932)) << r.out;
     EXPECT_EQ(r.err,
               "kiv: nothere.bse: 開けません (そのようなファイルやディレクトリはありません)\n"
-              "kiv: plain.bse: 点字文書ではありません (見出し行がありません)\n");
+              "kiv: plain.bse: 点字文書ではありません (見出し行がありません)\n"_cp932);
     EXPECT_EQ(read_file(p.file("d.bse")), document_bytes({"AB"}));
 }
 
 TEST(Diagnostics, ATextOpenedAsADocumentIsToldHowToTranslateIt) {
     ProgramDir p;
-    write_file(p.file("prose.txt"), "母へ\n");
-    write_file(p.file("odd.bse"), "母へ\n");
+    write_file(p.file("prose.txt"), "母へ\n"_cp932);
+    write_file(p.file("odd.bse"), "母へ\n"_cp932);
     RunResult r = p.run({"prose.txt"}, "a\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "Header=6\n");
     EXPECT_EQ(r.err,
               "kiv: prose.txt: 点字文書の見出し行ではありません\n"
-              "kiv: テキストを点訳して点字文書にするには: kiv --translate -o prose.bse prose.txt\n");
+              "kiv: テキストを点訳して点字文書にするには: kiv --translate -o prose.bse prose.txt\n"_cp932);
     r = p.run({"odd.bse"}, "a\n");
-    EXPECT_EQ(r.err, "kiv: odd.bse: 点字文書の見出し行ではありません\n") << "no advice to write over it";
+    EXPECT_EQ(r.err, "kiv: odd.bse: 点字文書の見出し行ではありません\n"_cp932) << "no advice to write over it";
 }
 
 }  // namespace

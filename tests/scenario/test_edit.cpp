@@ -7,9 +7,9 @@
 namespace {
 
 std::string opening(const std::string& name, const char* layout = "3218") {
-    return "Filename " + name + "\n桁行数 " + layout +
+    return "Filename " + name + "\n桁行数 "_cp932 + layout +
            " P1-L1-C1 半角//か、半角1文字を入力してください。\n"
-           "(--)ハイフン二つでヘルプを表示\n";
+           "(--)ハイフン二つでヘルプを表示\n"_cp932;
 }
 
 // Dot digits for n cells of dot 1 ('A', echoed "あ"), one cell a step.
@@ -25,15 +25,15 @@ std::string repeat(const std::string& s, int n) {
     return r;
 }
 
-const char CLOSING[] = "終了しました.\n";
+const char* const CLOSING = "終了しました.\n"_cp932;
 
 TEST(EditScenario, MoveInsertAndWriteBack) {
     ProgramDir p;
     // A to G, move to column 5, type two cells, write back shifted by two.
     RunResult r = p.run({"d.bse"}, "a\n1.12.14.145.15.124.1245\n-05\n12.12\n-.+2\n-9\n-.\n-s\n-q\n");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, opening("d.bse") + "あいうるらえれ\n" + "\nC5\n" + "いい\n" + "\nC10\n" +
-                         "\nC1\n" + "\nC10\n" + "保存\n" + CLOSING);
+    EXPECT_EQ(r.out, opening("d.bse") + "あいうるらえれ\n"_cp932 + "\nC5\n" + "いい\n"_cp932 + "\nC10\n" +
+                         "\nC1\n" + "\nC10\n" + "保存\n"_cp932 + CLOSING);
     EXPECT_EQ(read_file(p.file("d.bse")), header_line() + "ABCDBBEFG");
 }
 
@@ -42,8 +42,8 @@ TEST(EditScenario, LineEndDeletionAndMovesToASpace) {
     RunResult r = p.run({"d.bse"}, "a\n-/\n1.1/12.0.12.0.12\n-002\n-00\n-/\n-s\n");
     // -/ on the first line changes nothing; -002 keeps the cells before the
     // second space, -00 those before the last one; -/ takes the line end.
-    EXPECT_EQ(r.out, opening("d.bse") + "\nC1\n" + "ああ↓\n2い　い　い\n" + "\nC4\n" + "\nC2\n" +
-                         "\nC3\n" + "保存\n" + CLOSING);
+    EXPECT_EQ(r.out, opening("d.bse") + "\nC1\n" + "ああ↓\n2い　い　い\n"_cp932 + "\nC4\n" + "\nC2\n" +
+                         "\nC3\n" + "保存\n"_cp932 + CLOSING);
     EXPECT_EQ(read_file(p.file("d.bse")), header_line() + "AA");
 }
 
@@ -55,8 +55,8 @@ TEST(EditScenario, PageNumbersAndPageBreaks) {
         std::string(28, ' ') + "#B\r\n" + repeat("  \r\n", 17) +                         // page 2
         std::string(28, ' ') + "#AB\r\n" + repeat("  \r\n", 17) +                        // page 3
         std::string(28, ' ') + "#D\r\n" + repeat("  \r\n", 17);                          // page 4
-    EXPECT_EQ(r.out, opening("d.bse") + "いP2-L1-C1\n" + "P2-L2-C1\n" + "P3-L1-C1\n" + "P5-L1-C1\n" +
-                         "保存\n" + CLOSING);
+    EXPECT_EQ(r.out, opening("d.bse") + "いP2-L1-C1\n"_cp932 + "P2-L2-C1\n" + "P3-L1-C1\n" + "P5-L1-C1\n" +
+                         "保存\n"_cp932 + CLOSING);
     EXPECT_EQ(read_file(p.file("d.bse")), expected_doc);
 }
 
@@ -65,8 +65,8 @@ TEST(EditScenario, WordWrapOfTheLastBrokenLine) {
     // 28 cells, a space, three cells: the 33rd cell breaks the line.
     std::string typed = "a\n" + dots_a(28) + "0.12.14.145\n15\n-j\n-j\n-s\n";
     RunResult r = p.run({"d.bse"}, typed);
-    EXPECT_EQ(r.out, opening("d.bse") + repeat("あ", 28) + "　いうる\n" + "↓1>>\nら\n" + "c5\n" +
-                         "空\n" + "保存\n" + CLOSING);
+    EXPECT_EQ(r.out, opening("d.bse") + repeat("あ"_cp932, 28) + "　いうる\n"_cp932 + "↓1>>\nら\n"_cp932 + "c5\n" +
+                         "空\n"_cp932 + "保存\n"_cp932 + CLOSING);
     EXPECT_EQ(read_file(p.file("d.bse")), header_line() + std::string(28, 'A') + " \r\nBCDE");
 }
 
@@ -79,15 +79,15 @@ TEST(EditScenario, OverflowCheck) {
     RunResult r = p.run({"d.bse"}, "a\n-x\n-q\n");
     EXPECT_EQ(r.out,
               "Filename d.bse\n桁行数 3218 P2-L2-C1 半角//か、半角1文字を入力してください。\n"
-              "(--)ハイフン二つでヘルプを表示\n" "2.0\n桁溢れは1個.\n\n" + std::string(CLOSING));
+              "(--)ハイフン二つでヘルプを表示\n" "2.0\n桁溢れは1個.\n\n"_cp932 + std::string(CLOSING));
 }
 
 TEST(EditScenario, LayoutSettings) {
     ProgramDir p;
     RunResult r = p.run({"d.bse"}, "a\n-u\n-uk999\n-uk10010\n-ub2\n-uk4020b0\n-u\n-s\n");
-    EXPECT_EQ(r.out, opening("d.bse") + "3218\n\n" + "1010以上の値を指定します.\n\n" +
-                         "1010以上9999以下の値を指定します.\n\n" + "空\n" + "桁行数4020\nOK\n\n" +
-                         "4020\n\n" + "保存\n" + CLOSING);
+    EXPECT_EQ(r.out, opening("d.bse") + "3218\n\n" + "1010以上の値を指定します.\n\n"_cp932 +
+                         "1010以上9999以下の値を指定します.\n\n"_cp932 + "空\n"_cp932 + "桁行数4020\nOK\n\n"_cp932 +
+                         "4020\n\n" + "保存\n"_cp932 + CLOSING);
     // The saved header carries the new layout, and the document opens with it.
     EXPECT_EQ(read_file(p.file("d.bse")), header_line(1, 4020));
     r = p.run({"d.bse"}, "a\n-q\n");

@@ -72,19 +72,19 @@ TEST(LinuxHome, AUtf8TerminalGetsUtf8AndFileNamesAsTyped) {
     std::string out = run_with(p, {name}, "a\n1\n-s\n", UTF8_LOCALE, true);
     EXPECT_EQ(out.rfind("Filename " + name + "\n", 0), 0u) << "the name is printed as it is";
     EXPECT_NE(out.find(std::string(UTF8_A) + "\n" + UTF8_HOZON + "\n"), std::string::npos);
-    EXPECT_EQ(out.find("保存"), std::string::npos) << "no CP932 text";
+    EXPECT_EQ(out.find("保存"_cp932), std::string::npos) << "no CP932 text";
 
     // The same session through a pipe is CP932.
     ProgramDir q;
     out = run_with(q, {name}, "a\n1\n-s\n", UTF8_LOCALE, false);
-    EXPECT_NE(out.find("あ\n保存\n"), std::string::npos);
+    EXPECT_NE(out.find("あ\n保存\n"_cp932), std::string::npos);
 
     // KIV_ENCODING overrides the terminal both ways.
     ProgramDir r;
     auto env = UTF8_LOCALE;
     env["KIV_ENCODING"] = "cp932";
     out = run_with(r, {"d.bse"}, "a\n1\n-s\n", env, true);
-    EXPECT_NE(out.find("あ\n保存\n"), std::string::npos);
+    EXPECT_NE(out.find("あ\n保存\n"_cp932), std::string::npos);
     env["KIV_ENCODING"] = "utf-8";
     out = run_with(r, {"e.bse"}, "a\n1\n-s\n", env, false);
     EXPECT_NE(out.find(std::string(UTF8_A) + "\n" + UTF8_HOZON + "\n"), std::string::npos);
@@ -95,7 +95,7 @@ TEST(LinuxHome, TextFilesInUtf8) {
     // The same text in CP932 and in UTF-8 (with and without a byte order
     // mark) gives the same braille.
     std::string utf8 = "\xe3\x81\x8c\xe3\x81\xa3\xe3\x81\x93\xe3\x81\x86\n";  // がっこう
-    write_file(p.file("s.txt"), "がっこう\n");
+    write_file(p.file("s.txt"), "がっこう\n"_cp932);
     write_file(p.file("u.txt"), utf8);
     write_file(p.file("b.txt"), "\xef\xbb\xbf" + utf8);
     run_with(p, {"s.bse"}, "a\n<s.txt;z\n-s\n", UTF8_LOCALE, false);
@@ -110,10 +110,10 @@ TEST(LinuxHome, TextFilesInUtf8) {
     // kana after it, in CP932 and in UTF-8.
     std::string head, utf8_head;
     for (int i = 0; i < 200; ++i) {
-        head += std::string(400, '7') + "あ\n";
+        head += std::string(400, '7') + "あ\n"_cp932;
         utf8_head += std::string(400, '7') + UTF8_A + "\n";
     }
-    write_file(p.file("ls.txt"), head + "がっこう\n");
+    write_file(p.file("ls.txt"), head + "がっこう\n"_cp932);
     write_file(p.file("lu.txt"), utf8_head + utf8);
     run_with(p, {"ls.bse"}, "a\n<ls.txt;z\n-s\n", UTF8_LOCALE, false);
     run_with(p, {"lu.bse"}, "a\n<lu.txt;z\n-s\n", UTF8_LOCALE, false);
@@ -133,7 +133,7 @@ TEST(LinuxHome, TextFilesInUtf8) {
     run_with(p, {"s.bse"}, "a\n>out3.txt\n", UTF8_LOCALE, false);
     EXPECT_EQ(read_file(p.file("out1.txt")), utf8);
     EXPECT_EQ(read_file(p.file("out2.txt")), utf8);
-    EXPECT_EQ(read_file(p.file("out3.txt")), "がっこう\r\n") << "a pipe keeps the console CP932";
+    EXPECT_EQ(read_file(p.file("out3.txt")), "がっこう\r\n"_cp932) << "a pipe keeps the console CP932";
 }
 
 TEST(LinuxHome, KivHomeHoldsTheEditorsFiles) {

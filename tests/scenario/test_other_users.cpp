@@ -37,14 +37,14 @@ mode_t mode_of(const std::string& path) {
 
 // Waits for the opening, answers the first prompt and types one cell.
 void type_a_cell(LiveEditor& e) {
-    ASSERT_TRUE(e.wait_for("入力してください。\n"));
+    ASSERT_TRUE(e.wait_for("入力してください。\n"_cp932));
     e.type("a\n");
-    ASSERT_TRUE(e.wait_for("ヘルプを表示\n"));
+    ASSERT_TRUE(e.wait_for("ヘルプを表示\n"_cp932));
     e.type("1\n");
     ASSERT_TRUE(e.wait_for("\n"));
 }
 
-const std::string UNSAFE = "ほかの利用者のものか, ほかの利用者が書き込めるため, ホームディレクトリに使えません\n";
+const std::string UNSAFE = "ほかの利用者のものか, ほかの利用者が書き込めるため, ホームディレクトリに使えません\n"_cp932;
 
 TEST(OtherUsers, AHomeAnotherUserOwnsOrMayWriteIsRefused) {
     NEED_ROOT();
@@ -128,10 +128,10 @@ TEST(OtherUsers, ALockHoldsBetweenTheUsersWhoMayWriteTheDocument) {
     NEED_ROOT();
     SharedDirectory s;
     LiveEditor first(s.p, {s.document}, s.home_of(WRITER_A), s.player(WRITER_A));
-    ASSERT_TRUE(first.wait_for("入力してください。\n"));
+    ASSERT_TRUE(first.wait_for("入力してください。\n"_cp932));
     RunResult second = s.p.run({s.document}, "a\n1\n-s\n", -1, s.home_of(WRITER_B), s.player(WRITER_B));
     EXPECT_EQ(second.status, 1);
-    EXPECT_EQ(second.err, "kiv: " + s.document + ": 他のkivが編集中です\n");
+    EXPECT_EQ(second.err, "kiv: " + s.document + ": 他のkivが編集中です\n"_cp932);
     first.type("a\n1\n-s\n-q\n");
     EXPECT_EQ(first.finish(), 0);
     EXPECT_EQ(read_file(s.document), document_bytes({"AB", "A"}, true));
@@ -147,16 +147,16 @@ TEST(OtherUsers, OneDocumentUnderTwoNamesIsLockedOnce) {
     ASSERT_EQ(::link(p.file("a.bse").c_str(), p.file("b.bse").c_str()), 0);
     TempDir other;
     LiveEditor first(p, {"a.bse"});
-    ASSERT_TRUE(first.wait_for("入力してください。\n"));
+    ASSERT_TRUE(first.wait_for("入力してください。\n"_cp932));
     RunResult second = p.run({"b.bse"}, "a\n1\n-s\n", -1, {{"KIV_HOME", other.path()}});
     EXPECT_EQ(second.status, 1);
-    EXPECT_EQ(second.err, "kiv: b.bse: 他のkivが編集中です\n");
+    EXPECT_EQ(second.err, "kiv: b.bse: 他のkivが編集中です\n"_cp932);
     // The lock goes with the document to the file that a save makes.
     first.type("a\n-s\n");
-    ASSERT_TRUE(first.wait_for("保存"));
+    ASSERT_TRUE(first.wait_for("保存"_cp932));
     write_file(p.file("c.bse"), "");
     RunResult third = p.run({"a.bse"}, "a\n", -1, {{"KIV_HOME", other.path()}});
-    EXPECT_EQ(third.err, "kiv: a.bse: 他のkivが編集中です\n");
+    EXPECT_EQ(third.err, "kiv: a.bse: 他のkivが編集中です\n"_cp932);
     EXPECT_EQ(first.finish(), 0);
 }
 
@@ -171,12 +171,12 @@ TEST(OtherUsers, ASaveOverADocumentChangedElsewhereWaitsForASecondSave) {
     write_file(p.file("new.bse"), theirs);
     ASSERT_EQ(::rename(p.file("new.bse").c_str(), p.file("d.bse").c_str()), 0);
     e.type("-s\n");
-    ASSERT_TRUE(e.wait_for("保存"));
+    ASSERT_TRUE(e.wait_for("保存"_cp932));
     ASSERT_TRUE(e.wait_for("\n"));
-    EXPECT_TRUE(has(e.out, "保存できませんでした.\n")) << e.out;
+    EXPECT_TRUE(has(e.out, "保存できませんでした.\n"_cp932)) << e.out;
     EXPECT_EQ(read_file(p.file("d.bse")), theirs);
     e.type("-s\n");
-    ASSERT_TRUE(e.wait_for("保存"));
+    ASSERT_TRUE(e.wait_for("保存"_cp932));
     e.type("-q\n");
     EXPECT_EQ(e.finish(), 0);
     EXPECT_EQ(read_file(p.file("d.bse")), document_bytes({"AB", "A"}, true));
@@ -190,9 +190,9 @@ TEST(OtherUsers, TheEditorsOwnFilesArePrivate) {
     ::chmod(p.file("kiv000.kvw").c_str(), 0644);
     mode_t mask = ::umask(022);
     LiveEditor e(p, {"d.bse"});
-    ASSERT_TRUE(e.wait_for("入力してください。\n"));
+    ASSERT_TRUE(e.wait_for("入力してください。\n"_cp932));
     e.type("a\n1\n-s\n1\n-w\n");
-    ASSERT_TRUE(e.wait_for("保存"));
+    ASSERT_TRUE(e.wait_for("保存"_cp932));
     e.type("-q\n");
     EXPECT_EQ(e.finish(), 0);
     ::umask(mask);
@@ -222,7 +222,7 @@ TEST(OtherUsers, NothingThatCouldBlockIsWaitedFor) {
         LiveEditor e(p, {"other.bse"});
         e.type("a\n-q\n");
         EXPECT_EQ(e.finish_within(10), 0) << replaced;
-        EXPECT_TRUE(has(e.out, "に残しました.\n")) << replaced << ": the work is kept";
+        EXPECT_TRUE(has(e.out, "に残しました.\n"_cp932)) << replaced << ": the work is kept";
         ::unlink(p.file("d.bse").c_str());
         write_file(p.file("d.bse"), document_bytes({"AB"}));
     }
@@ -231,7 +231,7 @@ TEST(OtherUsers, NothingThatCouldBlockIsWaitedFor) {
     LiveEditor e(p, {"d.bse"});
     e.type("a\n>out.bse\n-q\n");
     EXPECT_EQ(e.finish_within(10), 0);
-    EXPECT_TRUE(has(e.out, "ファイルは既に存在しています.\n")) << e.out;
+    EXPECT_TRUE(has(e.out, "ファイルは既に存在しています.\n"_cp932)) << e.out;
 }
 
 }  // namespace

@@ -20,16 +20,16 @@
 
 namespace {
 
-const std::string RESUMED = "前回保存されていない作業を復元しました. 保存は-s、破棄は-q.\n";
-const std::string INTERRUPT_HINT = "終了するには-qを入力してください.\n";
+const std::string RESUMED = "前回保存されていない作業を復元しました. 保存は-s、破棄は-q.\n"_cp932;
+const std::string INTERRUPT_HINT = "終了するには-qを入力してください.\n"_cp932;
 
 std::string opening(const std::string& name, const char* position) {
-    return "Filename " + name + "\n桁行数 3218 " + position + " 半角//か、半角1文字を入力してください。\n";
+    return "Filename " + name + "\n桁行数 3218 "_cp932 + position + " 半角//か、半角1文字を入力してください。\n"_cp932;
 }
 
-std::string kept_at(const std::string& path) { return "前回保存されていない作業を" + path + "に残しました.\n"; }
+std::string kept_at(const std::string& path) { return "前回保存されていない作業を"_cp932 + path + "に残しました.\n"_cp932; }
 
-std::string unsaved_end(const std::string& name) { return name + "は更新されませんでした.\n終了しました.\n"; }
+std::string unsaved_end(const std::string& name) { return name + "は更新されませんでした.\n終了しました.\n"_cp932; }
 
 // The editor's temporary files in a directory.
 std::vector<std::string> temporaries_in(const std::string& path) {
@@ -134,15 +134,15 @@ struct Step {
 };
 
 const Step SESSION[] = {
-    {"a\n", "ヘルプを表示\n", {"AB"}, false, "P1-L2-C1"},
-    {"1\n", "あ\n", {"AB", "A"}, true, "P1-L2-C2"},
-    {"12/\n", "い↓\n3\n", {"AB", "AB"}, false, "P1-L3-C1"},
-    {"-s\n", "保存\n", {"AB", "AB"}, false, "P1-L3-C1"},
-    {"14\n", "う\n", {"AB", "AB", "C"}, true, "P1-L3-C2"},
+    {"a\n", "ヘルプを表示\n"_cp932, {"AB"}, false, "P1-L2-C1"},
+    {"1\n", "あ\n"_cp932, {"AB", "A"}, true, "P1-L2-C2"},
+    {"12/\n", "い↓\n3\n"_cp932, {"AB", "AB"}, false, "P1-L3-C1"},
+    {"-s\n", "保存\n"_cp932, {"AB", "AB"}, false, "P1-L3-C1"},
+    {"14\n", "う\n"_cp932, {"AB", "AB", "C"}, true, "P1-L3-C2"},
     {"-1\n", "C1\n", {"AB", "AB"}, false, "P1-L3-C1"},
-    {"1245\n", "れ\n", {"AB", "AB", "G"}, true, "P1-L3-C2"},
-    {">x.bse\n", "3行出力しました.\n\n", {"AB", "AB", "G"}, true, "P1-L3-C2"},
-    {"245\n", "ろ\n", {"AB", "AB", "GJ"}, true, "P1-L3-C3"},
+    {"1245\n", "れ\n"_cp932, {"AB", "AB", "G"}, true, "P1-L3-C2"},
+    {">x.bse\n", "3行出力しました.\n\n"_cp932, {"AB", "AB", "G"}, true, "P1-L3-C2"},
+    {"245\n", "ろ\n"_cp932, {"AB", "AB", "GJ"}, true, "P1-L3-C3"},
 };
 
 TEST(Recovery, AKillAfterAnyEchoedLineLosesNothingTyped) {
@@ -153,7 +153,7 @@ TEST(Recovery, AKillAfterAnyEchoedLineLosesNothingTyped) {
         std::string saved = read_file(p.file("d.bse"));
         {
             LiveEditor e(p, {"d.bse"});
-            ASSERT_TRUE(e.wait_for("入力してください。\n"));
+            ASSERT_TRUE(e.wait_for("入力してください。\n"_cp932));
             for (size_t i = 0; i <= killed_after; ++i) {
                 e.type(SESSION[i].typed);
                 ASSERT_TRUE(e.wait_for(SESSION[i].printed)) << i << e.out;
@@ -166,7 +166,7 @@ TEST(Recovery, AKillAfterAnyEchoedLineLosesNothingTyped) {
         std::string work = document_bytes(s.work, s.last_open);
         bool unsaved = work != saved;
         RunResult r = p.run({"d.bse"}, "");
-        EXPECT_EQ(r.out, opening("d.bse", s.position) + (unsaved ? RESUMED + unsaved_end("d.bse") : "終了しました.\n"))
+        EXPECT_EQ(r.out, opening("d.bse", s.position) + (unsaved ? RESUMED + unsaved_end("d.bse") : "終了しました.\n"_cp932))
             << killed_after;
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(read_file(p.file("kiv000.kvw")), work) << killed_after;
@@ -191,9 +191,9 @@ void kill_during(const std::string& command, unsigned most_us, int number = SIGK
         ::unlink(p.file("out.bse").c_str());
         {
             LiveEditor e(p, {"d.bse"});
-            ASSERT_TRUE(e.wait_for("入力してください。\n"));
+            ASSERT_TRUE(e.wait_for("入力してください。\n"_cp932));
             e.type("a\n1\n");
-            ASSERT_TRUE(e.wait_for("あ\n"));
+            ASSERT_TRUE(e.wait_for("あ\n"_cp932));
             e.type(command);
             usleep(static_cast<useconds_t>(random() % most_us));
             e.signal(number);
@@ -207,7 +207,7 @@ void kill_during(const std::string& command, unsigned most_us, int number = SIGK
         std::string document = read_file(p.file("d.bse"));
         ASSERT_TRUE(document == old_document || document == with_cell) << "a document of " << document.size();
         EXPECT_EQ(read_file(p.file("kiv000.kvw")), with_cell) << r.out;
-        EXPECT_EQ(r.out.find("に残しました"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("に残しました"_cp932), std::string::npos) << r.out;
         // What a cut-off save or export left beside the document is gone.
         EXPECT_EQ(temporaries_in(p.path()), std::vector<std::string>()) << "run " << run;
     }
@@ -228,16 +228,16 @@ TEST(Recovery, HangUpAndTerminationSyncTheWorkAndEndWith128PlusTheSignal) {
         write_file(p.file("d.bse"), document_bytes({"AB"}));
         {
             LiveEditor e(p, {"d.bse"});
-            ASSERT_TRUE(e.wait_for("入力してください。\n"));
+            ASSERT_TRUE(e.wait_for("入力してください。\n"_cp932));
             e.type("a\n1\n");
-            ASSERT_TRUE(e.wait_for("あ\n"));
+            ASSERT_TRUE(e.wait_for("あ\n"_cp932));
             e.signal(number);
             EXPECT_EQ(e.finish(), 128 + number);
         }
         EXPECT_TRUE(file_present(p.file("kiv000.mrk")));
         EXPECT_FALSE(file_present(p.file(".#d.bse"))) << "the document's lock file is removed";
         RunResult r = p.run({"d.bse"}, "a\n12\n-s\n");
-        EXPECT_EQ(r.out, opening("d.bse", "P1-L2-C2") + RESUMED + "(--)ハイフン二つでヘルプを表示\nい\n保存\n終了しました.\n");
+        EXPECT_EQ(r.out, opening("d.bse", "P1-L2-C2") + RESUMED + "(--)ハイフン二つでヘルプを表示\nい\n保存\n終了しました.\n"_cp932);
         EXPECT_EQ(read_file(p.file("d.bse")), document_bytes({"AB", "AB"}, true));
     }
 }
@@ -248,10 +248,10 @@ TEST(Recovery, ResumedWorkCutOffAgainIsResumedAgain) {
     // Killed after a cell, again with nothing typed, and again after one
     // more cell.
     const std::pair<const char*, const char*> sessions[] = {
-        {"a\n1\n", "あ\n"}, {"a\n", "ヘルプを表示\n"}, {"a\n12\n", "い\n"}};
+        {"a\n1\n", "あ\n"_cp932}, {"a\n", "ヘルプを表示\n"_cp932}, {"a\n12\n", "い\n"_cp932}};
     for (const auto& [typed, printed] : sessions) {
         LiveEditor e(p, {"d.bse"});
-        ASSERT_TRUE(e.wait_for("入力してください。\n"));
+        ASSERT_TRUE(e.wait_for("入力してください。\n"_cp932));
         e.type(typed);
         ASSERT_TRUE(e.wait_for(printed));
         e.signal(SIGKILL);
@@ -268,9 +268,9 @@ TEST(Recovery, ClosingTheTerminalKeepsTheWork) {
     {
         TerminalEditor e(p, "d.bse");
         if (!e.started()) GTEST_SKIP() << "no pseudo-terminal";
-        ASSERT_TRUE(e.wait_for("入力してください。\n"));
+        ASSERT_TRUE(e.wait_for("入力してください。\n"_cp932));
         e.type("a\n1\n");
-        ASSERT_TRUE(e.wait_for("あ\n"));
+        ASSERT_TRUE(e.wait_for("あ\n"_cp932));
         e.hang_up();
         EXPECT_EQ(e.finish(), 128 + SIGHUP);
     }
@@ -284,18 +284,18 @@ TEST(Recovery, CtrlCDropsJustTheLineBeingTyped) {
     write_file(p.file("d.bse"), document_bytes({"AB"}));
     TerminalEditor e(p, "d.bse");
     if (!e.started()) GTEST_SKIP() << "no pseudo-terminal";
-    ASSERT_TRUE(e.wait_for("入力してください。\n"));
+    ASSERT_TRUE(e.wait_for("入力してください。\n"_cp932));
     e.type("a\n1\n");
-    ASSERT_TRUE(e.wait_for("あ\n"));
+    ASSERT_TRUE(e.wait_for("あ\n"_cp932));
     e.type("12");
     e.type("\x03");
     ASSERT_TRUE(e.wait_for(INTERRUPT_HINT));
     e.type("14\n");
-    ASSERT_TRUE(e.wait_for("う\n"));
+    ASSERT_TRUE(e.wait_for("う\n"_cp932));
     e.type("\x03");  // on an empty line
     ASSERT_TRUE(e.wait_for(INTERRUPT_HINT));
     e.type("-s\n-q\n");
-    ASSERT_TRUE(e.wait_for("保存\n終了しました.\n"));
+    ASSERT_TRUE(e.wait_for("保存\n終了しました.\n"_cp932));
     EXPECT_EQ(e.finish(), 0);
     EXPECT_EQ(read_file(p.file("d.bse")), document_bytes({"AB", "AC"}, true));
 }
@@ -336,9 +336,9 @@ TEST(Recovery, WorkThatCannotBeResumedIsKeptBesideItsDocument) {
         ASSERT_EQ(chmod(p.file("sub/d.bse").c_str(), 0640), 0);
         {
             LiveEditor e(p, {"sub/d.bse"});
-            ASSERT_TRUE(e.wait_for("入力してください。\n"));
+            ASSERT_TRUE(e.wait_for("入力してください。\n"_cp932));
             e.type("a\n1\n");
-            ASSERT_TRUE(e.wait_for("あ\n"));
+            ASSERT_TRUE(e.wait_for("あ\n"_cp932));
             e.signal(SIGKILL);
             e.finish();
         }
@@ -358,7 +358,7 @@ TEST(Recovery, WorkThatCannotBeResumedIsKeptBesideItsDocument) {
         }
         // Kept once: the next start is as ever.
         r = p.run({c.opened}, "");
-        EXPECT_EQ(r.out.find("前回"), std::string::npos) << c.what;
+        EXPECT_EQ(r.out.find("前回"_cp932), std::string::npos) << c.what;
     }
 }
 
@@ -367,9 +367,9 @@ TEST(Recovery, WorkThatCanBeKeptNowhereStopsTheEditorAndStaysWhole) {
     write_file(p.file("d.bse"), document_bytes(std::vector<std::string>(20, std::string(32, 'B'))));
     {
         LiveEditor e(p, {"d.bse"});
-        ASSERT_TRUE(e.wait_for("入力してください。\n"));
+        ASSERT_TRUE(e.wait_for("入力してください。\n"_cp932));
         e.type("a\n1\n");
-        ASSERT_TRUE(e.wait_for("あ\n"));
+        ASSERT_TRUE(e.wait_for("あ\n"_cp932));
         e.signal(SIGKILL);
         e.finish();
     }
@@ -379,7 +379,7 @@ TEST(Recovery, WorkThatCanBeKeptNowhereStopsTheEditorAndStaysWhole) {
     RunResult r = p.run({"e.bse"}, "a\n-q\n", 1000);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err.rfind("kiv: " + p.file("kiv000.kvw") + ": 前回保存されていない作業を残せませんでした (", 0), 0u)
+    EXPECT_EQ(r.err.rfind("kiv: " + p.file("kiv000.kvw") + ": 前回保存されていない作業を残せませんでした ("_cp932, 0), 0u)
         << r.err;
     EXPECT_EQ(read_file(p.file("kiv000.kvw")), work);
     EXPECT_EQ(read_file(p.file("kiv000.mrk")), marker);
@@ -398,10 +398,10 @@ TEST(Recovery, ACleanEndLeavesNoMarkerAndTheNextStartIsAsEver) {
         write_file(p.file("d.bse"), document_bytes({"AB"}));
         RunResult r = p.run({"d.bse"}, std::string("a\n1\n") + end);
         EXPECT_EQ(r.status, 0);
-        EXPECT_NE(r.out.find("d.bseは更新されませんでした.\n"), std::string::npos) << end;
+        EXPECT_NE(r.out.find("d.bseは更新されませんでした.\n"_cp932), std::string::npos) << end;
         EXPECT_FALSE(file_present(p.file("kiv000.mrk"))) << end;
         r = p.run({"d.bse"}, "");
-        EXPECT_EQ(r.out, opening("d.bse", "P1-L2-C1") + "終了しました.\n") << end;
+        EXPECT_EQ(r.out, opening("d.bse", "P1-L2-C1") + "終了しました.\n"_cp932) << end;
         EXPECT_EQ(read_file(p.file("kiv000.kvw")), document_bytes({"AB"})) << end;
     }
 }
@@ -451,7 +451,7 @@ TEST(Recovery, ATerminationEndsALongStepAndTheStepIsTakenBack) {
     };
 #ifdef KIV_HAVE_MECAB
     cases.push_back({"a translating import", "<big.txt;k\n", "big.txt",
-                     repeated("きょうは　よい　てんきです。\n", 2 << 20)});
+                     repeated("きょうは　よい　てんきです。\n"_cp932, 2 << 20)});
 #endif
     for (const Case& c : cases) {
         ProgramDir p;
@@ -463,9 +463,9 @@ TEST(Recovery, ATerminationEndsALongStepAndTheStepIsTakenBack) {
         std::string work = doc + "A";
         {
             LiveEditor e(p, {"d.bse"});
-            ASSERT_TRUE(e.wait_for("入力してください。\n"));
+            ASSERT_TRUE(e.wait_for("入力してください。\n"_cp932));
             e.type("a\n1\n");
-            ASSERT_TRUE(e.wait_for("あ\n"));
+            ASSERT_TRUE(e.wait_for("あ\n"_cp932));
             e.type(c.typed);
             // Under way: the work file grows, or the export's file does.
             ASSERT_TRUE(wait_until([&] {
@@ -504,7 +504,7 @@ TEST(Recovery, ATerminationEndsTheOpeningOfABigDocument) {
     EXPECT_TRUE(read_file(p.file("d.bse")) == doc);
     RunResult r = p.run({"d.bse"}, "a\n1\n-s\n");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out.find("前回"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("前回"_cp932), std::string::npos) << r.out;
     // The same but for the page count of the header line.
     std::string saved = read_file(p.file("d.bse"));
     EXPECT_TRUE(saved.size() == doc.size() + 1 && saved.compare(header_line().size(), std::string::npos, doc.substr(header_line().size()) + "A") == 0);

@@ -10,14 +10,14 @@ namespace {
 
 std::string opening(const std::string& name, const char* position = "P1-L1-C1",
                     const char* layout = "3218") {
-    return "Filename " + name + "\n桁行数 " + layout + " " + position +
-           " 半角//か、半角1文字を入力してください。\n";
+    return "Filename " + name + "\n桁行数 "_cp932 + layout + " " + position +
+           " 半角//か、半角1文字を入力してください。\n"_cp932;
 }
 
 std::string closing(const std::string& unsaved_name = "") {
     std::string s;
-    if (!unsaved_name.empty()) s += unsaved_name + "は更新されませんでした.\n";
-    return s + "終了しました.\n";
+    if (!unsaved_name.empty()) s += unsaved_name + "は更新されませんでした.\n"_cp932;
+    return s + "終了しました.\n"_cp932;
 }
 
 TEST(Startup, DefaultDocumentIsCreatedAndQuittingSaysItWasNotSaved) {
@@ -36,11 +36,11 @@ TEST(Startup, FirstPrompt) {
         const char* typed;
         const char* printed;
     } cases[] = {
-        {"\n", "半角１文字を入力してください.\n"},
-        {"あ\n", "半角１文字を入力してください.\n"},
-        {"ab\n", "半角１文字を入力してください.\n"},
-        {"a\n", "(--)ハイフン二つでヘルプを表示\n"},
-        {".\n", "(--)ハイフン二つでヘルプを表示\n"},
+        {"\n", "半角１文字を入力してください.\n"_cp932},
+        {"あ\n"_cp932, "半角１文字を入力してください.\n"_cp932},
+        {"ab\n", "半角１文字を入力してください.\n"_cp932},
+        {"a\n", "(--)ハイフン二つでヘルプを表示\n"_cp932},
+        {".\n", "(--)ハイフン二つでヘルプを表示\n"_cp932},
     };
     for (const Case& c : cases) {
         ProgramDir p;
@@ -53,23 +53,23 @@ TEST(Startup, FirstPromptChainsWhatFollows) {
     ProgramDir p;
     // Text after "//" (or after a leading '.') runs as the next line.
     RunResult r = p.run({"d.bse"}, "a//-s\n");
-    EXPECT_EQ(r.out, opening("d.bse") + "保存\n" + closing());
+    EXPECT_EQ(r.out, opening("d.bse") + "保存\n"_cp932 + closing());
     r = p.run({"e.bse"}, ".-s\n");
-    EXPECT_EQ(r.out, opening("e.bse") + "保存\n" + closing());
+    EXPECT_EQ(r.out, opening("e.bse") + "保存\n"_cp932 + closing());
     // "//" alone chains ".", which is not understood.
     r = p.run({"f.bse"}, "//\n");
-    EXPECT_EQ(r.out, opening("f.bse") + "空\n" + closing("f.bse"));
+    EXPECT_EQ(r.out, opening("f.bse") + "空\n"_cp932 + closing("f.bse"));
     // The prompt repeats until a line is accepted.
     r = p.run({"g.bse"}, "\nx\n-s\n");
-    EXPECT_EQ(r.out, opening("g.bse") + "半角１文字を入力してください.\n" +
-                         "(--)ハイフン二つでヘルプを表示\n" + "保存\n" + closing());
+    EXPECT_EQ(r.out, opening("g.bse") + "半角１文字を入力してください.\n"_cp932 +
+                         "(--)ハイフン二つでヘルプを表示\n"_cp932 + "保存\n"_cp932 + closing());
 }
 
 TEST(Startup, SaveWritesTheDocumentAndQuitAfterItIsQuiet) {
     ProgramDir p;
     RunResult r = p.run({"d.bse"}, "a\n1\n-s\n-q\n");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, opening("d.bse") + "(--)ハイフン二つでヘルプを表示\n" + "あ\n保存\n" + closing());
+    EXPECT_EQ(r.out, opening("d.bse") + "(--)ハイフン二つでヘルプを表示\n"_cp932 + "あ\n保存\n"_cp932 + closing());
     EXPECT_EQ(read_file(p.file("d.bse")), header_line() + "A");
     EXPECT_EQ(read_file(p.file("kiv000.kvw")), header_line() + "A");
 }
@@ -102,8 +102,8 @@ TEST(Startup, HelpText) {
         "ファイルから読み込み:'<'FileName.bse[;bnn]\n"
         "　テキストファイルから読込み(.txt;-z)\n"
         "ファイルへ書き出し:'>'、'>>'で追加　.bse,　.txt\n"
-        "スイッチはセミコロン、上書き/y、部分指定はbnn\n";
-    EXPECT_EQ(r.out, opening("d.bse") + "(--)ハイフン二つでヘルプを表示\n" + help + "\n" + help +
+        "スイッチはセミコロン、上書き/y、部分指定はbnn\n"_cp932;
+    EXPECT_EQ(r.out, opening("d.bse") + "(--)ハイフン二つでヘルプを表示\n"_cp932 + help + "\n" + help +
                          "\n" + closing("d.bse"));
 }
 
@@ -159,16 +159,16 @@ TEST(Startup, ALongNameIsNeverCutIntoAnother) {
 TEST(Startup, ReopenSameDocumentAfterPause) {
     ProgramDir p;
     RunResult r = p.run({"d.bse"}, "a\n1\n-f\n\nb\n");
-    EXPECT_EQ(r.out, opening("d.bse") + "(--)ハイフン二つでヘルプを表示\n" + "あ\n" + "d.bseは更新されませんでした.\n" +
-                         "Pause\n" + opening("d.bse") + "(--)ハイフン二つでヘルプを表示\n" + closing("d.bse"));
+    EXPECT_EQ(r.out, opening("d.bse") + "(--)ハイフン二つでヘルプを表示\n"_cp932 + "あ\n"_cp932 + "d.bseは更新されませんでした.\n"_cp932 +
+                         "Pause\n" + opening("d.bse") + "(--)ハイフン二つでヘルプを表示\n"_cp932 + closing("d.bse"));
 }
 
 TEST(Startup, ReopenAnotherDocumentKeepsTheClipboardAndOrder) {
     ProgramDir p;
     RunResult r = p.run({"d.bse"}, "a\n-c1\n-fe.bse\nb\n-v\n-s\n");
-    EXPECT_EQ(r.out, opening("d.bse") + "(--)ハイフン二つでヘルプを表示\n" + "Copy\n空\n" + "d.bseは更新されませんでした.\n" +
+    EXPECT_EQ(r.out, opening("d.bse") + "(--)ハイフン二つでヘルプを表示\n"_cp932 + "Copy\n空\n"_cp932 + "d.bseは更新されませんでした.\n"_cp932 +
                          opening("e.bse") +
-                         "(--)ハイフン二つでヘルプを表示\n" + "あ\n" + "保存\n" + closing());
+                         "(--)ハイフン二つでヘルプを表示\n"_cp932 + "あ\n"_cp932 + "保存\n"_cp932 + closing());
     EXPECT_EQ(read_file(p.file("e.bse")), header_line() + "A");
     EXPECT_EQ(read_file(p.file("kiv32.log")), p.file("e.bse")) << "the absolute name";
 }
@@ -180,14 +180,14 @@ TEST(Startup, ReopenByNameFromADocumentWithABody) {
     struct Case {
         const char* typed;
         const char* unsaved;
-    } cases[] = {{"a\n-fe.bse\n", ""}, {"a\n1\n-fe.bse\n", "d.bseは更新されませんでした.\n"}};
+    } cases[] = {{"a\n-fe.bse\n", ""}, {"a\n1\n-fe.bse\n", "d.bseは更新されませんでした.\n"_cp932}};
     for (const Case& c : cases) {
         ProgramDir p;
         write_file(p.file("d.bse"), document_bytes({"AB"}, false, 1, 4020));
         RunResult r = p.run({"d.bse"}, c.typed);
-        std::string typed = c.unsaved[0] ? "あ\n" : "";
+        std::string typed = c.unsaved[0] ? "あ\n"_cp932 : "";
         EXPECT_EQ(r.status, 0) << c.typed;
-        EXPECT_EQ(r.out, opening("d.bse", "P1-L2-C1", "4020") + "(--)ハイフン二つでヘルプを表示\n" +
+        EXPECT_EQ(r.out, opening("d.bse", "P1-L2-C1", "4020") + "(--)ハイフン二つでヘルプを表示\n"_cp932 +
                              typed + c.unsaved + opening("e.bse", "P1-L1-C1", "4020") +
                              closing("e.bse"))
             << c.typed;
@@ -199,7 +199,7 @@ TEST(Startup, EndOfInputWhileReopenWaitsEndsTheEditor) {
     RunResult r = p.run({"d.bse"}, "a\n-f\n");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out,
-              opening("d.bse") + "(--)ハイフン二つでヘルプを表示\n" + "d.bseは更新されませんでした.\nPause\n" + closing());
+              opening("d.bse") + "(--)ハイフン二つでヘルプを表示\n"_cp932 + "d.bseは更新されませんでした.\nPause\n"_cp932 + closing());
     EXPECT_EQ(read_file(p.file("kiv32.log")), p.file("d.bse"));
 }
 
@@ -209,7 +209,7 @@ TEST(Startup, SaveKeepsPermissionsAndSymbolicLinks) {
     ASSERT_EQ(::chmod(p.file("real.bse").c_str(), 0640), 0);
     ASSERT_EQ(::symlink("real.bse", p.file("link.bse").c_str()), 0);
     RunResult r = p.run({"link.bse"}, "a\n1\n-s\n");
-    EXPECT_EQ(r.out, opening("link.bse", "P1-L2-C1") + "(--)ハイフン二つでヘルプを表示\n" + "あ\n保存\n" + closing());
+    EXPECT_EQ(r.out, opening("link.bse", "P1-L2-C1") + "(--)ハイフン二つでヘルプを表示\n"_cp932 + "あ\n保存\n"_cp932 + closing());
     struct stat sb;
     ASSERT_EQ(::lstat(p.file("link.bse").c_str(), &sb), 0);
     EXPECT_TRUE(S_ISLNK(sb.st_mode));

@@ -14,7 +14,7 @@ bool has(const std::string& text, const std::string& part) { return text.find(pa
 
 // The example of the layout rules, and its braille at 32 cells a line: the
 // next word does not fit after cell 30 and moves down whole.
-const std::string SENTENCE = "妹は毎朝早く起きて、駅まで走っていきます。弟はまだ寝ています。";
+const std::string SENTENCE = "妹は毎朝早く起きて、駅まで走っていきます。弟はまだ寝ています。"_cp932;
 const std::string LINE_1 = "B)3T' ZBA: U/% I<Q; F<Z\"Q U\\1Q";
 const std::string LINE_2 = "B<Z?4  IT3T' Z\"O PQ BZ?4";
 
@@ -38,7 +38,7 @@ TEST(TranslateImport, TextInCp932OrUtf8IsLaidOutBetweenWords) {
     write_file(p.file("u.txt"), cp932_to_utf8(SENTENCE + "\r\n\r\n" + SENTENCE + "\r\n"));
     for (const char* name : {"s.txt", "u.txt"}) {
         RunResult r = p.run({"d.bse"}, std::string("a\n1\n<") + name + ";k\n-s\n-q\n");
-        EXPECT_TRUE(has(r.out, "3行読み込みました (点字 5行).\n")) << r.out;
+        EXPECT_TRUE(has(r.out, "3行読み込みました (点字 5行).\n"_cp932)) << r.out;
         EXPECT_EQ(read_file(p.file("d.bse")),
                   document_bytes({"A", LINE_1, LINE_2, "", LINE_1, LINE_2}, false, 1))
             << name << ": the text begins on a line of its own";
@@ -76,7 +76,7 @@ TEST(TranslateImport, NarrowLinesHoldNoBlankAtEitherEndAndKeepTheWords) {
 TEST(TranslateImport, TheBlanksOfTheTextComeInAsTheTranslationWritesThem) {
     SKIP_WITHOUT_TRANSLATOR();
     ProgramDir p;
-    write_file(p.file("s.txt"), "  雨。  晴れ。\n犬  猫\n");
+    write_file(p.file("s.txt"), "  雨。  晴れ。\n犬  猫\n"_cp932);
     RunResult t = p.run({"--translate", "s.txt"}, "");
     EXPECT_EQ(t.out, "  A=4    UG4\nBM  P[\n");
     RunResult r = p.run({"d.bse"}, "a\n1\n<s.txt;k\n-s\n-q\n");
@@ -86,13 +86,13 @@ TEST(TranslateImport, TheBlanksOfTheTextComeInAsTheTranslationWritesThem) {
 TEST(TranslateImport, GuessedReadingsAreListedAfterTheCountOfLines) {
     SKIP_WITHOUT_TRANSLATOR();
     ProgramDir p;
-    std::string text = "彁\n";
-    for (int i = 0; i < 22; ++i) text += "彁\n";
+    std::string text = "彁\n"_cp932;
+    for (int i = 0; i < 22; ++i) text += "彁\n"_cp932;
     write_file(p.file("g.txt"), text);
     RunResult r = p.run({"d.bse"}, "a\n<g.txt;k\n");
-    std::string expected = "23行読み込みました (点字 23行).\n";
-    for (int line = 1; line <= 20; ++line) expected += "読み推定: " + std::to_string(line) + "行 彁 (読みなし)\n";
-    expected += "読み推定: ほか3語\n";
+    std::string expected = "23行読み込みました (点字 23行).\n"_cp932;
+    for (int line = 1; line <= 20; ++line) expected += "読み推定: "_cp932 + std::to_string(line) + "行 彁 (読みなし)\n"_cp932;
+    expected += "読み推定: ほか3語\n"_cp932;
     EXPECT_TRUE(has(r.out, expected)) << r.out;
     EXPECT_EQ(read_file(p.file("kiv000.kvw")).substr(header_line().size(), 3), "=\r\n") << "the masked cell";
 }
@@ -103,9 +103,9 @@ TEST(TranslateImport, EmptyAndUnreadableTexts) {
     write_file(p.file("d.bse"), document_bytes({"AB"}));
     write_file(p.file("empty.txt"), "");
     RunResult r = p.run({"d.bse"}, "a\n<empty.txt;k\n<missing.txt;k\n-s\n");
-    EXPECT_TRUE(has(r.out, "0行読み込みました (点字 0行).\n"));
-    EXPECT_TRUE(has(r.out, "読み込めませんでした.\n"));
-    EXPECT_EQ(r.err, "kiv: missing.txt: 開けません (そのようなファイルやディレクトリはありません)\n");
+    EXPECT_TRUE(has(r.out, "0行読み込みました (点字 0行).\n"_cp932));
+    EXPECT_TRUE(has(r.out, "読み込めませんでした.\n"_cp932));
+    EXPECT_EQ(r.err, "kiv: missing.txt: 開けません (そのようなファイルやディレクトリはありません)\n"_cp932);
     EXPECT_EQ(read_file(p.file("d.bse")), document_bytes({"AB"}));
 }
 
@@ -114,7 +114,7 @@ TEST(TranslateImport, AUtf8TextWithABrokenCharacterIsReadAsUtf8) {
     // The last line ends in a character cut short, as a text cut at a byte.
     ProgramDir p;
     std::string text = cp932_to_utf8(SENTENCE + "\n" + SENTENCE);
-    std::string cut = cp932_to_utf8("母");
+    std::string cut = cp932_to_utf8("母"_cp932);
     write_file(p.file("whole.txt"), text);
     write_file(p.file("bad.txt"), text + cut.substr(0, 2));
     for (const char* command : {";k", ";z"}) {
@@ -122,8 +122,8 @@ TEST(TranslateImport, AUtf8TextWithABrokenCharacterIsReadAsUtf8) {
         RunResult whole = p.run({"w.bse"}, std::string("a\n<whole.txt") + command + "\n-s\n");
         RunResult bad = p.run({"b.bse"}, std::string("a\n<bad.txt") + command + "\n-s\n");
         EXPECT_EQ(read_file(p.file("b.bse")), read_file(p.file("w.bse"))) << "the same braille";
-        EXPECT_EQ(bad.err, "kiv: bad.txt: UTF-8 として正しくないバイト列 1か所を除きました (2行目)\n");
-        EXPECT_FALSE(has(bad.out, "読み推定")) << bad.out;
+        EXPECT_EQ(bad.err, "kiv: bad.txt: UTF-8 として正しくないバイト列 1か所を除きました (2行目)\n"_cp932);
+        EXPECT_FALSE(has(bad.out, "読み推定"_cp932)) << bad.out;
         ::unlink(p.file("w.bse").c_str());
         ::unlink(p.file("b.bse").c_str());
     }
@@ -141,29 +141,29 @@ TEST(TranslateImport, WhatIsNoTextIsRefusedAndNothingAppended) {
     for (const char* command : {";k", ";z"}) {
         SCOPED_TRACE(command);
         RunResult r = p.run({"d.bse"}, std::string("a\n<prog") + command + "\n<euc.txt" + command + "\n-s\n");
-        EXPECT_TRUE(has(r.out, "読み込めませんでした.\n\n読み込めませんでした.\n")) << r.out;
+        EXPECT_TRUE(has(r.out, "読み込めませんでした.\n\n読み込めませんでした.\n"_cp932)) << r.out;
         EXPECT_EQ(r.err,
                   "kiv: prog: NUL を含むのでテキストではありません (1行目)\n"
-                  "kiv: euc.txt: EUC-JP のテキストのようです. UTF-8 か CP932 にしてから読み込んでください\n");
+                  "kiv: euc.txt: EUC-JP のテキストのようです. UTF-8 か CP932 にしてから読み込んでください\n"_cp932);
         EXPECT_EQ(read_file(p.file("d.bse")), document_bytes({"AB"}));
     }
     RunResult r = p.run({"--translate", "-o", "prog.bse", "prog"}, "");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "kiv: prog: NUL を含むのでテキストではありません (1行目)\n");
+    EXPECT_EQ(r.err, "kiv: prog: NUL を含むのでテキストではありません (1行目)\n"_cp932);
     EXPECT_FALSE(file_present(p.file("prog.bse")));
 }
 
 TEST(TranslateImport, TheWordListWinsOverTheDictionaryAndReportsBadLines) {
     SKIP_WITHOUT_TRANSLATOR();
     ProgramDir p;
-    write_file(p.file("s.txt"), "点字図書館に行く\n");
+    write_file(p.file("s.txt"), "点字図書館に行く\n"_cp932);
     RunResult before = p.run({"a.bse"}, "a\n<s.txt;k\n-s\n");
     // UTF-8: 点字図書館<TAB>テンジトショ カン, then a line without a tab.
-    write_file(p.file("words.txt"), "# 私の単語\n" + cp932_to_utf8("点字図書館\tテンジトショ カン\n") + "tabless\n");
+    write_file(p.file("words.txt"), "# 私の単語\n"_cp932 + cp932_to_utf8("点字図書館\tテンジトショ カン\n"_cp932) + "tabless\n");
     RunResult r = p.run({"b.bse"}, "a\n<s.txt;k\n-s\n");
     std::string a = body_of(read_file(p.file("a.bse"))), b = body_of(read_file(p.file("b.bse")));
-    EXPECT_EQ(a.substr(0, 10), "Q0\"\\ T@W*0") << "the dictionary: テンジ トショカン";
-    EXPECT_EQ(b.substr(0, 10), "Q0\"\\T@W *0") << "the list: テンジトショ カン";
+    EXPECT_EQ(a.substr(0, 10), "Q0\"\\ T@W*0") << "the dictionary: テンジ トショカン"_cp932;
+    EXPECT_EQ(b.substr(0, 10), "Q0\"\\T@W *0") << "the list: テンジトショ カン"_cp932;
     EXPECT_EQ(a.substr(10), b.substr(10));
     EXPECT_TRUE(has(r.err, "kiv: " + p.file("words.txt") + ": 3: ")) << r.err;
     // The command line reads the same list.
@@ -181,7 +181,7 @@ TEST(TranslateDocument, WritesAHeaderForTheLayoutAndRefusesToReplaceWithoutForce
 
     r = p.run({"--translate", "-o", "out.bse", "--layout", "1010", "s.txt"}, "");
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(has(r.err, "kiv: out.bse: 既に存在します")) << r.err;
+    EXPECT_TRUE(has(r.err, "kiv: out.bse: 既に存在します"_cp932)) << r.err;
     EXPECT_EQ(read_file(p.file("out.bse")), document_bytes({LINE_1, LINE_2, LINE_1, LINE_2}));
 
     write_file(p.file("s.txt"), SENTENCE + "\n" + SENTENCE + "\n" + SENTENCE + "\n");
@@ -195,7 +195,7 @@ TEST(TranslateDocument, WritesAHeaderForTheLayoutAndRefusesToReplaceWithoutForce
     EXPECT_EQ(doc.substr(504, 10), "000" + std::to_string((lines + 9) / 10) + "1210\r\n") << "pages of ten lines";
     // The editor opens it as it wrote it.
     r = p.run({"out.bse"}, "a\n-q\n");
-    EXPECT_TRUE(has(r.out, "桁行数 1210 ")) << r.out;
+    EXPECT_TRUE(has(r.out, "桁行数 1210 "_cp932)) << r.out;
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 namespace {
 
 std::string opening(const char* position, const char* layout = "3218") {
-    return std::string("Filename doc.bse\n桁行数 ") + layout + " " + position +
-           " 半角//か、半角1文字を入力してください。\n(--)ハイフン二つでヘルプを表示\n";
+    return std::string("Filename doc.bse\n桁行数 "_cp932) + layout + " " + position +
+           " 半角//か、半角1文字を入力してください。\n(--)ハイフン二つでヘルプを表示\n"_cp932;
 }
 
 TEST(ViewScenario, BrowseSession) {
@@ -29,13 +29,13 @@ TEST(ViewScenario, BrowseSession) {
                          "あ\n"
                          "い\n"
                          "う\n"
-                         "P1-L3\nう\n" +
-                         BROWSE_HELP + "う\n" +
+                         "P1-L3\nう\n"_cp932 +
+                         BROWSE_HELP + "う\n"_cp932 +
                          "OFF\n"
                          "P1-L4-C1\n(End Of File)\n"
                          "う\n"
                          "OFF\n"
-                         "終了しました.\n");
+                         "終了しました.\n"_cp932);
     EXPECT_EQ(read_file(p.file("doc.bse")), doc);
 }
 
@@ -57,7 +57,7 @@ TEST(ViewScenario, TypedLineAndBrowsingFromAPage) {
                          "ら\n"
                          "え\n"
                          "OFF\n"
-                         "doc.bseは更新されませんでした.\n終了しました.\n");
+                         "doc.bseは更新されませんでした.\n終了しました.\n"_cp932);
 }
 
 }  // namespace

@@ -111,7 +111,7 @@ rm "$T/bin/dpkg-query"
 run not-debian "build" 0 "" "kiv: not a Debian system, packages not checked; kiv needs the equivalent of: g++ cmake make"
 
 machine unknown-group 0 "" none
-run unknown-group "build tests" 2 "" "scripts/deps: unknown group 'tests' (build, test, translator, dictionaries, fuzz, bench)"
+run unknown-group "build tests" 2 "" "scripts/deps: unknown group 'tests' (build, test, translator, dictionaries, fuzz, tidy, bench)"
 
 listed=$(sh "$DEPS" --list build test build translator)
 if [ "$listed" != "g++ cmake make libgtest-dev $MECAB" ]; then

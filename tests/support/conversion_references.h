@@ -10,8 +10,8 @@
 // The first cell-table line whose byte 6 is ch, or nullptr, by the index
 // that rendering takes its glyphs from.
 inline const char* cell_line_by_char(const EditorState& st, unsigned char ch) {
-    int i = st.cells.by_char[ch];
-    return i < 0 ? nullptr : st.cells.lines[static_cast<size_t>(i)].c_str();
+    int i = st.tables.cells.by_char[ch];
+    return i < 0 ? nullptr : st.tables.cells.lines[static_cast<size_t>(i)].c_str();
 }
 
 // Length in bytes of the line's import key when the text begins with it,
@@ -28,6 +28,6 @@ inline int match_import_key(const char* text, const char* table_line) {
 // The second pass of the import on the cell at the front of the input
 // line, the characters it took removed from the line.
 inline void decode_import_cell(EditorState& st) {
-    size_t used = decode_import_cell(st, st.input_line);
-    std::memmove(st.input_line, st.input_line + used, std::strlen(st.input_line + used) + 1);
+    size_t used = decode_import_cell(st, st.session.input_line);
+    std::memmove(st.session.input_line, st.session.input_line + used, std::strlen(st.session.input_line + used) + 1);
 }

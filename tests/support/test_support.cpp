@@ -16,6 +16,7 @@
 
 #include "render/recount.h"
 #include "state/document.h"
+#include "state/editor_files.h"
 #include "app/command_table.h"
 #include "app/editor.h"
 #include "support/exec_program.h"
@@ -69,7 +70,7 @@ TestEditor::TestEditor(bool with_tables) {
     if (with_tables) copy_data_files(dir.path());
     st.console.capture = &out;
     st.console.error_capture = &err;
-    st.commands = command_table();
+    st.tables.commands = command_table();
     build_file_names(st, dir.path().c_str());
     if (with_tables) open_tables(st);
 }
@@ -79,12 +80,12 @@ TestEditor::~TestEditor() { close_all_files(st); }
 void TestEditor::open(const std::string& document) {
     write_file(dir.file("doc.bse"), document);
     set_document_name(st, dir.file("doc.bse").c_str());
-    st.streams.close(st.document);
-    st.streams.close(st.work);
-    st.document = st.streams.open(st.document_name, "r+");
-    st.work = st.streams.open(st.work_name, "w+");
-    if (!st.document || !st.work) throw std::runtime_error("cannot open test document");
-    if (!copy_stream(st, st.document, st.work)) throw std::runtime_error("cannot copy test document");
+    st.files.streams.close(st.files.document);
+    st.files.streams.close(st.files.work);
+    st.files.document = st.files.streams.open(st.files.document_name, "r+");
+    st.files.work = st.files.streams.open(st.files.work_name, "w+");
+    if (!st.files.document || !st.files.work) throw std::runtime_error("cannot open test document");
+    if (!copy_stream(st, st.files.document, st.files.work)) throw std::runtime_error("cannot copy test document");
     if (check_header(st) != 0) throw std::runtime_error("header refused");
     recount(st);
     out.clear();
@@ -92,10 +93,10 @@ void TestEditor::open(const std::string& document) {
 
 std::string TestEditor::work() {
     flush_all(st);
-    return read_file(st.work_name);
+    return read_file(st.files.work_name);
 }
 
-void TestEditor::input(const std::string& text) { copy_text(st.input_line, INPUT_LINE_SIZE, text.c_str()); }
+void TestEditor::input(const std::string& text) { copy_text(st.session.input_line, INPUT_LINE_SIZE, text.c_str()); }
 
 std::string TestEditor::take_output() {
     std::string s;

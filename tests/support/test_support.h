@@ -1,5 +1,5 @@
-// Helpers shared by the unit and scenario tests.  The tests are compiled
-// with the editor's character set, so their string literals are CP932 bytes.
+// Helpers shared by the unit and scenario tests.  Texts that the editor
+// writes in CP932 are written here as "..."_cp932 (support/cp932_literal.h).
 #pragma once
 
 #include <sys/types.h>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "state/editor_state.h"
+#include "support/cp932_literal.h"
 #include "support/whole_file.h"
 
 // The help of browse mode, as the editor must print it.
@@ -18,7 +19,7 @@ inline const std::string BROWSE_HELP =
     "+nn -nn:複数行移動\n"
     "1:ページの頭　7:ページの最後\n"
     "4:１ページ戻る　6:１ページ進む\n"
-    "ページ移動:0nn　ページ表示:**　現在位置:*\n";
+    "ページ移動:0nn　ページ表示:**　現在位置:*\n"_cp932;
 
 // A temporary directory, removed with its contents at the end of the test.
 class TempDir {

@@ -196,6 +196,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "number-at-hand"},
         StageCase{"ジョージ三世:noun.proper.person:ジョージサンセイ", "ジョージ 3セイ", "number-at-hand"},
         StageCase{"山田:noun.proper.person.surname:ヤマダ 一世:noun.proper.person.given:カズヨ", "ヤマダ カズヨ", ""},
+        // A given name in numerals after a surname is the name; without a
+        // surname before it, the number it mostly is.
+        StageCase{"森:noun.proper.person.surname:モリ 九十九:noun.proper.person.given:ツクモ", "モリ ツクモ", ""},
+        StageCase{"三十五:noun.proper.person.given:サンジュウゴ 人:noun.suffix.counter:ニン", "35ニン", ""},
         StageCase{"唯一:noun.common:ユイイツ", "ユイイツ", ""},
         StageCase{"一般:noun.common:イッパン", "イッパン", ""},
         StageCase{"一般論:noun.common:イッパンロン", "イッパンロン", ""},

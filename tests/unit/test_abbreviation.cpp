@@ -14,16 +14,16 @@ class Abbreviation : public ::testing::Test {
 protected:
     std::string register_entry(const std::string& command) {
         t.input(command);
-        register_abbreviation(t.st, parse_command('n', t.st.input_line));
+        register_abbreviation(t.st, parse_command('n', t.st.session.input_line));
         return t.take_output();
     }
     std::string expand(const std::string& line) {
         t.input(line);
         expand_abbreviation(t.st);
-        return t.st.input_line;
+        return t.st.session.input_line;
     }
-    std::string table() { return read_file(t.st.abbreviation_table_name); }
-    void write_table(const std::string& bytes) { write_file(t.st.abbreviation_table_name, bytes); }
+    std::string table() { return read_file(t.st.files.abbreviation_table_name); }
+    void write_table(const std::string& bytes) { write_file(t.st.files.abbreviation_table_name, bytes); }
 
     TestEditor t;
 };
@@ -35,7 +35,7 @@ TEST_F(Abbreviation, ExpandsTheFirstEntryWhoseKeyBeginsTheLine) {
         "45612 1245\r\n-=\r\n4561 12\r\n-=\r\n-4560 3\r\nnospace\r\n 4\r\n4567 \r\n"
         "4563 1 2/4561\r\n-=\r\n");
     EXPECT_EQ(expand("4561"), "4561");  // off until -n
-    EXPECT_EQ(register_entry("-n"), "オン");
+    EXPECT_EQ(register_entry("-n"), "オン"_cp932);
     const std::pair<const char*, const char*> cases[] = {
         {"4561", "12"},
         {"4561.", "12"},        // a closing separator alone is dropped
@@ -52,8 +52,8 @@ TEST_F(Abbreviation, ExpandsTheFirstEntryWhoseKeyBeginsTheLine) {
     };
     for (const auto& c : cases) EXPECT_EQ(expand(c.first), c.second) << c.first;
 
-    EXPECT_EQ(register_entry("-n;"), "オフ");
-    EXPECT_EQ(t.st.abbreviation_table, nullptr);
+    EXPECT_EQ(register_entry("-n;"), "オフ"_cp932);
+    EXPECT_EQ(t.st.files.abbreviation_table, nullptr);
     EXPECT_EQ(expand("4561"), "4561");
 }
 
@@ -74,9 +74,9 @@ TEST_F(Abbreviation, RegistrationKeepsFallingKeyOrder) {
         std::string table;
     };
     const Case cases[] = {
-        {"-n4561 C", "登録:5\n", std::string(TWO_ENTRIES) + "4561 C\r\n-=\r\n"},
-        {"-n4564 D", "登録:5\n1\n", "4564 D\r\n-=\r\n" + std::string(TWO_ENTRIES)},
-        {"-n45625 E", "登録:5\n3\n", "4563 A\r\n-=\r\n45625 E\r\n-=\r\n4562 B\r\n-=\r\n"},
+        {"-n4561 C", "登録:5\n"_cp932, std::string(TWO_ENTRIES) + "4561 C\r\n-=\r\n"},
+        {"-n4564 D", "登録:5\n1\n"_cp932, "4564 D\r\n-=\r\n" + std::string(TWO_ENTRIES)},
+        {"-n45625 E", "登録:5\n3\n"_cp932, "4563 A\r\n-=\r\n45625 E\r\n-=\r\n4562 B\r\n-=\r\n"},
         {"-n4562 X", "3: Same", TWO_ENTRIES},
         {"-n4563 A", "1: Same", TWO_ENTRIES},
         {"-n4561", "??", TWO_ENTRIES},
@@ -87,47 +87,47 @@ TEST_F(Abbreviation, RegistrationKeepsFallingKeyOrder) {
         write_table(TWO_ENTRIES);
         EXPECT_EQ(register_entry(c.command), c.output);
         EXPECT_EQ(table(), c.table);
-        EXPECT_NE(t.st.abbreviation_table, nullptr);
+        EXPECT_NE(t.st.files.abbreviation_table, nullptr);
     }
     // The new entry is used at once.
     write_table(TWO_ENTRIES);
     register_entry("-n4561 124");
     EXPECT_EQ(expand("4561"), "124");
-    EXPECT_TRUE(file_present(t.st.abbreviation_scratch_name));
+    EXPECT_TRUE(file_present(t.st.files.abbreviation_scratch_name));
 }
 
 TEST_F(Abbreviation, MissingTableIsCreated) {
-    EXPECT_EQ(register_entry("-n"), "オン");
+    EXPECT_EQ(register_entry("-n"), "オン"_cp932);
     EXPECT_EQ(table(), "");
-    EXPECT_NE(t.st.abbreviation_table, nullptr);
+    EXPECT_NE(t.st.files.abbreviation_table, nullptr);
 
-    ASSERT_EQ(std::remove(t.st.abbreviation_table_name), 0);
-    EXPECT_EQ(register_entry("-n4561 1245"), "登録:1\n");
+    ASSERT_EQ(std::remove(t.st.files.abbreviation_table_name), 0);
+    EXPECT_EQ(register_entry("-n4561 1245"), "登録:1\n"_cp932);
     EXPECT_EQ(table(), "4561 1245\r\n-=\r\n");
     EXPECT_EQ(expand("4561"), "1245");
 }
 
 TEST_F(Abbreviation, LastLineWithoutLineEndStaysAnEntry) {
     write_table("4563 A\r\n-=\r\n4562 B");
-    EXPECT_EQ(register_entry("-n4561 C"), "登録:4\n");
+    EXPECT_EQ(register_entry("-n4561 C"), "登録:4\n"_cp932);
     EXPECT_EQ(table(), "4563 A\r\n-=\r\n4562 B\r\n4561 C\r\n-=\r\n");
     EXPECT_EQ(expand("4562"), "B");
 }
 
 TEST_F(Abbreviation, TableThatCannotBeOpenedTurnsNothingOn) {
-    ASSERT_EQ(mkdir(t.st.abbreviation_table_name, 0755), 0);
+    ASSERT_EQ(mkdir(t.st.files.abbreviation_table_name, 0755), 0);
     for (const char* command : {"-n", "-n4561 12"}) {
         SCOPED_TRACE(command);
-        EXPECT_EQ(register_entry(command), "短縮ワードファイルを開けませんでした.");
-        EXPECT_EQ(t.st.abbreviation_table, nullptr);
+        EXPECT_EQ(register_entry(command), "短縮ワードファイルを開けませんでした."_cp932);
+        EXPECT_EQ(t.st.files.abbreviation_table, nullptr);
         EXPECT_EQ(expand("4561"), "4561");
     }
 }
 
 TEST_F(Abbreviation, ScratchFileThatCannotBeCreatedLeavesTheTable) {
     write_table(TWO_ENTRIES);
-    ASSERT_EQ(mkdir(t.st.abbreviation_scratch_name, 0755), 0);
-    EXPECT_EQ(register_entry("-n4561 C"), "ファイルを作れませんでした.\n");
+    ASSERT_EQ(mkdir(t.st.files.abbreviation_scratch_name, 0755), 0);
+    EXPECT_EQ(register_entry("-n4561 C"), "ファイルを作れませんでした.\n"_cp932);
     EXPECT_EQ(table(), TWO_ENTRIES);
     EXPECT_EQ(expand("4562"), "B");
 }

@@ -7,7 +7,7 @@
 namespace {
 
 // The glyphs of the cells 'A' to 'Z'.
-const std::string LETTERS = "あいうるらえれりおろなにぬつたねてちのとはひそふむま";
+const std::string LETTERS = "あいうるらえれりおろなにぬつたねてちのとはひそふむま"_cp932;
 
 std::string kana(const std::string& cells) {
     std::string s;
@@ -29,11 +29,11 @@ std::vector<std::string> long_body(int count) {
 struct BrowseEditor : TestEditor {
     explicit BrowseEditor(const std::string& document) {
         open(document);
-        st.browse_on = 1;
+        st.session.browse_on = 1;
     }
     std::string step(const std::string& key) {
         input(key);
-        browse_step(st);
+        browse_step(st, parse_command('r', st.session.input_line));
         return take_output();
     }
 };
@@ -47,11 +47,11 @@ struct Step {
 void run_steps(BrowseEditor& b, const std::string& document, const std::vector<Step>& steps) {
     for (const Step& s : steps) {
         EXPECT_EQ(b.step(s.key), s.shown) << s.key;
-        EXPECT_EQ(b.st.browse_line, s.position) << s.key;
-        EXPECT_EQ(b.st.browse_on, 1) << s.key;
+        EXPECT_EQ(b.st.session.browse_line, s.position) << s.key;
+        EXPECT_EQ(b.st.session.browse_on, 1) << s.key;
         // The work file is untouched and stands at its end.
         EXPECT_EQ(b.work(), document) << s.key;
-        EXPECT_EQ(b.st.work->tell(), static_cast<long>(document.size())) << s.key;
+        EXPECT_EQ(b.st.files.work->tell(), static_cast<long>(document.size())) << s.key;
     }
 }
 
@@ -60,33 +60,33 @@ TEST(Browse, MovesLineByLine) {
     BrowseEditor b(doc);
     run_steps(b, doc,
               {
-                  {"-r", "あ\n", 0},
-                  {"+", "い\n", 1},
-                  {"+3", "ら\n", 4},
-                  {"*", "P1-L5\nら\n", 4},
-                  {"7", "ろ\n", 9},  // page 1 has no 18th line: the last one
-                  {"-2", "り\n", 7},
-                  {"-", "れ\n", 6},
-                  {"-0", "え\n", 5},
-                  {"--", BROWSE_HELP + "え\n", 5},
-                  {"-h", BROWSE_HELP + "え\n", 5},
-                  {"-x", "え\n", 5},
-                  {"z", "え\n", 5},
-                  {"+99", "ろ\n", 9},
-                  {"-99", "あ\n", 0},
-                  {"-", "あ\n", 0},
-                  {"1", "あ\n", 0},
-                  {"4", "あ\n", 0},
-                  {"6", "ろ\n", 9},
-                  {"0", "あ\n", 0},
-                  {"-r", "あ\n", 0},
+                  {"-r", "あ\n"_cp932, 0},
+                  {"+", "い\n"_cp932, 1},
+                  {"+3", "ら\n"_cp932, 4},
+                  {"*", "P1-L5\nら\n"_cp932, 4},
+                  {"7", "ろ\n"_cp932, 9},  // page 1 has no 18th line: the last one
+                  {"-2", "り\n"_cp932, 7},
+                  {"-", "れ\n"_cp932, 6},
+                  {"-0", "え\n"_cp932, 5},
+                  {"--", BROWSE_HELP + "え\n"_cp932, 5},
+                  {"-h", BROWSE_HELP + "え\n"_cp932, 5},
+                  {"-x", "え\n"_cp932, 5},
+                  {"z", "え\n"_cp932, 5},
+                  {"+99", "ろ\n"_cp932, 9},
+                  {"-99", "あ\n"_cp932, 0},
+                  {"-", "あ\n"_cp932, 0},
+                  {"1", "あ\n"_cp932, 0},
+                  {"4", "あ\n"_cp932, 0},
+                  {"6", "ろ\n"_cp932, 9},
+                  {"0", "あ\n"_cp932, 0},
+                  {"-r", "あ\n"_cp932, 0},
               });
 }
 
 TEST(Browse, MovesByPages) {
     std::string doc = document_bytes(long_body(45), false, 3);
     BrowseEditor b(doc);
-    b.st.browse_line = 39;
+    b.st.session.browse_line = 39;
     run_steps(b, doc,
               {
                   {"1", kana(long_line(36)) + "\n", 36},
@@ -110,7 +110,7 @@ TEST(Browse, ShowsTheRestOfThePage) {
     std::string rest_of_page, end_of_document;
     for (int i = 20; i < 36; ++i) rest_of_page += kana(long_line(i)) + "\n";
     for (int i = 38; i < 45; ++i) end_of_document += kana(long_line(i)) + "\n";
-    b.st.browse_line = 20;
+    b.st.session.browse_line = 20;
     run_steps(b, doc,
               {
                   {"**", "P2-L3\n" + rest_of_page, 20},
@@ -123,7 +123,7 @@ TEST(Browse, LastLineAndEmptyDocument) {
     // The unterminated last line ends with a newline too.
     std::string doc = document_bytes({"A", "B", "C\""}, true);
     BrowseEditor b(doc);
-    run_steps(b, doc, {{"7", "う中\n", 2}, {"-", "い\n", 1}, {"+", "う中\n", 2}});
+    run_steps(b, doc, {{"7", "う中\n"_cp932, 2}, {"-", "い\n"_cp932, 1}, {"+", "う中\n"_cp932, 2}});
 
     // Nothing to show on a document without body lines.
     std::string empty = header_line();
@@ -147,13 +147,13 @@ TEST(Browse, Leaving) {
     };
     for (const Case& c : cases) {
         BrowseEditor b(doc);
-        b.st.browse_line = 1;
+        b.st.session.browse_line = 1;
         EXPECT_EQ(b.step(c.key), "OFF") << c.key;
-        EXPECT_EQ(b.st.browse_on, 0) << c.key;
-        EXPECT_STREQ(b.st.pending_commands, c.pending) << c.key;
-        EXPECT_EQ(b.st.browse_line, 1) << c.key;
+        EXPECT_EQ(b.st.session.browse_on, 0) << c.key;
+        EXPECT_STREQ(b.st.session.pending_commands, c.pending) << c.key;
+        EXPECT_EQ(b.st.session.browse_line, 1) << c.key;
         EXPECT_EQ(b.work(), doc) << c.key;
-        EXPECT_EQ(b.st.work->tell(), static_cast<long>(doc.size())) << c.key;
+        EXPECT_EQ(b.st.files.work->tell(), static_cast<long>(doc.size())) << c.key;
     }
 }
 
@@ -161,31 +161,31 @@ TEST(Browse, ChainedKeys) {
     std::string doc = document_bytes({"A", "B", "C"});
     BrowseEditor b(doc);
     // The key before "//" runs now, the rest is the next input line.
-    EXPECT_EQ(b.step("+//*"), "い\n");
-    EXPECT_EQ(b.st.browse_on, 1);
-    EXPECT_STREQ(b.st.pending_commands, "*");
-    EXPECT_EQ(b.st.browse_line, 1);
+    EXPECT_EQ(b.step("+//*"), "い\n"_cp932);
+    EXPECT_EQ(b.st.session.browse_on, 1);
+    EXPECT_STREQ(b.st.session.pending_commands, "*");
+    EXPECT_EQ(b.st.session.browse_line, 1);
     // ".." behind the "//" leaves browse mode only when it runs.
-    b.st.pending_commands[0] = '\0';
-    EXPECT_EQ(b.step("+//.."), "う\n");
-    EXPECT_EQ(b.st.browse_on, 1);
-    EXPECT_STREQ(b.st.pending_commands, "..");
+    b.st.session.pending_commands[0] = '\0';
+    EXPECT_EQ(b.step("+//.."), "う\n"_cp932);
+    EXPECT_EQ(b.st.session.browse_on, 1);
+    EXPECT_STREQ(b.st.session.pending_commands, "..");
 }
 
 TEST(Browse, ReachesLinesTypedSinceTheLastCommand) {
     std::string doc = document_bytes({"A", "B", "C"});
     BrowseEditor b(doc);
     // Typed lines are appended without a recount.
-    b.st.work->puts("D\nE\n");
-    b.st.browse_line = 4;
-    EXPECT_EQ(b.step("-r"), "ら\n");
-    EXPECT_EQ(b.step("+"), "ら\n");
-    EXPECT_EQ(b.step("-"), "る\n");
+    b.st.files.work->puts("D\nE\n");
+    b.st.session.browse_line = 4;
+    EXPECT_EQ(b.step("-r"), "ら\n"_cp932);
+    EXPECT_EQ(b.step("+"), "ら\n"_cp932);
+    EXPECT_EQ(b.step("-"), "る\n"_cp932);
 
     BrowseEditor fresh(header_line());
-    fresh.st.work->puts("A\nB");
-    EXPECT_EQ(fresh.step("-r"), "あ\n");
-    EXPECT_EQ(fresh.step("7"), "い\n");
+    fresh.st.files.work->puts("A\nB");
+    EXPECT_EQ(fresh.step("-r"), "あ\n"_cp932);
+    EXPECT_EQ(fresh.step("7"), "い\n"_cp932);
 }
 
 TEST(Browse, EntryLineShowsThePresetLine) {
@@ -193,7 +193,7 @@ TEST(Browse, EntryLineShowsThePresetLine) {
     // own '-' does not move it.
     std::string doc = document_bytes(long_body(45), false, 3);
     BrowseEditor b(doc);
-    b.st.browse_line = 37;
+    b.st.session.browse_line = 37;
     run_steps(b, doc, {{"-r3", kana(long_line(37)) + "\n", 37}});
 }
 

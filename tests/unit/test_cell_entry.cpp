@@ -55,7 +55,7 @@ TEST(CellEntry, DigitsAreCutIntoCellsByEntryOrder) {
     for (const Case& c : cases) {
         TestEditor t;
         t.open(header_line());
-        t.st.entry_order = c.order;
+        t.st.session.entry_order = c.order;
         EXPECT_EQ(type_cells(t, c.typed), c.cells) << c.typed << " order " << c.order;
     }
 }
@@ -64,7 +64,7 @@ TEST(CellEntry, DoubledSeparatorLeavesNothingBehind) {
     TestEditor t;
     t.open(header_line());
     EXPECT_EQ(type_cells(t, "1.+"), "A");
-    EXPECT_EQ(t.st.rejected, 0);
+    EXPECT_EQ(t.st.session.rejected, 0);
 }
 
 TEST(CellEntry, SignBeforeAnyDotSelectsCommand) {
@@ -82,8 +82,8 @@ TEST(CellEntry, SignBeforeAnyDotSelectsCommand) {
         TestEditor t;
         t.open(header_line());
         EXPECT_EQ(type_cells(t, c.typed), c.cells) << c.typed;
-        EXPECT_EQ(t.st.command_code, c.code) << c.typed;
-        EXPECT_STREQ(t.st.input_line, c.left) << c.typed;
+        EXPECT_EQ(t.st.session.command_code, c.code) << c.typed;
+        EXPECT_STREQ(t.st.session.input_line, c.left) << c.typed;
     }
 }
 
@@ -92,7 +92,7 @@ TEST(CellEntry, FirstTableLineWinsAndMissingPatternsGiveNothing) {
     // No line for the empty cell or for dot 2; dot 1 twice; dots 1-2 without
     // a glyph; all six dots without a character.
     write_file(t.dir.file("celmap.dat"),
-               "100000Aあ\r\n100000Zま\r\n110000B\r\n111111\r\n");
+               "100000Aあ\r\n100000Zま\r\n110000B\r\n111111\r\n"_cp932);
     ASSERT_TRUE(open_tables(t.st));
     t.open(header_line());
 
@@ -102,59 +102,59 @@ TEST(CellEntry, FirstTableLineWinsAndMissingPatternsGiveNothing) {
         const char* echo;
         int column;
     } cases[] = {
-        {"1", "A", "あ", 1},
+        {"1", "A", "あ"_cp932, 1},
         {"12", "B", "", 1},
         {"2", "", "", 0},
         {"0", "", "", 0},
         {"123456", "", "", 0},
     };
     for (const Case& c : cases) {
-        t.st.column = 0;
-        t.st.display_line[0] = '\0';
+        t.st.session.column = 0;
+        t.st.session.display_line[0] = '\0';
         t.take_output();
         EXPECT_EQ(type_cells(t, c.typed), c.cells) << c.typed;
         EXPECT_EQ(t.take_output(), c.echo) << c.typed;
-        EXPECT_EQ(t.st.column, c.column) << c.typed;
-        EXPECT_STREQ(t.st.display_line, c.echo) << c.typed;
+        EXPECT_EQ(t.st.session.column, c.column) << c.typed;
+        EXPECT_STREQ(t.st.session.display_line, c.echo) << c.typed;
     }
 }
 
 TEST(CellEntry, GlyphOverwritesDisplayLineLeftOfStartColumn) {
     TestEditor t;
     t.open(header_line());
-    copy_text(t.st.display_line, DISPLAY_LINE_SIZE, "あいうるら");
-    t.st.column = 2;
-    t.st.start_column = 5;
+    copy_text(t.st.session.display_line, DISPLAY_LINE_SIZE, "あいうるら"_cp932);
+    t.st.session.column = 2;
+    t.st.session.start_column = 5;
     t.input("12");
     enter_cell(t.st);
-    EXPECT_EQ(t.st.cell_output, 'B');
-    EXPECT_STREQ(t.st.display_line, "あいい");
-    EXPECT_EQ(t.st.column, 3);
+    EXPECT_EQ(t.st.session.cell_output, 'B');
+    EXPECT_STREQ(t.st.session.display_line, "あいい"_cp932);
+    EXPECT_EQ(t.st.session.column, 3);
 
     // At or past the start column the glyph is appended.
-    t.st.start_column = 3;
+    t.st.session.start_column = 3;
     t.input("1");
     enter_cell(t.st);
-    EXPECT_STREQ(t.st.display_line, "あいいあ");
-    EXPECT_EQ(t.st.column, 4);
+    EXPECT_STREQ(t.st.session.display_line, "あいいあ"_cp932);
+    EXPECT_EQ(t.st.session.column, 4);
 }
 
 TEST(CellEntry, GlyphsNeverRunPastTheDisplayLine) {
     TestEditor t;
     t.open(header_line());
     std::string full(DISPLAY_LINE_SIZE - 2, 'x');
-    copy_text(t.st.display_line, DISPLAY_LINE_SIZE, full.c_str());
+    copy_text(t.st.session.display_line, DISPLAY_LINE_SIZE, full.c_str());
     t.input("1");
     enter_cell(t.st);
-    EXPECT_EQ(t.st.cell_output, 'A');
-    EXPECT_EQ(std::string(t.st.display_line), full);
+    EXPECT_EQ(t.st.session.cell_output, 'A');
+    EXPECT_EQ(std::string(t.st.session.display_line), full);
 
-    t.st.start_column = 1000;
-    t.st.column = 600;
+    t.st.session.start_column = 1000;
+    t.st.session.column = 600;
     t.input("1");
     enter_cell(t.st);
-    EXPECT_EQ(t.st.cell_output, 'A');
-    EXPECT_EQ(std::string(t.st.display_line), full);
+    EXPECT_EQ(t.st.session.cell_output, 'A');
+    EXPECT_EQ(std::string(t.st.session.display_line), full);
 }
 
 TEST(CellEntry, SeparatorsNeverOverflowTheInputLine) {
@@ -165,19 +165,19 @@ TEST(CellEntry, SeparatorsNeverOverflowTheInputLine) {
     ASSERT_EQ(full.size(), 511u);
     t.input(full);
     insert_cell_separators(t.st);
-    EXPECT_EQ(std::string(t.st.input_line), full);
+    EXPECT_EQ(std::string(t.st.session.input_line), full);
 
     // ...and a line with room takes as many as fit, from the front.
     std::string line = full.substr(0, 509);
     t.input(line);
     insert_cell_separators(t.st);
-    EXPECT_EQ(std::string(t.st.input_line), "2.12.12" + line.substr(5));
+    EXPECT_EQ(std::string(t.st.session.input_line), "2.12.12" + line.substr(5));
 }
 
 TEST(CellEntry, SeparatorsThatDidNotFitAreMadeAtLaterSteps) {
     TestEditor t;
     t.open(header_line());
-    t.st.columns = 999;  // no automatic wrap in the way
+    t.st.session.columns = 999;  // no automatic wrap in the way
     // The longest line that a typed line with its newline leaves: 510
     // characters, 2 then 254 times 12 then 1.
     std::string typed = "2";
@@ -192,5 +192,5 @@ TEST(CellEntry, SetDotReportsWhetherTheDotWasSet) {
     EXPECT_EQ(set_dot(t.st, '3'), '0');
     EXPECT_EQ(set_dot(t.st, '3'), '1');
     EXPECT_EQ(set_dot(t.st, '6'), '0');
-    EXPECT_STREQ(t.st.dot_pattern, "001001");
+    EXPECT_STREQ(t.st.session.dot_pattern, "001001");
 }

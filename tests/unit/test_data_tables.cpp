@@ -124,14 +124,14 @@ std::string braille_of(const std::map<std::string, Cell>& cells, const std::stri
     }
 }
 
-const char HIRAGANA[] =
+const char* const HIRAGANA =
     "ぁあぃいぅうぇえぉおかがきぎくぐけげこごさざしじすずせぜそぞただちぢっつづてでとどなにぬねの"
-    "はばぱひびぴふぶぷへべぺほぼぽまみむめもゃやゅゆょよらりるれろゎわゐゑをん";
-const char KATAKANA[] =
+    "はばぱひびぴふぶぷへべぺほぼぽまみむめもゃやゅゆょよらりるれろゎわゐゑをん"_cp932;
+const char* const KATAKANA =
     "ァアィイゥウェエォオカガキギクグケゲコゴサザシジスズセゼソゾタダチヂッツヅテデトドナニヌネノ"
-    "ハバパヒビピフブプヘベペホボポマミムメモャヤュユョヨラリルレロヮワヰヱヲン";
+    "ハバパヒビピフブプヘベペホボポマミムメモャヤュユョヨラリルレロヮワヰヱヲン"_cp932;
 // Small kana that are read as their full-size kana.
-const char SMALL_KANA[] = "ぁぃぅぇぉゃゅょゎ";
+const char* const SMALL_KANA = "ぁぃぅぇぉゃゅょゎ"_cp932;
 
 bool is_small(const std::string& glyph) {
     for (const std::string& g : glyphs_of(SMALL_KANA))
@@ -183,20 +183,20 @@ TEST(DataTables, CellTableFollowsBrailleAsciiAndKana) {
         const char* kana;
         const char* dots;
     } kana[] = {
-        {"あ", "1"},     {"い", "12"},    {"う", "14"},    {"え", "124"},    {"お", "24"},
-        {"か", "16"},    {"き", "126"},   {"く", "146"},   {"け", "1246"},   {"こ", "246"},
-        {"さ", "156"},   {"し", "1256"},  {"す", "1456"},  {"せ", "12456"},  {"そ", "2456"},
-        {"た", "135"},   {"ち", "1235"},  {"つ", "1345"},  {"て", "12345"},  {"と", "2345"},
-        {"な", "13"},    {"に", "123"},   {"ぬ", "134"},   {"ね", "1234"},   {"の", "234"},
-        {"は", "136"},   {"ひ", "1236"},  {"ふ", "1346"},  {"へ", "12346"},  {"ほ", "2346"},
-        {"ま", "1356"},  {"み", "12356"}, {"む", "13456"}, {"め", "123456"}, {"も", "23456"},
-        {"や", "34"},    {"ゆ", "346"},   {"よ", "345"},   {"ら", "15"},     {"り", "125"},
-        {"る", "145"},   {"れ", "1245"},  {"ろ", "245"},   {"わ", "3"},      {"ゐ", "23"},
-        {"ゑ", "235"},   {"を", "35"},    {"ん", "356"},   {"っ", "2"},      {"ー", "25"},
+        {"あ"_cp932, "1"},     {"い"_cp932, "12"},    {"う"_cp932, "14"},    {"え"_cp932, "124"},    {"お"_cp932, "24"},
+        {"か"_cp932, "16"},    {"き"_cp932, "126"},   {"く"_cp932, "146"},   {"け"_cp932, "1246"},   {"こ"_cp932, "246"},
+        {"さ"_cp932, "156"},   {"し"_cp932, "1256"},  {"す"_cp932, "1456"},  {"せ"_cp932, "12456"},  {"そ"_cp932, "2456"},
+        {"た"_cp932, "135"},   {"ち"_cp932, "1235"},  {"つ"_cp932, "1345"},  {"て"_cp932, "12345"},  {"と"_cp932, "2345"},
+        {"な"_cp932, "13"},    {"に"_cp932, "123"},   {"ぬ"_cp932, "134"},   {"ね"_cp932, "1234"},   {"の"_cp932, "234"},
+        {"は"_cp932, "136"},   {"ひ"_cp932, "1236"},  {"ふ"_cp932, "1346"},  {"へ"_cp932, "12346"},  {"ほ"_cp932, "2346"},
+        {"ま"_cp932, "1356"},  {"み"_cp932, "12356"}, {"む"_cp932, "13456"}, {"め"_cp932, "123456"}, {"も"_cp932, "23456"},
+        {"や"_cp932, "34"},    {"ゆ"_cp932, "346"},   {"よ"_cp932, "345"},   {"ら"_cp932, "15"},     {"り"_cp932, "125"},
+        {"る"_cp932, "145"},   {"れ"_cp932, "1245"},  {"ろ"_cp932, "245"},   {"わ"_cp932, "3"},      {"ゐ"_cp932, "23"},
+        {"ゑ"_cp932, "235"},   {"を"_cp932, "35"},    {"ん"_cp932, "356"},   {"っ"_cp932, "2"},      {"ー"_cp932, "25"},
         // Prefixes, indicators and signs.
-        {"　", "0"},     {"五", "5"},     {"六", "6"},     {"四", "4"},      {"濁", "45"},
-        {"半", "46"},    {"数", "3456"},  {"外", "56"},    {"引", "236"},    {"「", "36"},
-        {"（", "2356"},  {"。", "256"},   {"？", "26"},
+        {"　"_cp932, "0"},     {"五"_cp932, "5"},     {"六"_cp932, "6"},     {"四"_cp932, "4"},      {"濁"_cp932, "45"},
+        {"半"_cp932, "46"},    {"数"_cp932, "3456"},  {"外"_cp932, "56"},    {"引"_cp932, "236"},    {"「"_cp932, "36"},
+        {"（"_cp932, "2356"},  {"。"_cp932, "256"},   {"？"_cp932, "26"},
     };
     for (const auto& k : kana) EXPECT_EQ(cells[pattern_of(k.dots)].glyph, k.kana) << k.dots;
 }
@@ -205,7 +205,7 @@ TEST(DataTables, SubstitutionLinesAreTwoCellReadings) {
     std::map<std::string, Cell> cells = read_cells();
     std::set<std::string> cell_glyphs;
     for (const auto& c : cells) cell_glyphs.insert(c.second.glyph);
-    const std::set<std::string> prefixes = {"五", "六", "四", "濁", "半"};
+    const std::set<std::string> prefixes = {"五"_cp932, "六"_cp932, "四"_cp932, "濁"_cp932, "半"_cp932};
 
     std::vector<std::string> lines = table_lines("zen2zen.dat");
     EXPECT_EQ(lines.size(), 62u);  // 21 voiced, 5 semi-voiced, 21 + 12 + 3 contracted
@@ -271,8 +271,8 @@ TEST(DataTables, ImportedKanaReadBackAsTheirText) {
     auto read_back = [&](const std::string& key) {
         std::string braille = braille_of(cells, value_of[key]);
         t.input(braille);
-        text_sequence(t.st);
-        return std::string(t.st.render_line);
+        text_sequence(t.st.tables, t.st.session);
+        return std::string(t.st.session.render_line);
     };
 
     std::vector<std::string> hiragana = glyphs_of(HIRAGANA), katakana = glyphs_of(KATAKANA);
@@ -286,8 +286,8 @@ TEST(DataTables, ImportedKanaReadBackAsTheirText) {
             EXPECT_EQ(read_back(h), h);
         }
     }
-    EXPECT_EQ(read_back("ヴ"), "ヴ");
-    for (const char* k : {"ヵ", "ヶ", "ー"}) EXPECT_EQ(value_of.count(k), 1u) << k;
+    EXPECT_EQ(read_back("ヴ"_cp932), "ヴ"_cp932);
+    for (const char* k : {"ヵ"_cp932, "ヶ"_cp932, "ー"_cp932}) EXPECT_EQ(value_of.count(k), 1u) << k;
 
     // Contracted sounds, hiragana and katakana alike.
     int contracted = 0;
@@ -305,18 +305,18 @@ TEST(DataTables, ImportedKanaReadBackAsTheirText) {
         const char* key;
         const char* value;
     } signs[] = {
-        {"。", "256.0.0"}, {"、", "56.0"},  {"？", "26.0"}, {"！", "235.0"},
-        {"・", "5"},       {"「", "36"},    {"」", "36"},   {"『", "56.36"},
-        {"』", "36.23"},   {"（", "2356"},  {"）", "2356"}, {"　", "0"},
-        {"１", "3456.1"},  {"０", "3456.245"}, {"ａ", "56.1"}, {"Ａ", "56.6.1"},
+        {"。"_cp932, "256.0.0"}, {"、"_cp932, "56.0"},  {"？"_cp932, "26.0"}, {"！"_cp932, "235.0"},
+        {"・"_cp932, "5"},       {"「"_cp932, "36"},    {"」"_cp932, "36"},   {"『"_cp932, "56.36"},
+        {"』"_cp932, "36.23"},   {"（"_cp932, "2356"},  {"）"_cp932, "2356"}, {"　"_cp932, "0"},
+        {"１"_cp932, "3456.1"},  {"０"_cp932, "3456.245"}, {"ａ"_cp932, "56.1"}, {"Ａ"_cp932, "56.6.1"},
     };
     for (const auto& s : signs) EXPECT_EQ(value_of[s.key], s.value) << s.key;
     std::vector<std::string> full_width = glyphs_of(FULL_WIDTH_TABLE);
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(read_back(full_width[i]), "数" + full_width[i]);
-    const char lower[] = "ａｂｃｄｅｆｇｈｉｊｋｌｍｎｏｐｑｒｓｔｕｖｗｘｙｚ";
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(read_back(full_width[i]), "数"_cp932 + full_width[i]);
+    const char* const lower = "ａｂｃｄｅｆｇｈｉｊｋｌｍｎｏｐｑｒｓｔｕｖｗｘｙｚ"_cp932;
     std::vector<std::string> small_letters = glyphs_of(lower);
     for (int i = 0; i < 26; ++i) {
-        EXPECT_EQ(read_back(small_letters[static_cast<size_t>(i)]), "外" + full_width[10 + i]);
-        EXPECT_EQ(read_back(full_width[10 + i]), "外六" + full_width[10 + i]);
+        EXPECT_EQ(read_back(small_letters[static_cast<size_t>(i)]), "外"_cp932 + full_width[10 + i]);
+        EXPECT_EQ(read_back(full_width[10 + i]), "外六"_cp932 + full_width[10 + i]);
     }
 }

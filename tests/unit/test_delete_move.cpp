@@ -15,14 +15,14 @@ namespace {
 // Runs one command of the family as the command loop does.
 void run(TestEditor& t, const std::string& command) {
     t.input(command);
-    delete_or_move(t.st, parse_command('d', t.st.input_line));
+    delete_or_move(t.st, parse_command('d', t.st.session.input_line));
     recount(t.st);
 }
 
 // Appends cells at the end of the work file as typing does.
 void type(TestEditor& t, const std::string& cells) {
-    t.st.work->puts(cells.c_str());
-    t.st.column += static_cast<int>(cells.size());
+    t.st.files.work->puts(cells.c_str());
+    t.st.session.column += static_cast<int>(cells.size());
 }
 
 TEST(DeleteMove, DeletionStaysInsideTheCurrentLine) {
@@ -36,22 +36,22 @@ TEST(DeleteMove, DeletionStaysInsideTheCurrentLine) {
         t.open(document_bytes({"AB", "PQRST"}, true));
         run(t, c.command);
         EXPECT_EQ(t.work(), document_bytes({"AB", c.left}, true));
-        EXPECT_EQ(t.st.column, static_cast<int>(std::strlen(c.left)));
+        EXPECT_EQ(t.st.session.column, static_cast<int>(std::strlen(c.left)));
     }
 }
 
 TEST(DeleteMove, DeletingTheWholeLineCanBeWrittenBack) {
     TestEditor t;
     t.open(document_bytes({"PQRST"}, true));
-    std::strcpy(t.st.cut_text, "OLD");
+    std::strcpy(t.st.session.cut_text, "OLD");
     run(t, "-3");
-    EXPECT_STREQ(t.st.cut_text, "OLD");  // part of the line: cut_text kept
+    EXPECT_STREQ(t.st.session.cut_text, "OLD");  // part of the line: cut_text kept
     run(t, "-9");
-    EXPECT_STREQ(t.st.cut_text, "PQ");
-    EXPECT_EQ(t.st.column, 0);
+    EXPECT_STREQ(t.st.session.cut_text, "PQ");
+    EXPECT_EQ(t.st.session.column, 0);
     run(t, "-.");
     EXPECT_EQ(t.work(), document_bytes({"PQ"}, true));
-    EXPECT_EQ(t.st.column, 2);
+    EXPECT_EQ(t.st.session.column, 2);
 
     // On an empty current line nothing is deleted.
     TestEditor u;
@@ -66,7 +66,7 @@ TEST(DeleteMove, LineEndDeletion) {
     t.open(document_bytes({"ABCDEFGHIJKL", "M"}, true));
     run(t, "-/");
     EXPECT_EQ(t.work(), document_bytes({"ABCDEFGHIJKL"}, true));
-    EXPECT_EQ(t.st.column, 12);
+    EXPECT_EQ(t.st.session.column, 12);
 
     // Right after a line end only the line end goes.
     TestEditor u;
@@ -77,10 +77,10 @@ TEST(DeleteMove, LineEndDeletion) {
     // After an empty line, cut_text is emptied.
     TestEditor v;
     v.open(document_bytes({"ABC", ""}));
-    std::strcpy(v.st.cut_text, "OLD");
+    std::strcpy(v.st.session.cut_text, "OLD");
     run(v, "-/");
     EXPECT_EQ(v.work(), document_bytes({"ABC"}));
-    EXPECT_STREQ(v.st.cut_text, "");
+    EXPECT_STREQ(v.st.session.cut_text, "");
 
     // With no complete line in the body nothing changes.
     for (bool open_line : {false, true}) {
@@ -98,14 +98,14 @@ TEST(DeleteMove, MoveThenInsertReplaceOrRemove) {
     t.open(document_bytes({"AB", "PQRSTUV"}, true));
     run(t, "-05");
     EXPECT_EQ(t.work(), document_bytes({"AB", "PQRS"}, true));
-    EXPECT_EQ(t.st.column, 4);
-    EXPECT_EQ(t.st.start_column, 4);
-    EXPECT_STREQ(t.st.cut_text, "PQRSTUV");
+    EXPECT_EQ(t.st.session.column, 4);
+    EXPECT_EQ(t.st.session.start_column, 4);
+    EXPECT_STREQ(t.st.session.cut_text, "PQRSTUV");
     type(t, "XY");
     run(t, "-.2");
     EXPECT_EQ(t.work(), document_bytes({"AB", "PQRSXYTUV"}, true));
-    EXPECT_EQ(t.st.column, 9);
-    EXPECT_STREQ(t.st.cut_text, "PQPQRSTUV");  // the shift lasts
+    EXPECT_EQ(t.st.session.column, 9);
+    EXPECT_STREQ(t.st.session.cut_text, "PQPQRSTUV");  // the shift lasts
 
     // Replace: nothing typed, plain write-back gives the line back.
     TestEditor u;
@@ -121,7 +121,7 @@ TEST(DeleteMove, MoveThenInsertReplaceOrRemove) {
     run(v, "-2");
     run(v, "-.-2");
     EXPECT_EQ(v.work(), document_bytes({"PQTUV"}, true));
-    EXPECT_STREQ(v.st.cut_text, "RSTUV");
+    EXPECT_STREQ(v.st.session.cut_text, "RSTUV");
 }
 
 TEST(DeleteMove, MoveToASpace) {
@@ -139,8 +139,8 @@ TEST(DeleteMove, MoveToASpace) {
         t.open(document_bytes({c.line}, true));
         run(t, c.command);
         EXPECT_EQ(t.work(), document_bytes({std::string(c.line, static_cast<size_t>(c.kept))}, true));
-        EXPECT_EQ(t.st.column, c.kept);
-        EXPECT_STREQ(t.st.cut_text, c.line);
+        EXPECT_EQ(t.st.session.column, c.kept);
+        EXPECT_STREQ(t.st.session.cut_text, c.line);
     }
 }
 
@@ -150,12 +150,12 @@ TEST(DeleteMove, MoveKeepingTheWholeLineOrOnAnEmptyLine) {
     t.open(document_bytes({"AB", "PQRST"}, true));
     run(t, "-0");
     EXPECT_EQ(t.work(), document_bytes({"AB", "PQRST"}, true));
-    EXPECT_STREQ(t.st.cut_text, "PQRST");
+    EXPECT_STREQ(t.st.session.cut_text, "PQRST");
 
     // On an empty line the moves take the line cut before.
     TestEditor u;
     u.open(document_bytes({"AB"}));
-    std::strcpy(u.st.cut_text, "WXYZ");
+    std::strcpy(u.st.session.cut_text, "WXYZ");
     run(u, "-03");
     EXPECT_EQ(u.work(), document_bytes({"AB", "WX"}, true));
 }
@@ -165,12 +165,12 @@ TEST(DeleteMove, MoveTargetBeyondTheCutLineStopsAtItsEnd) {
     t.open(document_bytes({"ABC"}, true));
     run(t, "-09");
     EXPECT_EQ(t.work(), document_bytes({"ABC"}, true));
-    EXPECT_EQ(t.st.column, 3);
-    EXPECT_EQ(t.st.start_column, 3);
+    EXPECT_EQ(t.st.session.column, 3);
+    EXPECT_EQ(t.st.session.start_column, 3);
 
     TestEditor u;
     u.open(document_bytes({"AB"}));
-    std::strcpy(u.st.cut_text, "WX");
+    std::strcpy(u.st.session.cut_text, "WX");
     run(u, "-099999999999");
     EXPECT_EQ(u.work(), document_bytes({"AB", "WX"}, true));
 }
@@ -178,11 +178,11 @@ TEST(DeleteMove, MoveTargetBeyondTheCutLineStopsAtItsEnd) {
 TEST(DeleteMove, MoveAppendsNothingWhenTheLineCouldNotBeCut) {
     TestEditor t;
     t.open(document_bytes({"ABC"}, true));
-    std::strcpy(t.st.cut_text, "WXYZ");
-    ASSERT_EQ(::mkdir(t.st.scratch_name, 0755), 0);  // the scratch file cannot be made
+    std::strcpy(t.st.session.cut_text, "WXYZ");
+    ASSERT_EQ(::mkdir(t.st.files.scratch_name, 0755), 0);  // the scratch file cannot be made
     run(t, "-05");
     EXPECT_EQ(t.work(), document_bytes({"ABC"}, true));
-    EXPECT_STREQ(t.st.cut_text, "WXYZ");
+    EXPECT_STREQ(t.st.session.cut_text, "WXYZ");
 }
 
 TEST(DeleteMove, WriteBackShifts) {
@@ -202,9 +202,9 @@ TEST(DeleteMove, WriteBackShifts) {
         TestEditor t;
         t.open(document_bytes({"ZZZZ"}, true));
         if (c.column == 0) run(t, "-9");
-        std::strcpy(t.st.cut_text, c.cut);
+        std::strcpy(t.st.session.cut_text, c.cut);
         run(t, c.command);
-        EXPECT_STREQ(t.st.cut_text, c.shifted);
+        EXPECT_STREQ(t.st.session.cut_text, c.shifted);
         std::string shifted = c.shifted;
         std::string line = c.column == 0 ? shifted : "ZZZZ";
         EXPECT_EQ(t.work(), document_bytes({line}, true));
@@ -220,17 +220,17 @@ TEST(DeleteMove, RightShiftNeverOverrunsTheCutLine) {
     run(t, "-.300");
     // The shifted text is bounded to what one line read holds with its
     // line end, and the line written back is that long.
-    EXPECT_EQ(std::strlen(t.st.cut_text), 510u);
+    EXPECT_EQ(std::strlen(t.st.session.cut_text), 510u);
     EXPECT_EQ(t.work(), document_bytes({line + line.substr(0, 210)}, true));
-    EXPECT_EQ(t.st.column, 510);
+    EXPECT_EQ(t.st.session.column, 510);
 
     // A full-length cut line shifted by its own length.
     TestEditor u;
     u.open(document_bytes({"A"}));
-    std::memset(u.st.cut_text, 'B', 511);
-    u.st.cut_text[511] = '\0';
+    std::memset(u.st.session.cut_text, 'B', 511);
+    u.st.session.cut_text[511] = '\0';
     run(u, "-.511");
-    EXPECT_EQ(std::strlen(u.st.cut_text), 510u);
+    EXPECT_EQ(std::strlen(u.st.session.cut_text), 510u);
 }
 
 TEST(DeleteMove, OnlyCommandsBeginningWithAMinus) {

@@ -19,15 +19,15 @@ TEST(MatchImportKey, KeysAreWholeTwoByteUnitsEndedByEquals) {
         int length;
     };
     const Case cases[] = {
-        {"あい/", "あ=1", 2},
-        {"あい/", "あい=12", 4},
-        {"あ/", "あい=12", 0},    // the text is shorter than the key
-        {"い/", "あ=1", 0},       // a different first character
-        {"あい", "あい12", 0},    // no '=' at all
-        {"あ", "あ", 0},
-        {"", "あ=1", 0},
-        {"あ", "", 0},
-        {"あ=", "=あ=1", 0},     // '=' at offset 0 ends no key
+        {"あい/"_cp932, "あ=1"_cp932, 2},
+        {"あい/"_cp932, "あい=12"_cp932, 4},
+        {"あ/"_cp932, "あい=12"_cp932, 0},    // the text is shorter than the key
+        {"い/"_cp932, "あ=1"_cp932, 0},       // a different first character
+        {"あい"_cp932, "あい12"_cp932, 0},    // no '=' at all
+        {"あ"_cp932, "あ"_cp932, 0},
+        {"", "あ=1"_cp932, 0},
+        {"あ"_cp932, "", 0},
+        {"あ="_cp932, "=あ=1"_cp932, 0},     // '=' at offset 0 ends no key
         {" x/", " x=3", 2},      // any two bytes form a unit
         {" ", " =3", 0},         // a lone byte is no unit
     };
@@ -73,21 +73,21 @@ TEST(DecodeImportCell, CellRulesWithoutTypingRules) {
         SCOPED_TRACE(c.text);
         t.input(c.text);
         decode_import_cell(t.st);
-        EXPECT_EQ(t.st.cell_output, c.cell);
-        EXPECT_STREQ(t.st.input_line, c.rest);
+        EXPECT_EQ(t.st.session.cell_output, c.cell);
+        EXPECT_STREQ(t.st.session.input_line, c.rest);
     }
 }
 
 TEST(DecodeImportCell, PatternMissingFromTheCellTable) {
     TestEditor t;
-    t.st.cells.by_pattern[32] = -1;  // dot 1
-    t.st.cells.by_pattern[0] = -1;   // the blank cell
+    t.st.tables.cells.by_pattern[32] = -1;  // dot 1
+    t.st.tables.cells.by_pattern[0] = -1;   // the blank cell
     t.input("1");
     decode_import_cell(t.st);
-    EXPECT_EQ(t.st.cell_output, 0);
+    EXPECT_EQ(t.st.session.cell_output, 0);
     t.input("0");
     decode_import_cell(t.st);
-    EXPECT_EQ(t.st.cell_output, ' ');
+    EXPECT_EQ(t.st.session.cell_output, ' ');
 }
 
 // With a small import table.
@@ -95,7 +95,7 @@ class Import : public EditorInItsDirectory {
 protected:
     void SetUp() override {
         EditorInItsDirectory::SetUp();
-        t.st.import_lines = {"# comment", "あい=4", "あ=1", "い=12", "う=14", "え=1/12"};
+        t.st.tables.import_lines = {"# comment", "あい=4"_cp932, "あ=1"_cp932, "い=12"_cp932, "う=14"_cp932, "え=1/12"_cp932};
         t.open(document_bytes({"Z"}));
     }
 
@@ -103,7 +103,7 @@ protected:
     std::string import(const std::string& text, const std::string& command = "<notes.txt;z") {
         write_file(t.dir.file("notes.txt"), text);
         t.input(command);
-        paste_file(t.st, parse_command('<', t.st.input_line));
+        paste_file(t.st, parse_command('<', t.st.session.input_line));
         return t.take_output();
     }
 
@@ -115,15 +115,15 @@ TEST_F(Import, TextBecomesCellsAndLineBreaks) {
         const char* body;  // appended to the work file
     };
     const Case cases[] = {
-        {"いう\r\n", "BC\r\n"},
-        {"あいあ\r\nう\n", "@A\r\nC\r\n"},  // the longer key stands first
-        {"あ阿う\r\n", "AC\r\n"},          // ends like the longer key's い, begins unlike it
-        {"あ", "A"},                          // the text ends where a longer key would go on
-        {"3あ\r\n", "K\r\n"},               // an ASCII digit joins the value after it
+        {"いう\r\n"_cp932, "BC\r\n"},
+        {"あいあ\r\nう\n"_cp932, "@A\r\nC\r\n"},  // the longer key stands first
+        {"あ阿う\r\n"_cp932, "AC\r\n"},          // ends like the longer key's い, begins unlike it
+        {"あ"_cp932, "A"},                          // the text ends where a longer key would go on
+        {"3あ\r\n"_cp932, "K\r\n"},               // an ASCII digit joins the value after it
         {"abc,;!:\r\n", "\r\n"},            // other ASCII has no effect
-        {"1.+12 /い", "AB\r\nB"},           // ASCII dot-number text as it stands
-        {"え\r\n", "A\r\nB\r\n"},           // a value holding a line break
-        {"い", "B"},                        // no line end, no line break
+        {"1.+12 /い"_cp932, "AB\r\nB"},           // ASCII dot-number text as it stands
+        {"え\r\n"_cp932, "A\r\nB\r\n"},           // a value holding a line break
+        {"い"_cp932, "B"},                        // no line end, no line break
         {"789", ""},
         {"", ""},
     };
@@ -138,12 +138,12 @@ TEST_F(Import, TextBecomesCellsAndLineBreaks) {
 
 TEST_F(Import, CharacterWithoutKeyIsDroppedAlone) {
     const std::pair<const char*, const char*> cases[] = {
-        {"あ い\r\n", "AB\r\n"},          // an ASCII space
-        {"あ\tい\r\n", "AB\r\n"},         // a control character
-        {"あｱい\r\n", "AB\r\n"},          // a half-width katakana
-        {"漢い\r\n", "B\r\n"},            // a two-byte character, both bytes
-        {"あ \r\nい\r\n", "A\r\nB\r\n"},  // the line end after it stays
-        {"あ\x88\r\nい", "A\r\nB"},       // a lead byte without trail byte
+        {"あ い\r\n"_cp932, "AB\r\n"},          // an ASCII space
+        {"あ\tい\r\n"_cp932, "AB\r\n"},         // a control character
+        {"あｱい\r\n"_cp932, "AB\r\n"},          // a half-width katakana
+        {"漢い\r\n"_cp932, "B\r\n"},            // a two-byte character, both bytes
+        {"あ \r\nい\r\n"_cp932, "A\r\nB\r\n"},  // the line end after it stays
+        {"あ\x88\r\nい"_cp932, "A\r\nB"},       // a lead byte without trail byte
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first);
@@ -154,32 +154,32 @@ TEST_F(Import, CharacterWithoutKeyIsDroppedAlone) {
 }
 
 TEST_F(Import, WithoutImportTableEveryLookupIsDropped) {
-    t.st.import_lines.clear();
-    EXPECT_EQ(import("1あ2\r\nい\r\n"), "ok\n");
+    t.st.tables.import_lines.clear();
+    EXPECT_EQ(import("1あ2\r\nい\r\n"_cp932), "ok\n");
     EXPECT_EQ(t.work(), document_bytes({"Z", "B", ""}));
 }
 
 TEST_F(Import, ContinuesAnUnterminatedLineAndRecounts) {
     t.open(document_bytes({"AB", "CD"}, true));
-    t.st.voicing_pending = 1;
-    EXPECT_EQ(import("いう"), "ok\n");
+    t.st.session.voicing_pending = 1;
+    EXPECT_EQ(import("いう"_cp932), "ok\n");
     EXPECT_EQ(t.work(), document_bytes({"AB", "CDBC"}, true));
-    EXPECT_EQ(t.st.column, 4);
-    EXPECT_EQ(t.st.line, 1);
-    EXPECT_EQ(t.st.voicing_pending, 0);
+    EXPECT_EQ(t.st.session.column, 4);
+    EXPECT_EQ(t.st.session.line, 1);
+    EXPECT_EQ(t.st.session.voicing_pending, 0);
 }
 
 TEST_F(Import, EveryZSwitchImportsAndTheStartPageIsIgnored) {
     for (const char* command : {"<notes.txt;-z", "<notes.txt;zb3", "<notes.txt;b3z"}) {
         SCOPED_TRACE(command);
         t.open(document_bytes({"Z"}, false, 1, 3201));
-        EXPECT_EQ(import("あ\r\nい\r\nう\r\n", command), "ok\n");
+        EXPECT_EQ(import("あ\r\nい\r\nう\r\n"_cp932, command), "ok\n");
         EXPECT_EQ(t.work(), document_bytes({"Z", "A", "B", "C"}, false, 1, 3201));
     }
 }
 
 TEST_F(Import, RefusedSourcesLeaveEverythingUnchanged) {
-    write_file(t.dir.file("kiv001.tmp"), "あい\r\n");
+    write_file(t.dir.file("kiv001.tmp"), "あい\r\n"_cp932);
     ASSERT_EQ(symlink("kiv001.tmp", "scratch.txt"), 0);
     const std::string commands[] = {
         "<missing.txt;z", "<;z",          "<kiv001.tmp;z",
@@ -187,14 +187,14 @@ TEST_F(Import, RefusedSourcesLeaveEverythingUnchanged) {
     };
     for (const std::string& command : commands) {
         SCOPED_TRACE(command);
-        t.st.voicing_pending = 1;
+        t.st.session.voicing_pending = 1;
         t.input(command);
-        paste_file(t.st, parse_command('<', t.st.input_line));
-        EXPECT_EQ(t.take_output(), "読み込めませんでした.\n");
-        EXPECT_EQ(t.st.voicing_pending, 0);
+        paste_file(t.st, parse_command('<', t.st.session.input_line));
+        EXPECT_EQ(t.take_output(), "読み込めませんでした.\n"_cp932);
+        EXPECT_EQ(t.st.session.voicing_pending, 0);
         EXPECT_EQ(t.work(), document_bytes({"Z"}));
     }
-    EXPECT_EQ(read_file(t.dir.file("kiv001.tmp")), "あい\r\n");
+    EXPECT_EQ(read_file(t.dir.file("kiv001.tmp")), "あい\r\n"_cp932);
 }
 
 }  // namespace

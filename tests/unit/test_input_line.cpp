@@ -32,8 +32,8 @@ std::vector<std::string> full_lines(int count, int cells) {
 // Puts a display line of n glyphs "あ", as the recount shows a line of 'A'.
 void set_display(TestEditor& t, int cells) {
     std::string s;
-    for (int i = 0; i < cells; ++i) s += "あ";
-    copy_text(t.st.display_line, DISPLAY_LINE_SIZE, s.c_str());
+    for (int i = 0; i < cells; ++i) s += "あ"_cp932;
+    copy_text(t.st.session.display_line, DISPLAY_LINE_SIZE, s.c_str());
 }
 
 }  // namespace
@@ -47,21 +47,21 @@ TEST(InputLine, TypedLines) {
         int code;
         const char* left;  // the input line on return
     } cases[] = {
-        {"1245", "G", "れ", 0, 0, ""},
-        {"12/34", "B\r\n/", "い↓\n2や", 0, 0, ""},
-        {"1++2", "A\r\n1", "あ↓\n2っ", 0, 0, ""},
-        {"/", "\r\n", "↓\n2", 0, 0, ""},
+        {"1245", "G", "れ"_cp932, 0, 0, ""},
+        {"12/34", "B\r\n/", "い↓\n2や"_cp932, 0, 0, ""},
+        {"1++2", "A\r\n1", "あ↓\n2っ"_cp932, 0, 0, ""},
+        {"/", "\r\n", "↓\n2"_cp932, 0, 0, ""},
         {"abc", "", "", 1, 0, ""},
-        {"a1", "A", "あ", 0, 0, ""},
-        {"1.a", "A", "あ", 1, 0, ""},
+        {"a1", "A", "あ"_cp932, 0, 0, ""},
+        {"1.a", "A", "あ"_cp932, 1, 0, ""},
         {"jk", "", "", 1, 0, ""},
         {"", "", "", 0, 0, ""},
         {"-", "", "", 1, 0, "-"},
         {"-k", "", "", 1, 0, "-k"},
-        {"12*3", "B", "い", 0, '*', "*3"},
-        {"1.<f.bse", "A", "あ", 0, '<', "<f.bse"},
+        {"12*3", "B", "い"_cp932, 0, '*', "*3"},
+        {"1.<f.bse", "A", "あ"_cp932, 0, '<', "<f.bse"},
         {">>f.txt", "", "", 0, '>', ">>f.txt"},
-        {"1-s", "A", "あ", 0, 's', "-s"},
+        {"1-s", "A", "あ"_cp932, 0, 's', "-s"},
         {"--", "", "", 0, 'h', "--"},
         {"-5", "", "", 0, 'd', "-5"},
         {"-0012", "", "", 0, 'd', "-0012"},
@@ -69,16 +69,16 @@ TEST(InputLine, TypedLines) {
         {"-/", "", "", 0, 'd', "-/"},
         {"-.+3", "", "", 0, 'd', "-.3"},
         {"-u1010", "", "", 0, 'u', "-u1010"},
-        {"12..", "B", "い", 0, 'q', "-q"},
-        {"..12", "B", "い", 0, 0, ""},
-        {"1..2..", "A1", "あっ", 0, 'q', "-q"},
+        {"12..", "B", "い"_cp932, 0, 'q', "-q"},
+        {"..12", "B", "い"_cp932, 0, 0, ""},
+        {"1..2..", "A1", "あっ"_cp932, 0, 'q', "-q"},
         {"+++", "", "", 0, 'p', "-px"},
-        {"1/+", "A", "あ", 0, 'p', "-px"},
+        {"1/+", "A", "あ"_cp932, 0, 'p', "-px"},
         {"-c1245", "", "Copy\n", 1, 0, "-c"},
         {"-v", "", "", 1, 0, ""},  // the clipboard "." is dropped
         {"12--//34", "", "", 0, 0, ""},
-        {"3456.1.12.245.13", "#ABJK", "数１２０な", 0, 0, ""},
-        {"56.1.56.12.0.1", ";A;B A", "外Ａ外Ｂ　あ", 0, 0, ""},
+        {"3456.1.12.245.13", "#ABJK", "数１２０な"_cp932, 0, 0, ""},
+        {"56.1.56.12.0.1", ";A;B A", "外Ａ外Ｂ　あ"_cp932, 0, 0, ""},
     };
     for (const Case& c : cases) {
         TestEditor t;
@@ -86,9 +86,9 @@ TEST(InputLine, TypedLines) {
         Typed r = type_line(t, c.typed);
         EXPECT_EQ(r.cells, c.cells) << c.typed;
         EXPECT_EQ(r.echo, c.echo) << c.typed;
-        EXPECT_EQ(t.st.rejected, c.rejected) << c.typed;
-        EXPECT_EQ(t.st.command_code, c.code) << c.typed;
-        EXPECT_STREQ(t.st.input_line, c.left) << c.typed;
+        EXPECT_EQ(t.st.session.rejected, c.rejected) << c.typed;
+        EXPECT_EQ(t.st.session.command_code, c.code) << c.typed;
+        EXPECT_STREQ(t.st.session.input_line, c.left) << c.typed;
     }
 }
 
@@ -107,8 +107,8 @@ TEST(InputLine, ChainedCommandsWaitInPendingCommands) {
         TestEditor t;
         t.open(header_line());
         EXPECT_EQ(type_line(t, c.typed).cells, c.cells) << c.typed;
-        EXPECT_STREQ(t.st.pending_commands, c.pending) << c.typed;
-        EXPECT_EQ(t.st.command_code, 0) << c.typed;
+        EXPECT_STREQ(t.st.session.pending_commands, c.pending) << c.typed;
+        EXPECT_EQ(t.st.session.command_code, 0) << c.typed;
     }
 }
 
@@ -117,16 +117,16 @@ TEST(InputLine, EchoModesCarryOverLines) {
     t.open(header_line());
     // Numeric mode, then -g inside the number: letters win for A to I, J is
     // the digit 0 and ends the foreign mode, the number goes on.
-    EXPECT_EQ(type_line(t, "3456").echo, "数");
+    EXPECT_EQ(type_line(t, "3456").echo, "数"_cp932);
     EXPECT_EQ(type_line(t, "-g").echo, "");
-    EXPECT_EQ(t.st.rejected, 1);
-    EXPECT_EQ(t.st.foreign_mode, 1);
-    EXPECT_EQ(type_line(t, "1.245.1").echo, "Ａ０１");
-    EXPECT_EQ(t.st.foreign_mode, 0);
-    EXPECT_EQ(t.st.numeric_mode, 1);
+    EXPECT_EQ(t.st.session.rejected, 1);
+    EXPECT_EQ(t.st.session.foreign_mode, 1);
+    EXPECT_EQ(type_line(t, "1.245.1").echo, "Ａ０１"_cp932);
+    EXPECT_EQ(t.st.session.foreign_mode, 0);
+    EXPECT_EQ(t.st.session.numeric_mode, 1);
     // A newline ends the number.
-    EXPECT_EQ(type_line(t, "/1").echo, "↓\n2あ");
-    EXPECT_EQ(t.st.numeric_mode, 0);
+    EXPECT_EQ(type_line(t, "/1").echo, "↓\n2あ"_cp932);
+    EXPECT_EQ(t.st.session.numeric_mode, 0);
     // The work file holds the cells only.
     EXPECT_EQ(t.work(), header_line() + "#AJA\r\nA");
 }
@@ -134,7 +134,7 @@ TEST(InputLine, EchoModesCarryOverLines) {
 TEST(InputLine, VoicingPrefixEchoesTheSubstitutedGlyph) {
     TestEditor t(false);
     write_file(t.dir.file("celmap.dat"), read_file(build_dir() + "celmap.dat"));
-    write_file(t.dir.file("zen2zen.dat"), "五か=＊が\r\n五　=＊Ｘ\r\n");
+    write_file(t.dir.file("zen2zen.dat"), "五か=＊が\r\n五　=＊Ｘ\r\n"_cp932);
     ASSERT_TRUE(open_tables(t.st));
     t.open(header_line());
 
@@ -142,15 +142,15 @@ TEST(InputLine, VoicingPrefixEchoesTheSubstitutedGlyph) {
         const char* typed;
         const char* echo;
     } cases[] = {
-        {"5.16", "五が"},    // found: the second glyph of the value
-        {"6.16", "六か"},    // no entry: the cell's own glyph
-        {"5.0", "五　"},     // the space cell is never looked up
-        {"5/1", "五↓\n2あ"},  // a newline ends the prefix
-        {"16", "か"},
+        {"5.16", "五が"_cp932},    // found: the second glyph of the value
+        {"6.16", "六か"_cp932},    // no entry: the cell's own glyph
+        {"5.0", "五　"_cp932},     // the space cell is never looked up
+        {"5/1", "五↓\n2あ"_cp932},  // a newline ends the prefix
+        {"16", "か"_cp932},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(type_line(t, c.typed).echo, c.echo) << c.typed;
-        EXPECT_EQ(t.st.voicing_pending, 0) << c.typed;
+        EXPECT_EQ(t.st.session.voicing_pending, 0) << c.typed;
     }
     EXPECT_EQ(t.work(), header_line() + "\"*,*\" \"\r\nA*");
 }
@@ -164,12 +164,12 @@ TEST(InputLine, AutomaticWrapAndPageAdvance) {
         const char* echo;
         int page, line, column, wrapped;
     } cases[] = {
-        {0, 32, "12", "\r\nB", "↓1>>\nい", 0, 1, 1, 1},
-        {3, 32, "1", "\r\nA", "↓4>>\nあ", 0, 4, 1, 4},
-        {0, 31, "3456.1", "#\r\nA", "数↓1>>\nあ", 0, 1, 1, 1},  // the wrapped digit shows its own glyph
-        {17, 32, "1", "\r\nA", "↓18>>\nあ", 1, 0, 1, 18},
-        {17, 3, "/", "\r\n", "↓\n1", 1, 0, 0, 0},
-        {16, 3, "/1", "\r\nA", "↓\n18あ", 0, 17, 1, 0},
+        {0, 32, "12", "\r\nB", "↓1>>\nい"_cp932, 0, 1, 1, 1},
+        {3, 32, "1", "\r\nA", "↓4>>\nあ"_cp932, 0, 4, 1, 4},
+        {0, 31, "3456.1", "#\r\nA", "数↓1>>\nあ"_cp932, 0, 1, 1, 1},  // the wrapped digit shows its own glyph
+        {17, 32, "1", "\r\nA", "↓18>>\nあ"_cp932, 1, 0, 1, 18},
+        {17, 3, "/", "\r\n", "↓\n1"_cp932, 1, 0, 0, 0},
+        {16, 3, "/1", "\r\nA", "↓\n18あ"_cp932, 0, 17, 1, 0},
     };
     for (const Case& c : cases) {
         TestEditor t;
@@ -180,10 +180,10 @@ TEST(InputLine, AutomaticWrapAndPageAdvance) {
         Typed r = type_line(t, c.typed);
         EXPECT_EQ(r.cells, c.cells) << c.full << " " << c.typed;
         EXPECT_EQ(r.echo, c.echo) << c.full << " " << c.typed;
-        EXPECT_EQ(t.st.page, c.page) << c.full << " " << c.typed;
-        EXPECT_EQ(t.st.line, c.line) << c.full << " " << c.typed;
-        EXPECT_EQ(t.st.column, c.column) << c.full << " " << c.typed;
-        EXPECT_EQ(t.st.wrapped_line, c.wrapped) << c.full << " " << c.typed;
+        EXPECT_EQ(t.st.session.page, c.page) << c.full << " " << c.typed;
+        EXPECT_EQ(t.st.session.line, c.line) << c.full << " " << c.typed;
+        EXPECT_EQ(t.st.session.column, c.column) << c.full << " " << c.typed;
+        EXPECT_EQ(t.st.session.wrapped_line, c.wrapped) << c.full << " " << c.typed;
     }
 }
 
@@ -192,19 +192,19 @@ TEST(InputLine, WrapKeepsTheOverflowingCellInTheDisplayLine) {
     t.open(document_bytes({std::string(32, 'A')}, true));
     set_display(t, 32);
     type_line(t, "12");
-    EXPECT_STREQ(t.st.display_line, "い");
+    EXPECT_STREQ(t.st.session.display_line, "い"_cp932);
     type_line(t, "/");
-    EXPECT_STREQ(t.st.display_line, "");
+    EXPECT_STREQ(t.st.session.display_line, "");
 }
 
 TEST(InputLine, BrowseModeLeavesTheLineAlone) {
     TestEditor t;
     t.open(header_line());
-    t.st.browse_on = 1;
-    t.st.cell_output = 'A';
+    t.st.session.browse_on = 1;
+    t.st.session.cell_output = 'A';
     Typed r = type_line(t, "12");
     EXPECT_EQ(r.cells, "");
     EXPECT_EQ(r.echo, "");
-    EXPECT_STREQ(t.st.input_line, "12");
-    EXPECT_EQ(t.st.cell_output, 0);
+    EXPECT_STREQ(t.st.session.input_line, "12");
+    EXPECT_EQ(t.st.session.cell_output, 0);
 }

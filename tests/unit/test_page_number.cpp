@@ -12,11 +12,11 @@ namespace {
 // recognised "-p" (which sets page_label); returns the position shown.
 std::string run(TestEditor& t, const std::string& command) {
     t.input(command);
-    t.st.page_label = t.st.page + 1;
-    insert_page_number(t.st, parse_command('p', t.st.input_line));
+    t.st.session.page_label = t.st.session.page + 1;
+    insert_page_number(t.st, parse_command('p', t.st.session.input_line));
     recount(t.st);
-    return "P" + std::to_string(t.st.page + 1) + "-L" + std::to_string(t.st.line + 1) + "-C" +
-           std::to_string(t.st.column + 1);
+    return "P" + std::to_string(t.st.session.page + 1) + "-L" + std::to_string(t.st.session.line + 1) + "-C" +
+           std::to_string(t.st.session.column + 1);
 }
 
 std::vector<std::string> lines_of(int count, const std::string& text = "AB") {
@@ -81,7 +81,7 @@ TEST(PageNumber, LinesAndFillers) {
         std::string position = run(t, c.command);
         EXPECT_EQ(t.work(), before + c.appended);
         EXPECT_EQ(position, c.position);
-        EXPECT_EQ(t.st.render_line[0], '\0');
+        EXPECT_EQ(t.st.session.render_line[0], '\0');
     }
 }
 

@@ -16,16 +16,16 @@ namespace {
 TEST(Save, WritesHeaderWithPageCountAndRebuildsTheWorkFile) {
     TestEditor t;
     t.open(document_bytes(std::vector<std::string>(18, "AB")));
-    t.st.work->puts("CD");
+    t.st.files.work->puts("CD");
     save_document(t.st);
-    EXPECT_EQ(t.take_output(), "保存");
+    EXPECT_EQ(t.take_output(), "保存"_cp932);
     std::vector<std::string> lines(18, "AB");
     lines.push_back("CD");
-    EXPECT_EQ(read_file(t.st.document_name), document_bytes(lines, true, 2));
+    EXPECT_EQ(read_file(t.st.files.document_name), document_bytes(lines, true, 2));
     EXPECT_EQ(t.work(), document_bytes(lines, true, 2));
-    EXPECT_EQ(document_differs(t.st), 0);
+    EXPECT_EQ(document_differs(t.st, t.st.files.document, t.st.files.work), 0);
     // Both stand at their end: typing goes on after the saved text.
-    t.st.work->putc('E');
+    t.st.files.work->putc('E');
     EXPECT_EQ(t.work(), document_bytes(lines, true, 2) + "E");
 }
 
@@ -41,7 +41,7 @@ TEST(Save, AFailingWriteKeepsTheOldDocumentWhole) {
             TestEditor t;
             std::string old_doc = document_bytes({"AB", "CD"});
             t.open(old_doc);
-            t.st.work->puts(std::string(3000, 'E').c_str());
+            t.st.files.work->puts(std::string(3000, 'E').c_str());
             std::string before = t.work();
             signal(SIGXFSZ, SIG_IGN);
             struct rlimit limit = {2000, RLIM_INFINITY};
@@ -49,12 +49,12 @@ TEST(Save, AFailingWriteKeepsTheOldDocumentWhole) {
             save_document(t.st);
             limit.rlim_cur = RLIM_INFINITY;
             setrlimit(RLIMIT_FSIZE, &limit);
-            if (t.take_output() != "保存できませんでした.") failures |= 1;
-            if (read_file(t.st.document_name) != old_doc) failures |= 2;
+            if (t.take_output() != "保存できませんでした."_cp932) failures |= 1;
+            if (read_file(t.st.files.document_name) != old_doc) failures |= 2;
             if (t.work() != before) failures |= 4;
-            t.st.work->putc('F');
+            t.st.files.work->putc('F');
             if (t.work() != before + "F") failures |= 8;
-            if (document_differs(t.st) != 1) failures |= 16;
+            if (document_differs(t.st, t.st.files.document, t.st.files.work) != 1) failures |= 16;
             std::string listing = t.dir.path();
             // No half-written file is left beside the document.
             std::string cmd = "ls -A '" + listing + "' | grep -q 'doc.bse.'";

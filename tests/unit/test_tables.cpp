@@ -74,7 +74,7 @@ struct Pieces {
     }
 };
 
-const char TRICKY_CELLS[] =
+const char* const TRICKY_CELLS =
     "# a comment line: its byte 6 is a character too\r\n"
     "100000Aあ\r\n"
     "100000Xア\r\n"  // the pattern again
@@ -84,11 +84,11 @@ const char TRICKY_CELLS[] =
     "10x000Cう\n"    // no pattern; LF alone
     "000000 　\r\n"
     "111111#数\r\n"
-    "100100;外\r\n";
+    "100100;外\r\n"_cp932;
 
 // Read in two pieces, each judged as a line: the second begins "110011E".
 // The table then ends in a line without line end whose glyph is one byte.
-std::string tricky_cells() { return TRICKY_CELLS + std::string(255, '0') + "110011Eお\r\n001100Fx"; }
+std::string tricky_cells() { return TRICKY_CELLS + std::string(255, '0') + "110011Eお\r\n001100Fx"_cp932; }
 
 }  // namespace
 
@@ -108,7 +108,7 @@ TEST(TablesInMemory, CellLookupsGiveTheFirstLineOfTheFile) {
                 break;
             }
         }
-        const char* found = cell_line_by_pattern(t.st, pattern);
+        const char* found = cell_line_by_pattern(t.st.tables.cells, pattern);
         SCOPED_TRACE(pattern);
         ASSERT_EQ(found != nullptr, expected != nullptr);
         if (found) {
@@ -131,10 +131,10 @@ TEST(TablesInMemory, CellLookupsGiveTheFirstLineOfTheFile) {
         }
     }
     // The cases that make the table hard, spelled out.
-    EXPECT_STREQ(cell_line_by_pattern(t.st, "100000"), "100000Aあ\n");
-    EXPECT_STREQ(cell_line_by_char(t.st, 'A'), "100000Aあ\n");
+    EXPECT_STREQ(cell_line_by_pattern(t.st.tables.cells, "100000"), "100000Aあ\n"_cp932);
+    EXPECT_STREQ(cell_line_by_char(t.st, 'A'), "100000Aあ\n"_cp932);
     EXPECT_STREQ(cell_line_by_char(t.st, 'm'), lines[0].c_str());
-    EXPECT_STREQ(cell_line_by_pattern(t.st, "110011"), "110011Eお\n");
+    EXPECT_STREQ(cell_line_by_pattern(t.st.tables.cells, "110011"), "110011Eお\n"_cp932);
     EXPECT_EQ(cell_line_by_char(t.st, 'Z'), nullptr);
 }
 
@@ -165,22 +165,22 @@ TEST(TablesInMemory, RenderingEqualsAGlyphSearchPerCharacter) {
         std::string line = braille.text(40);
         SCOPED_TRACE(line);
         t.input(line);
-        render_line_kana(t.st);
+        render_line_kana(t.st.tables, t.st.session);
         std::string kana;
-        EXPECT_EQ(t.st.display_line, reference(line, kana));
-        EXPECT_EQ(t.st.cell_kana, kana);
+        EXPECT_EQ(t.st.session.display_line, reference(line, kana));
+        EXPECT_EQ(t.st.session.cell_kana, kana);
     }
     t.input("ABZA");
-    render_line_kana(t.st);
-    EXPECT_STREQ(t.st.display_line, "あ\n") << "'Z' has no line and cuts the line";
+    render_line_kana(t.st.tables, t.st.session);
+    EXPECT_STREQ(t.st.session.display_line, "あ\n"_cp932) << "'Z' has no line and cuts the line";
     t.input("AF");
-    render_line_kana(t.st);
-    EXPECT_STREQ(t.st.display_line, "あx");
+    render_line_kana(t.st.tables, t.st.session);
+    EXPECT_STREQ(t.st.session.display_line, "あx"_cp932);
 }
 
 namespace {
 
-const char TRICKY_SUBSTITUTIONS[] =
+const char* const TRICKY_SUBSTITUTIONS =
     "五か=  が\r\n"
     "か  =五か\r\n"    // brings back the key of the entries around it
     "五か=  ば\r\n"    // the key again: acts only on what the entry before made
@@ -193,7 +193,7 @@ const char TRICKY_SUBSTITUTIONS[] =
     "too=short\r\n"
     "五か==  が\r\n"   // ten bytes: no entry
     "五か+  が\r\n"    // no '=' as fifth byte
-    "ab\rd=wxyz\r\n";  // a CR inside a line is a byte like any other
+    "ab\rd=wxyz\r\n"_cp932;  // a CR inside a line is a byte like any other
 
 std::string long_substitution_line() {
     // Read in two pieces: the second, "qqqq=rrrr", is an entry of its own.
@@ -234,22 +234,22 @@ TEST(TablesInMemory, SubstitutionsEqualTheTableReadInFileOrder) {
         }
         return target;
     };
-    Pieces glyphs{{"五", "か", "  ", " ", "あ", "い", "う", "え", "お", "b", "a", "c", "d", "e",
+    Pieces glyphs{{"五"_cp932, "か"_cp932, "  ", " ", "あ"_cp932, "い"_cp932, "う"_cp932, "え"_cp932, "お"_cp932, "b", "a", "c", "d", "e",
                    "x", "y", "z", "w", "q", "r", "\r", "\xa0", "\x82"}};
     for (int i = 0; i < 3000; ++i) {
         std::string line = glyphs.text(24);
         SCOPED_TRACE(line);
-        copy_text(t.st.render_line, DISPLAY_LINE_SIZE, line.c_str());
-        t.st.voicing_pending = 0;
-        apply_substitutions(t.st);
-        ASSERT_EQ(t.st.render_line, replace_all(line));
+        copy_text(t.st.session.render_line, DISPLAY_LINE_SIZE, line.c_str());
+        t.st.session.voicing_pending = 0;
+        apply_substitutions(t.st.tables, t.st.session);
+        ASSERT_EQ(t.st.session.render_line, replace_all(line));
     }
     // A glyph pushed along a long line: more replacements than a short
     // run takes, and the result of the plain loop still.
     std::string pushed = "b" + std::string(300, 'a');
-    copy_text(t.st.render_line, DISPLAY_LINE_SIZE, pushed.c_str());
-    apply_substitutions(t.st);
-    EXPECT_EQ(t.st.render_line, replace_all(pushed));
+    copy_text(t.st.session.render_line, DISPLAY_LINE_SIZE, pushed.c_str());
+    apply_substitutions(t.st.tables, t.st.session);
+    EXPECT_EQ(t.st.session.render_line, replace_all(pushed));
 
     // Single mode: the first entry whose key is the voicing key.
     auto single = [&](std::string key) {
@@ -263,10 +263,10 @@ TEST(TablesInMemory, SubstitutionsEqualTheTableReadInFileOrder) {
             std::string key = a + b;
             if (key.size() != 4) continue;
             SCOPED_TRACE(key);
-            std::strcpy(t.st.voicing_key, key.c_str());
-            t.st.voicing_pending = 1;
-            apply_substitutions(t.st);
-            EXPECT_EQ(t.st.voicing_key, single(key));
+            std::strcpy(t.st.session.voicing_key, key.c_str());
+            t.st.session.voicing_pending = 1;
+            apply_substitutions(t.st.tables, t.st.session);
+            EXPECT_EQ(t.st.session.voicing_key, single(key));
         }
     }
 
@@ -275,18 +275,18 @@ TEST(TablesInMemory, SubstitutionsEqualTheTableReadInFileOrder) {
         const char* before;
         const char* after;
     } cases[] = {
-        {"か  か  ", "  ば  ば"},     // brought back, then replaced by the later entry
+        {"か  か  "_cp932, "  ば  ば"_cp932},     // brought back, then replaced by the later entry
         {"xyzwxbcde", "xyzwxWXYZ"},  // xyzw has no entry; bcde found at an odd byte
-        {"あい", "おか"},
-        {"あいい", "\x82" "ABCD" "\xa2"},  // the straddling key
+        {"あい"_cp932, "おか"_cp932},
+        {"あいい"_cp932, "\x82" "ABCD" "\xa2"},  // the straddling key
         {"bbbaaaaaaaaaaaaa", "aaaaaaabaabaabaa"},
         {"qqqqq", "rrrrq"},
     };
     for (const Case& c : cases) {
-        copy_text(t.st.render_line, DISPLAY_LINE_SIZE, c.before);
-        t.st.voicing_pending = 0;
-        apply_substitutions(t.st);
-        EXPECT_STREQ(t.st.render_line, c.after) << c.before;
+        copy_text(t.st.session.render_line, DISPLAY_LINE_SIZE, c.before);
+        t.st.session.voicing_pending = 0;
+        apply_substitutions(t.st.tables, t.st.session);
+        EXPECT_STREQ(t.st.session.render_line, c.after) << c.before;
     }
 }
 
@@ -317,10 +317,10 @@ TEST(TablesInMemory, SubstitutionsOfALargeTableEqualTheFileOrder) {
         }
         if (!ends) continue;  // such a line has no result of its own
         SCOPED_TRACE(line);
-        copy_text(t.st.render_line, DISPLAY_LINE_SIZE, line.c_str());
-        t.st.voicing_pending = 0;
-        apply_substitutions(t.st);
-        ASSERT_EQ(t.st.render_line, target);
+        copy_text(t.st.session.render_line, DISPLAY_LINE_SIZE, line.c_str());
+        t.st.session.voicing_pending = 0;
+        apply_substitutions(t.st.tables, t.st.session);
+        ASSERT_EQ(t.st.session.render_line, target);
         ++compared;
     }
     EXPECT_GT(compared, 1000);
@@ -332,7 +332,7 @@ namespace {
 // and 8 of its line, newline included: only the last line, which has no
 // line end, gives a glyph of one byte, after which glyphs stand at odd
 // offsets.
-const char SEQUENCE_CELLS[] =
+const char* const SEQUENCE_CELLS =
     "100000Aあ\r\n"
     "110000Bい\r\n"
     "100100Cう\r\n"
@@ -350,25 +350,25 @@ const char SEQUENCE_CELLS[] =
     "101110Ha\x81\r\n"  // the brackets' first byte second
     "101111I\x75q\r\n"  // and the second byte of 「 first: H I holds 「
     "111000K s\r\n"     // a space
-    "010000,x";
+    "010000,x"_cp932;
 
 // Keys inside a glyph, over glyphs that the context rules write, and over
 // bytes that only a replacement brings.
-const char SEQUENCE_SUBSTITUTIONS[] =
+const char* const SEQUENCE_SUBSTITUTIONS =
     "bxab=QQQQ\r\n"
     "\xa2x\x82\xa0=WXYZ\r\n"
     "外Ａ=ab  \r\n"
     "QQab=zz  \r\n"
     "数１=Ｂ外\r\n"
     "ー  =  ー\r\n"
-    "うう=「「\r\n";   // brackets that only a replacement brings
+    "うう=「「\r\n"_cp932;   // brackets that only a replacement brings
 
 // A value that brings the second byte of 「 behind the first byte of 　,
 // which alone begins no bracket.
 const char SECOND_BYTE_SUBSTITUTION[] = "\x40\x82\xa0\x82=uxyz\r\n";
 
 // The same with a key that begins like a full-width digit.
-std::string full_width_keys() { return "１２=ＺＺ\r\n" + std::string(SEQUENCE_SUBSTITUTIONS); }
+std::string full_width_keys() { return "１２=ＺＺ\r\n"_cp932 + std::string(SEQUENCE_SUBSTITUTIONS); }
 
 }  // namespace
 
@@ -389,41 +389,41 @@ TEST(TablesInMemory, SequencesOnHardTables) {
     const Tables tables[] = {
         {"", read_file(build_dir() + "zen2zen.dat"),
             {
-                {"B,A", "い六あ", "い六あ"},
-                {"D,DD", "る六るる", "る六るる"},
-                {",#ABA", "六数１２１", "六数１２１"},
-                {"A\"\x01Z\"", "あ五", "あ五"},
-                {"A;\x01;", "あ外", "あ外"},
-                {"\"", "・", "中"},
-                {";", "、", "点"},
-                {"FHIFHI", "えりおえりお", "えりおえりお"},
-                {"CCACC", "ううあうう", "ううあうう"},
-                {"K8K", "な引Ｋ", "な引Ｋ"},
-                {" AA AA", "　ああ　ああ", "　ああ　ああ"},
-                {" AA AA AA", "　ああ　ああ　ああ", "　ああ　ああ　ああ"},
-                {"8AB0A", "引ＡＢんあ", "引ＡＢんあ"},
-                {"\"*", "が", "  が"},
-                {";A,B", "外Ａ六Ｂ", "外Ａ六Ｂ"},
-                {"HIHHI", "りおりりお", "りおりりお"},
+                {"B,A", "い六あ"_cp932, "い六あ"_cp932},
+                {"D,DD", "る六るる"_cp932, "る六るる"_cp932},
+                {",#ABA", "六数１２１"_cp932, "六数１２１"_cp932},
+                {"A\"\x01Z\"", "あ五"_cp932, "あ五"_cp932},
+                {"A;\x01;", "あ外"_cp932, "あ外"_cp932},
+                {"\"", "・"_cp932, "中"_cp932},
+                {";", "、"_cp932, "点"_cp932},
+                {"FHIFHI", "えりおえりお"_cp932, "えりおえりお"_cp932},
+                {"CCACC", "ううあうう"_cp932, "ううあうう"_cp932},
+                {"K8K", "な引Ｋ"_cp932, "な引Ｋ"_cp932},
+                {" AA AA", "　ああ　ああ"_cp932, "　ああ　ああ"_cp932},
+                {" AA AA AA", "　ああ　ああ　ああ"_cp932, "　ああ　ああ　ああ"_cp932},
+                {"8AB0A", "引ＡＢんあ"_cp932, "引ＡＢんあ"_cp932},
+                {"\"*", "が"_cp932, "  が"_cp932},
+                {";A,B", "外Ａ六Ｂ"_cp932, "外Ａ六Ｂ"_cp932},
+                {"HIHHI", "りおりりお"_cp932, "りおりりお"_cp932},
             }},
         {SEQUENCE_CELLS, SEQUENCE_SUBSTITUTIONS,
             {
-                {"B,A", "８XYZ", "８XYZ"},
+                {"B,A", "８XYZ"_cp932, "８XYZ"_cp932},
                 {"D,DD", "aQQzz", "aQQzz  "},
                 {",#ABA", "x\x90\x94\x82\x82P\x82Q\xa0", "x\x90\x94\x82\x82P\x82Q\xa0"},
-                {"A\"\x01Z\"", "あ・", "あ・"},
-                {"A;\x01;", "あ外", "あ外"},
-                {"\"", "・", "中"},
-                {";", "、", "点"},
-                {"FHIFHI", "「a」q「a」q", "「a」q「a」q"},
-                {"CCACC", "「」あ「」", "「」あ「」"},
-                {"K8K", " sＫ", " s  Ｋ"},
-                {" AA AA", "　ああ　ああ", "　ああ　ああ"},
-                {" AA AA AA", "　ああ　ああ　ああ", "　ああ　ああ　ああ"},
-                {"8AB0A", "ＡＢーあ", "  ＡＢーあ"},
-                {"\"*", "・", "・"},
-                {";A,B", "abxい", "ab  xい"},
-                {"HIHHI", "a「qa∥」q", "a「qa∥」q"},
+                {"A\"\x01Z\"", "あ・"_cp932, "あ・"_cp932},
+                {"A;\x01;", "あ外"_cp932, "あ外"_cp932},
+                {"\"", "・"_cp932, "中"_cp932},
+                {";", "、"_cp932, "点"_cp932},
+                {"FHIFHI", "「a」q「a」q"_cp932, "「a」q「a」q"_cp932},
+                {"CCACC", "「」あ「」"_cp932, "「」あ「」"_cp932},
+                {"K8K", " sＫ"_cp932, " s  Ｋ"_cp932},
+                {" AA AA", "　ああ　ああ"_cp932, "　ああ　ああ"_cp932},
+                {" AA AA AA", "　ああ　ああ　ああ"_cp932, "　ああ　ああ　ああ"_cp932},
+                {"8AB0A", "ＡＢーあ"_cp932, "  ＡＢーあ"_cp932},
+                {"\"*", "・"_cp932, "・"_cp932},
+                {";A,B", "abxい"_cp932, "ab  xい"_cp932},
+                {"HIHHI", "a「qa∥」q"_cp932, "a「qa∥」q"_cp932},
             }},
         // Full-width digits that begin a key: the rest is as with the table
         // above.
@@ -435,12 +435,12 @@ TEST(TablesInMemory, SequencesOnHardTables) {
         // first byte of 　: the lines it changes.
         {SEQUENCE_CELLS, SECOND_BYTE_SUBSTITUTION,
             {
-                {"B,A", "いxあ", "いxあ"},
+                {"B,A", "いxあ"_cp932, "いxあ"_cp932},
                 {"D,DD", "abxabab", "abxabab"},
-                {"CCACC", "ううあうう", "ううあうう"},
+                {"CCACC", "ううあうう"_cp932, "ううあうう"_cp932},
                 {" AA AA", "\x81uxyz\xa0\x81vxyz\xa0", "\x81uxyz\xa0\x81vxyz\xa0"},
                 {" AA AA AA", "\x81uxyz\xa0\x81vxyz\xa0\x81uxyz\xa0", "\x81uxyz\xa0\x81vxyz\xa0\x81uxyz\xa0"},
-                {";A,B", "外Ａxい", "外Ａxい"},
+                {";A,B", "外Ａxい"_cp932, "外Ａxい"_cp932},
             }},
     };
     for (const Tables& tb : tables) {
@@ -448,19 +448,19 @@ TEST(TablesInMemory, SequencesOnHardTables) {
         for (const Case& c : tb.cases) {
             SCOPED_TRACE(c.braille);
             t.input(c.braille);
-            size_t length = text_sequence(t.st);
-            EXPECT_EQ(std::string(t.st.render_line), c.text);
-            EXPECT_EQ(length, std::strlen(t.st.render_line));
+            size_t length = text_sequence(t.st.tables, t.st.session);
+            EXPECT_EQ(std::string(t.st.session.render_line), c.text);
+            EXPECT_EQ(length, std::strlen(t.st.session.render_line));
             t.input(c.braille);
-            display_sequence(t.st);
-            EXPECT_EQ(std::string(t.st.render_line), c.shown);
+            display_sequence(t.st.tables, t.st.session);
+            EXPECT_EQ(std::string(t.st.session.render_line), c.shown);
         }
     }
 }
 
 namespace {
 
-const char TRICKY_IMPORTS[] =
+const char* const TRICKY_IMPORTS =
     "# comment\r\n"
     "あいう=5\r\n"      // a key of three characters
     "あい=4\r\n"        // the longer key first
@@ -478,7 +478,7 @@ const char TRICKY_IMPORTS[] =
     "\x81\x40=0\r\n"    // the full-width space
     "か" "\r\n"
     "かき=1+.2\r\n"
-    "か=.+3\r\n";
+    "か=.+3\r\n"_cp932;
 
 }  // namespace
 
@@ -488,10 +488,10 @@ TEST(TablesInMemory, ImportIndexFindsTheFirstMatchingLine) {
     for (std::string& line : lines) {
         if (!line.empty() && line.back() == '\n') line.pop_back();
     }
-    ASSERT_EQ(t.st.import_lines, lines);
+    ASSERT_EQ(t.st.tables.import_lines, lines);
 
-    const ImportIndex index(t.st.import_lines);
-    Pieces text{{"あ", "い", "う", "え", "お", "か", "き", "\x82", "a", "b", "=", "\x81\x40", "\x81"}};
+    const ImportIndex index(t.st.tables.import_lines);
+    Pieces text{{"あ"_cp932, "い"_cp932, "う"_cp932, "え"_cp932, "お"_cp932, "か"_cp932, "き"_cp932, "\x82", "a", "b", "=", "\x81\x40", "\x81"}};
     for (int i = 0; i < 3000; ++i) {
         std::string s = text.text(5);
         if (s.empty()) continue;
@@ -530,7 +530,7 @@ TEST(TablesInMemory, ImportEqualsBothPassesDoneByHand) {
                     continue;
                 }
                 int length = 0;
-                for (const std::string& entry : t.st.import_lines) {
+                for (const std::string& entry : t.st.tables.import_lines) {
                     length = match_import_key(p, entry.c_str());
                     if (length > 0) {
                         scratch += entry.substr(static_cast<size_t>(length) + 1) + "\n";
@@ -556,32 +556,32 @@ TEST(TablesInMemory, ImportEqualsBothPassesDoneByHand) {
             std::string l = line;
             if (l.back() == '\n') l.pop_back();
             t.input(l);
-            while (t.st.input_line[0] != '\0') {
-                char c = t.st.input_line[0];
+            while (t.st.session.input_line[0] != '\0') {
+                char c = t.st.session.input_line[0];
                 if (c >= '0' && c <= '9') {
                     decode_import_cell(t.st);
-                    if (t.st.cell_output != 0) cells += t.st.cell_output;
+                    if (t.st.session.cell_output != 0) cells += t.st.session.cell_output;
                 } else {
                     if (c == '/') cells += '\n';
-                    std::memmove(t.st.input_line, t.st.input_line + 1, std::strlen(t.st.input_line));
+                    std::memmove(t.st.session.input_line, t.st.session.input_line + 1, std::strlen(t.st.session.input_line));
                 }
             }
         }
         return cells;
     };
 
-    Pieces text{{"あ", "い", "う", "え", "お", "か", "き", "ん", "\x81\x40", " ", "\t", "ｱ", "\x82",
+    Pieces text{{"あ"_cp932, "い"_cp932, "う"_cp932, "え"_cp932, "お"_cp932, "か"_cp932, "き"_cp932, "ん"_cp932, "\x81\x40", " ", "\t", "ｱ"_cp932, "\x82",
                  "1", "2", "3", "0", "7", ".", "+", "/", "//", "a", "\r\n", "\n"}};
     std::vector<std::string> texts;
     for (int i = 0; i < 60; ++i) texts.push_back(text.text(120));
-    texts.push_back(std::string(600, '1') + "あ\r\n");  // a line read in two pieces
+    texts.push_back(std::string(600, '1') + "あ\r\n"_cp932);  // a line read in two pieces
     texts.push_back(std::string(300, 'a') + std::string(300, '\x82') + "\r\n");
     t.open(document_bytes({"Z"}, true));
     for (const std::string& s : texts) {
         SCOPED_TRACE(s);
         t.open(document_bytes({"Z"}, true));
         write_file(t.dir.file("notes.txt"), s);
-        copy_text(t.st.exchange_name, FILE_NAME_SIZE, t.dir.file("notes.txt").c_str());
+        copy_text(t.st.files.exchange_name, FILE_NAME_SIZE, t.dir.file("notes.txt").c_str());
         import_text(t.st);
         EXPECT_EQ(t.take_output(), "ok\n");
         std::string scratch = first_pass(s);

@@ -5,15 +5,16 @@
 
 #include "platform/console.h"
 #include "platform/text_encoding.h"
+#include "support/cp932_literal.h"
 #include "support/reference_text_check.h"
 
 namespace {
 
-// The literals of this file are CP932; the UTF-8 texts are made of them.
+// The UTF-8 texts are made of CP932 ones, as a file in either would be.
 std::string utf8(const std::string& cp932) { return cp932_to_utf8(cp932); }
 
 TEST(TextEncoding, KindsOfTextAndTheirBrokenLines) {
-    const std::string prose = "母へ手紙を書いた。\n点字図書館に行く\n";
+    const std::string prose = "母へ手紙を書いた。\n点字図書館に行く\n"_cp932;
     const std::string u = utf8(prose);
     struct Case {
         const char* what;
@@ -27,11 +28,11 @@ TEST(TextEncoding, KindsOfTextAndTheirBrokenLines) {
         {"a byte order mark and ASCII", "\xEF\xBB\xBF" "abc\n", TextKind::utf8, 0, {}},
         {"ASCII", "abc\r\n\tdef\f\x1A", TextKind::cp932, 0, {}},
         {"CP932", prose, TextKind::cp932, 0, {}},
-        {"half-width katakana", "ｶﾀｶﾅ\n", TextKind::cp932, 0, {}},
+        {"half-width katakana", "ｶﾀｶﾅ\n"_cp932, TextKind::cp932, 0, {}},
         {"UTF-8 whose last character is cut off", u + u.substr(0, 4), TextKind::utf8, 1, {3}},
         {"UTF-8 with stray bytes on two lines", u.substr(0, 6) + "\xFF" + u.substr(6) + "\x80\n", TextKind::utf8, 2,
          {1, 3}},
-        {"UTF-8 with one character of CP932", u + "あ\n", TextKind::utf8, 2, {3}},
+        {"UTF-8 with one character of CP932", u + "あ\n"_cp932, TextKind::utf8, 2, {3}},
         {"CP932 with a lead byte alone", prose + "\x88\n", TextKind::cp932, 1, {3}},
     };
     for (const Case& c : cases) {
@@ -67,7 +68,7 @@ TEST(TextEncoding, WhatIsNoTextIsRefusedWithAReason) {
 
 TEST(TextEncoding, PiecesGiveTheVerdictOfTheWhole) {
     // A character cut between two pieces is whole.
-    std::string u = utf8("点字の本\n");
+    std::string u = utf8("点字の本\n"_cp932);
     for (size_t cut = 0; cut <= u.size(); ++cut) {
         TextCheck check;
         check.feed(u.data(), cut);
@@ -143,7 +144,7 @@ TEST(TextEncoding, TheReportNamesTheFirstLines) {
 }
 
 TEST(TextEncoding, BrokenUtf8IsDroppedAndTheRestKept) {
-    std::string u = utf8("点字");
+    std::string u = utf8("点字"_cp932);
     EXPECT_EQ(drop_broken_utf8(u), u);
     EXPECT_EQ(drop_broken_utf8(u.substr(0, 2) + "a" + u.substr(3) + "\xC0\xAF" + "\xED\xA0\x80" + "b\xE3"),
               "a" + u.substr(3) + "b");

@@ -16,11 +16,11 @@ namespace {
 // -j as the command loop runs it when a wrapped line is recorded; returns
 // the column shown afterwards.
 int wrap(TestEditor& t, int wrapped_line) {
-    t.st.wrapped_line = wrapped_line;
-    t.st.wrap_request = 1;
+    t.st.session.wrapped_line = wrapped_line;
+    t.st.session.wrap_request = 1;
     wrap_word(t.st);
     recount(t.st);
-    return t.st.column + 1;
+    return t.st.session.column + 1;
 }
 
 const std::string BROKEN = std::string(28, 'A') + " BCD";  // 32 cells, 29th a space
@@ -30,8 +30,8 @@ TEST(WordWrap, MovesTheWordToTheNextLine) {
     t.open(document_bytes({"XY", BROKEN, "E"}, true));
     EXPECT_EQ(wrap(t, 2), 5);
     EXPECT_EQ(t.work(), document_bytes({"XY", std::string(28, 'A') + " ", "BCDE"}, true));
-    EXPECT_EQ(t.st.wrapped_line, 0);
-    EXPECT_EQ(t.st.wrap_request, 0);
+    EXPECT_EQ(t.st.session.wrapped_line, 0);
+    EXPECT_EQ(t.st.session.wrap_request, 0);
     EXPECT_EQ(t.take_output(), "");
 
     // The lines after the next one are copied unchanged, and the next one
@@ -67,7 +67,7 @@ TEST(WordWrap, ChangesNothingWithoutAWordToMove) {
         std::string before = t.work();
         wrap(t, c.wrapped_line);
         EXPECT_EQ(t.work(), before);
-        EXPECT_EQ(t.st.wrapped_line, 0);
+        EXPECT_EQ(t.st.session.wrapped_line, 0);
         EXPECT_EQ(t.take_output(), "");
     }
 }
@@ -77,7 +77,7 @@ TEST(WordWrap, NothingIsLostWhenAFileCannotBeMade) {
     TestEditor t;
     t.open(document_bytes({BROKEN, "E"}, true));
     std::string before = t.work();
-    ASSERT_EQ(::mkdir(t.st.scratch_name, 0755), 0);
+    ASSERT_EQ(::mkdir(t.st.files.scratch_name, 0755), 0);
     wrap(t, 1);
     EXPECT_EQ(t.work(), before);
     EXPECT_EQ(t.take_output(), "");
@@ -86,13 +86,13 @@ TEST(WordWrap, NothingIsLostWhenAFileCannotBeMade) {
     // editor goes on with it.
     TestEditor u;
     u.open(document_bytes({BROKEN, "E"}, true));
-    std::string kept = std::string(u.st.work_name) + ".kept";
-    ASSERT_EQ(std::rename(u.st.work_name, kept.c_str()), 0);
-    ASSERT_EQ(::mkdir(u.st.work_name, 0755), 0);
+    std::string kept = std::string(u.st.files.work_name) + ".kept";
+    ASSERT_EQ(std::rename(u.st.files.work_name, kept.c_str()), 0);
+    ASSERT_EQ(::mkdir(u.st.files.work_name, 0755), 0);
     EXPECT_EQ(wrap(u, 1), 2);
-    EXPECT_EQ(u.take_output(), "ワードラップできませんでした.\n");
-    ASSERT_NE(u.st.work, nullptr);
-    u.st.work->puts("F");
+    EXPECT_EQ(u.take_output(), "ワードラップできませんでした.\n"_cp932);
+    ASSERT_NE(u.st.files.work, nullptr);
+    u.st.files.work->puts("F");
     flush_all(u.st);
     EXPECT_EQ(read_file(kept), document_bytes({BROKEN, "EF"}, true));
 }
@@ -110,10 +110,10 @@ TEST(OverflowCheck, ReportsEveryLinePastTheMargin) {
     TestEditor t;
     t.open(document_bytes(lines, true));
     check_overflow(t.st);
-    EXPECT_EQ(t.take_output(), "1.3\n2.0\n2.1\n2.5\n桁溢れは4個.\n");
-    EXPECT_EQ(t.st.display_line[0], '\0');
+    EXPECT_EQ(t.take_output(), "1.3\n2.0\n2.1\n2.5\n桁溢れは4個.\n"_cp932);
+    EXPECT_EQ(t.st.session.display_line[0], '\0');
     // The work file stands at its end again.
-    t.st.work->puts("E");
+    t.st.files.work->puts("E");
     lines.back() += "E";
     EXPECT_EQ(t.work(), document_bytes(lines, true));
 }
@@ -122,12 +122,12 @@ TEST(OverflowCheck, FollowsTheLayoutAndCountsZero) {
     TestEditor t;
     t.open(document_bytes({std::string(40, 'A'), std::string(41, 'B')}, false, 1, 4020));
     check_overflow(t.st);
-    EXPECT_EQ(t.take_output(), "1.2\n桁溢れは1個.\n");
+    EXPECT_EQ(t.take_output(), "1.2\n桁溢れは1個.\n"_cp932);
 
     TestEditor u;
     u.open("");
     check_overflow(u.st);
-    EXPECT_EQ(u.take_output(), "桁溢れは0個.\n");
+    EXPECT_EQ(u.take_output(), "桁溢れは0個.\n"_cp932);
 }
 
 TEST(Layout, SwitchesMessagesAndRefusals) {
@@ -137,38 +137,37 @@ TEST(Layout, SwitchesMessagesAndRefusals) {
         int layout_code, columns, lines_per_page, entry_order, rejected;
     } cases[] = {
         {"-u", "3218\n", 3218, 32, 18, 1, 0},
-        {"-uk4020", "桁行数4020\n", 4020, 40, 20, 1, 0},
-        {"-uk9999", "桁行数9999\n", 9999, 99, 99, 1, 0},
-        {"-uk 1010", "桁行数1010\n", 1010, 10, 10, 1, 0},
-        {"-uk999", "1010以上の値を指定します.\n", 3218, 32, 18, 1, 0},
-        {"-uk1009", "1010以上の値を指定します.\n", 3218, 32, 18, 1, 0},
+        {"-uk4020", "桁行数4020\n"_cp932, 4020, 40, 20, 1, 0},
+        {"-uk9999", "桁行数9999\n"_cp932, 9999, 99, 99, 1, 0},
+        {"-uk 1010", "桁行数1010\n"_cp932, 1010, 10, 10, 1, 0},
+        {"-uk999", "1010以上の値を指定します.\n"_cp932, 3218, 32, 18, 1, 0},
+        {"-uk1009", "1010以上の値を指定します.\n"_cp932, 3218, 32, 18, 1, 0},
         {"-uk0", "", 3218, 32, 18, 1, 0},
         {"-uk-3218", "", 3218, 32, 18, 1, 0},
         {"-u3218", "", 3218, 32, 18, 1, 0},
         // Beyond the header's four digits (and beyond any line buffer).
-        {"-uk10010", "1010以上9999以下の値を指定します.\n", 3218, 32, 18, 1, 0},
-        {"-uk51010", "1010以上9999以下の値を指定します.\n", 3218, 32, 18, 1, 0},
+        {"-uk10010", "1010以上9999以下の値を指定します.\n"_cp932, 3218, 32, 18, 1, 0},
+        {"-uk51010", "1010以上9999以下の値を指定します.\n"_cp932, 3218, 32, 18, 1, 0},
         {"-ub0", "OK\n", 3218, 32, 18, 0, 0},
         {"-ub", "OK\n", 3218, 32, 18, 0, 0},
         {"-ub-1", "OK\n", 3218, 32, 18, -1, 0},
         {"-ub2", "", 3218, 32, 18, 1, 1},
-        {"-uk3216b-1", "桁行数3216\nOK\n", 3216, 32, 16, -1, 0},
-        {"-ub0k4020", "桁行数4020\nOK\n", 4020, 40, 20, 0, 0},
-        {"-uk4020k3010", "桁行数4020\n", 4020, 40, 20, 1, 0},
+        {"-uk3216b-1", "桁行数3216\nOK\n"_cp932, 3216, 32, 16, -1, 0},
+        {"-ub0k4020", "桁行数4020\nOK\n"_cp932, 4020, 40, 20, 0, 0},
+        {"-uk4020k3010", "桁行数4020\n"_cp932, 4020, 40, 20, 1, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
         TestEditor t;
         t.open("");
         t.input(c.command);
-        set_layout(t.st, parse_command('u', t.st.input_line));
+        set_layout(t.st, parse_command('u', t.st.session.input_line));
         EXPECT_EQ(t.take_output(), c.output);
-        EXPECT_EQ(t.st.layout_code, c.layout_code);
-        EXPECT_EQ(t.st.columns, c.columns);
-        EXPECT_EQ(t.st.lines_per_page, c.lines_per_page);
-        EXPECT_EQ(t.st.entry_order, c.entry_order);
-        EXPECT_EQ(t.st.rejected, c.rejected);
-        EXPECT_EQ(t.st.input_line[0], '\0');
+        EXPECT_EQ(t.st.session.layout_code, c.layout_code);
+        EXPECT_EQ(t.st.session.columns, c.columns);
+        EXPECT_EQ(t.st.session.lines_per_page, c.lines_per_page);
+        EXPECT_EQ(t.st.session.entry_order, c.entry_order);
+        EXPECT_EQ(t.st.session.rejected, c.rejected);
     }
 }
 
@@ -176,10 +175,10 @@ TEST(Layout, NewLayoutCountsPagesAtOnce) {
     TestEditor t;
     t.open(document_bytes(std::vector<std::string>(12, "AB")));
     t.input("-uk4010");
-    set_layout(t.st, parse_command('u', t.st.input_line));
+    set_layout(t.st, parse_command('u', t.st.session.input_line));
     recount(t.st);
-    EXPECT_EQ(t.st.page, 1);
-    EXPECT_EQ(t.st.line, 2);
+    EXPECT_EQ(t.st.session.page, 1);
+    EXPECT_EQ(t.st.session.line, 2);
 }
 
 }  // namespace
