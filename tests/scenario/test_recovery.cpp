@@ -107,6 +107,23 @@ public:
         if (master_ >= 0) close(master_);
         master_ = -1;
     }
+    // Waits for an editor that was told to quit to end by itself, the
+    // terminal still open: a hang-up while it ends is another test.  One
+    // still running after a minute is killed (SIGKILL).
+    int wait_for_end() {
+        int status = 0;
+        for (int waited = 0; pid_ > 0; waited += 10) {
+            pid_t done = waitpid(pid_, &status, WNOHANG);
+            if (done != 0) {
+                pid_ = -1;
+                break;
+            }
+            if (waited == 60000) kill(pid_, SIGKILL);
+            usleep(10000);
+        }
+        hang_up();
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
     int finish() {
         hang_up();
         int status = 0;
@@ -296,7 +313,7 @@ TEST(Recovery, CtrlCDropsJustTheLineBeingTyped) {
     ASSERT_TRUE(e.wait_for(INTERRUPT_HINT));
     e.type("-s\n-q\n");
     ASSERT_TRUE(e.wait_for("保存\n終了しました.\n"_cp932));
-    EXPECT_EQ(e.finish(), 0);
+    EXPECT_EQ(e.wait_for_end(), 0);
     EXPECT_EQ(read_file(p.file("d.bse")), document_bytes({"AB", "AC"}, true));
 }
 
