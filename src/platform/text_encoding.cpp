@@ -20,7 +20,7 @@ constexpr long GOOD_FOR_EACH_BROKEN = 1;
 // as CP932, the editor's own encoding, without them.
 constexpr long LEAST_BROKEN_REFUSED = 4;
 
-bool is_control(unsigned c) {
+constexpr bool is_control(unsigned c) {
     // Tab, line feed, vertical tab, form feed, carriage return and the old
     // end-of-file mark (0x1A) are text.
     return c < 0x20 && !(c >= 0x09 && c <= 0x0D) && c != 0x1A;
@@ -32,6 +32,9 @@ struct Step {
     unsigned next;
     unsigned broken;
     unsigned character;  // 0 none; CP932: 1 double-byte, 2 half-width katakana
+    constexpr bool operator==(const Step& o) const {
+        return next == o.next && broken == o.broken && character == o.character;
+    }
 };
 
 // UTF-8.  A sequence whose value will be too small for its length, a
@@ -41,7 +44,7 @@ enum : unsigned {
     U_IDLE, U_ONE, U_ONE_BAD, U_TWO, U_TWO_BAD, U_THREE, U_AFTER_E0, U_AFTER_ED, U_AFTER_F0, U_AFTER_F4, U_STATES
 };
 
-Step utf8_start(unsigned c, unsigned broken) {
+constexpr Step utf8_start(unsigned c, unsigned broken) {
     unsigned next = U_IDLE;
     if (c < 0x80) {
     } else if (c >= 0xC2 && c <= 0xDF) {
@@ -64,7 +67,7 @@ Step utf8_start(unsigned c, unsigned broken) {
     return {next, broken, 0};
 }
 
-Step utf8_step(unsigned state, unsigned c) {
+constexpr Step utf8_step(unsigned state, unsigned c) {
     if (state == U_IDLE) return utf8_start(c, 0);
     // The sequence ends early; the byte begins the next one.
     if ((c & 0xC0) != 0x80) return utf8_start(c, 1);
@@ -84,7 +87,7 @@ Step utf8_step(unsigned state, unsigned c) {
 // CP932.
 enum : unsigned { S_IDLE, S_TRAIL, S_STATES };
 
-Step cp932_step(unsigned state, unsigned c) {
+constexpr Step cp932_step(unsigned state, unsigned c) {
     unsigned broken = 0;
     if (state == S_TRAIL) {
         if ((c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC)) return {S_IDLE, 0, 1};
@@ -100,7 +103,7 @@ Step cp932_step(unsigned state, unsigned c) {
 // katakana's.
 enum : unsigned { E_IDLE, E_ONE, E_ONE_KANA, E_TWO, E_STATES };
 
-Step euc_step(unsigned state, unsigned c) {
+constexpr Step euc_step(unsigned state, unsigned c) {
     unsigned broken = 0;
     if (state != E_IDLE) {
         bool good = state == E_ONE_KANA ? c >= 0xA1 && c <= 0xDF : c >= 0xA1 && c <= 0xFE;
@@ -114,74 +117,197 @@ Step euc_step(unsigned state, unsigned c) {
     return {E_IDLE, broken + 1, 0};
 }
 
-// The machine of all three: its state is the three states together.
-constexpr unsigned STATES = U_STATES * S_STATES * E_STATES;
-constexpr unsigned TRANSITIONS = STATES * 256;
-// The marked copy of the states follows the plain one.
-constexpr unsigned MARKED = TRANSITIONS;
+// The machine of all three: its state is the three states together, or
+// the state after a NUL, where the look is over and nothing counts.
+constexpr unsigned PRODUCT_STATES = U_STATES * S_STATES * E_STATES;
+constexpr unsigned AFTER_NUL = PRODUCT_STATES;
+constexpr unsigned ALL_STATES = PRODUCT_STATES + 1;
 
-unsigned state_of(unsigned u, unsigned s, unsigned e) { return (u * S_STATES + s) * E_STATES + e; }
+constexpr unsigned product_of(unsigned u, unsigned s, unsigned e) { return (u * S_STATES + s) * E_STATES + e; }
 
-// The events of a transition, as bits and two-bit counts.
-enum : unsigned {
-    U8_CHARACTER = 1u << 0,
-    U8_BROKEN_SHIFT = 1,  // two bits
-    SJ_DOUBLE = 1u << 3,
-    SJ_KANA = 1u << 4,
-    SJ_BROKEN_SHIFT = 5,   // two bits
-    EUC_BROKEN_SHIFT = 7,  // two bits
-    NUL = 1u << 9,
-    CONTROL = 1u << 10,
-    NEWLINE = 1u << 11,
-    U8_BROKEN = 3u << U8_BROKEN_SHIFT,
-    SJ_BROKEN = 3u << SJ_BROKEN_SHIFT,
+// Two bytes that each encoding takes alike in each of its states, and
+// that are alike as a NUL, another control byte or a line feed.
+constexpr bool same_byte(unsigned a, unsigned b) {
+    for (unsigned u = 0; u < U_STATES; ++u) {
+        if (!(utf8_step(u, a) == utf8_step(u, b))) return false;
+    }
+    for (unsigned s = 0; s < S_STATES; ++s) {
+        if (!(cp932_step(s, a) == cp932_step(s, b))) return false;
+    }
+    for (unsigned e = 0; e < E_STATES; ++e) {
+        if (!(euc_step(e, a) == euc_step(e, b))) return false;
+    }
+    return (a == 0) == (b == 0) && is_control(a) == is_control(b) && (a == '\n') == (b == '\n');
+}
+
+// The classes of bytes alike: the machine steps through classes, two
+// bytes at a time.
+constexpr unsigned MOST_CLASSES = 32;
+struct ByteClasses {
+    uint8_t of[256] = {};
+    uint8_t first[MOST_CLASSES] = {};  // the first byte of each class
+    unsigned count = 0;
 };
 
-// Every transition's next plain state (times 256) and events, made of the
-// steps of each encoding.
+constexpr ByteClasses byte_classes() {
+    ByteClasses k;
+    for (unsigned c = 0; c < 256; ++c) {
+        unsigned j = 0;
+        if (c > 0 && same_byte(c, c - 1)) {
+            j = k.of[c - 1];
+        } else {
+            while (j < k.count && !same_byte(k.first[j], c)) ++j;
+            if (j == k.count) k.first[k.count++] = static_cast<uint8_t>(c);
+        }
+        k.of[c] = static_cast<uint8_t>(j);
+    }
+    return k;
+}
+
+constexpr ByteClasses BYTE_CLASSES = byte_classes();
+constexpr unsigned CLASSES = BYTE_CLASSES.count;
+constexpr unsigned PAIRS = CLASSES * CLASSES;
+
+// The counts of a stretch of bytes, a byte of a 64-bit word each, in the
+// order of the tally's fields; a control byte other than NUL is counted
+// only to be found.
+enum Lane : unsigned {
+    L_U8_CHARACTERS,
+    L_U8_BROKEN,
+    L_SJ_DOUBLE,
+    L_SJ_KANA,
+    L_SJ_BROKEN,
+    L_EUC_BROKEN,
+    L_NEWLINES,
+    L_CONTROL,
+    LANES
+};
+static_assert(LANES == 8, "a lane for each byte of the word");
+
+constexpr uint64_t in_lane(Lane lane, uint64_t n) { return n << (8 * lane); }
+constexpr uint64_t LANE_BYTE = 0xFF;
+
+// Over any stretch of bytes an encoding finds at most one broken sequence
+// more than the stretch has bytes: each is the byte's own or that of the
+// sequence the byte began, and one may have begun before the stretch.
+// The most that paths from each state find beyond one a byte, which stays
+// at most 1 and settles within as many rounds as there are states.
+constexpr bool broken_at_most_one_a_byte(unsigned states, Step (*step)(unsigned, unsigned)) {
+    int most[U_STATES] = {};  // UTF-8 has the most states
+    for (unsigned round = 0; round <= states; ++round) {
+        int next_most[U_STATES] = {};
+        bool changed = false;
+        for (unsigned from = 0; from < states; ++from) {
+            for (unsigned c = 0; c < BYTE_CLASSES.count; ++c) {
+                const Step a = step(from, BYTE_CLASSES.first[c]);
+                next_most[from] = std::max(next_most[from], static_cast<int>(a.broken) - 1 + most[a.next]);
+            }
+            if (next_most[from] > 1) return false;
+            changed = changed || next_most[from] != most[from];
+        }
+        if (!changed) return true;
+        for (unsigned from = 0; from < states; ++from) most[from] = next_most[from];
+    }
+    return false;
+}
+static_assert(broken_at_most_one_a_byte(U_STATES, utf8_step) && broken_at_most_one_a_byte(S_STATES, cp932_step) &&
+                  broken_at_most_one_a_byte(E_STATES, euc_step),
+              "at most one broken sequence a byte, and one more");
+
+// The bytes looked at in one go: their counts fit the lanes (the
+// characters, line feeds and control bytes at most one a byte), and their
+// pairs the steps of the loop.
+constexpr size_t CHUNK = 240;
+static_assert(CHUNK + 1 <= LANE_BYTE && CHUNK % 16 == 0, "a chunk's counts fit their lanes");
+
+// The chunks' counts gather in lanes of 16 bits, the even lanes in one
+// word and the odd ones in another, and are folded away before those
+// could overflow.
+constexpr uint64_t EVEN_LANES = 0x00FF00FF00FF00FFull;
+constexpr unsigned FOLD_AFTER_CHUNKS = 256;
+static_assert(FOLD_AFTER_CHUNKS * (CHUNK + 1) <= 0xFFFF, "the gathered counts fit their lanes");
+
+// Two bytes' step: the row of the next state's steps, and the counts.
+struct PairStep {
+    const PairStep* next;
+    uint64_t counts;
+};
+static_assert(PAIRS * sizeof(PairStep) <= 0xFFFF, "a step's distance in its row fits 16 bits");
+
+// The steps of the machine's reachable states, one byte at a time and two
+// at a time.  A state is numbered in the order it is found from the
+// start, which is 0.
+// The tables are made once, in static storage, and only the parts of the
+// reachable states are written and read.
 struct Machine {
-    uint16_t next[TRANSITIONS];
-    uint16_t events[TRANSITIONS];
+    unsigned states = 0;
+    unsigned product[ALL_STATES];  // each state's product state
+    unsigned after_nul = 0;        // its number
+    // A byte's step, by state times CLASSES plus its class: the next state
+    // and the counts.
+    uint8_t step_next[ALL_STATES * CLASSES];
+    uint64_t step_counts[ALL_STATES * CLASSES];
+    // Two bytes' class, by the first plus the second times 256: the first's
+    // class times CLASSES plus the second's, as the distance in bytes of
+    // its step from the start of a state's row.
+    uint16_t pair_offset[256 * 256];
+    // Two bytes' steps, a row of PAIRS for each state.
+    PairStep pair_steps[ALL_STATES * PAIRS];
+    const PairStep* row(unsigned state) const { return pair_steps + size_t{state} * PAIRS; }
+    unsigned state_of(const PairStep* row) const { return static_cast<unsigned>(row - pair_steps) / PAIRS; }
+
     Machine() {
-        // Each encoding's part of the next state and of the events, by its
-        // own state and the byte.
-        uint16_t u_next[U_STATES][256], u_events[U_STATES][256];
-        uint16_t s_next[S_STATES][256], s_events[S_STATES][256];
-        uint16_t e_next[E_STATES][256], e_events[E_STATES][256];
-        uint16_t byte_events[256];
-        for (unsigned c = 0; c < 256; ++c) {
-            for (unsigned u = 0; u < U_STATES; ++u) {
-                Step a = utf8_step(u, c);
-                u_next[u][c] = static_cast<uint16_t>(state_of(a.next, 0, 0) * 256);
-                u_events[u][c] = static_cast<uint16_t>(a.character | a.broken << U8_BROKEN_SHIFT);
-            }
-            for (unsigned s = 0; s < S_STATES; ++s) {
-                Step b = cp932_step(s, c);
-                s_next[s][c] = static_cast<uint16_t>(state_of(0, b.next, 0) * 256);
-                s_events[s][c] = static_cast<uint16_t>((b.character == 1 ? unsigned{SJ_DOUBLE} : 0u) |
-                                                       (b.character == 2 ? unsigned{SJ_KANA} : 0u) |
-                                                       b.broken << SJ_BROKEN_SHIFT);
-            }
-            for (unsigned e = 0; e < E_STATES; ++e) {
-                Step d = euc_step(e, c);
-                e_next[e][c] = static_cast<uint16_t>(state_of(0, 0, d.next) * 256);
-                e_events[e][c] = static_cast<uint16_t>(d.broken << EUC_BROKEN_SHIFT);
-            }
-            byte_events[c] = static_cast<uint16_t>((c == 0 ? unsigned{NUL} : 0u) | (c != 0 && is_control(c) ? unsigned{CONTROL} : 0u) |
-                                                   (c == '\n' ? unsigned{NEWLINE} : 0u));
-        }
-        for (unsigned u = 0; u < U_STATES; ++u) {
-            for (unsigned s = 0; s < S_STATES; ++s) {
-                for (unsigned e = 0; e < E_STATES; ++e) {
-                    unsigned from = state_of(u, s, e) * 256;
-                    for (unsigned c = 0; c < 256; ++c) {
-                        next[from + c] = static_cast<uint16_t>(u_next[u][c] + s_next[s][c] + e_next[e][c]);
-                        events[from + c] =
-                            static_cast<uint16_t>(u_events[u][c] | s_events[s][c] | e_events[e][c] | byte_events[c]);
-                    }
+        const ByteClasses& k = BYTE_CLASSES;
+        int number[ALL_STATES];
+        std::fill(number, number + ALL_STATES, -1);
+        number[product_of(U_IDLE, S_IDLE, E_IDLE)] = 0;
+        product[0] = product_of(U_IDLE, S_IDLE, E_IDLE);
+        states = 1;
+        for (unsigned d = 0; d < states; ++d) {
+            for (unsigned c = 0; c < CLASSES; ++c) {
+                uint64_t counts = 0;
+                unsigned to = product_step(product[d], k.first[c], counts);
+                if (number[to] < 0) {
+                    number[to] = static_cast<int>(states);
+                    product[states++] = to;
                 }
+                step_next[d * CLASSES + c] = static_cast<uint8_t>(number[to]);
+                step_counts[d * CLASSES + c] = counts;
             }
         }
+        after_nul = static_cast<unsigned>(number[AFTER_NUL]);
+        uint16_t class_offset[256];
+        for (unsigned c = 0; c < 256; ++c)
+            class_offset[c] = static_cast<uint16_t>(size_t{k.of[c]} * CLASSES * sizeof(PairStep));
+        for (unsigned second = 0; second < 256; ++second) {
+            uint16_t* offsets = pair_offset + size_t{second} * 256;
+            const uint16_t add = static_cast<uint16_t>(k.of[second] * sizeof(PairStep));
+            for (unsigned first = 0; first < 256; ++first)
+                offsets[first] = static_cast<uint16_t>(class_offset[first] + add);
+        }
+        // Each byte's step as a pair step, then each pair's step: the
+        // second byte's from where the first leads, with the first's counts.
+        PairStep single[ALL_STATES * CLASSES];
+        for (unsigned t = 0; t < states * CLASSES; ++t) single[t] = {row(step_next[t]), step_counts[t]};
+        for (unsigned t = 0; t < states * CLASSES; ++t) {
+            const PairStep* second = single + size_t{step_next[t]} * CLASSES;
+            const uint64_t first = step_counts[t];
+            PairStep* steps = pair_steps + size_t{t} * CLASSES;
+            for (unsigned c = 0; c < CLASSES; ++c) steps[c] = {second[c].next, first + second[c].counts};
+        }
+    }
+
+    // The product state after a byte, and its counts.
+    static unsigned product_step(unsigned product, unsigned c, uint64_t& counts) {
+        if (product == AFTER_NUL || c == 0) return AFTER_NUL;
+        const Step a = utf8_step(product / (S_STATES * E_STATES), c);
+        const Step b = cp932_step(product / E_STATES % S_STATES, c);
+        const Step d = euc_step(product % E_STATES, c);
+        counts = in_lane(L_U8_CHARACTERS, a.character) + in_lane(L_U8_BROKEN, a.broken) +
+                 in_lane(L_SJ_DOUBLE, b.character == 1) + in_lane(L_SJ_KANA, b.character == 2) +
+                 in_lane(L_SJ_BROKEN, b.broken) + in_lane(L_EUC_BROKEN, d.broken) + in_lane(L_NEWLINES, c == '\n') +
+                 in_lane(L_CONTROL, is_control(c));
+        return product_of(a.next, b.next, d.next);
     }
 };
 
@@ -189,25 +315,6 @@ const Machine& machine() {
     static const Machine m;
     return m;
 }
-
-// The counts of the events, in the order of the tally's fields.
-enum { N_U8_CHARACTERS, N_U8_BROKEN, N_SJ_DOUBLE, N_SJ_KANA, N_SJ_BROKEN, N_EUC_BROKEN, N_NEWLINES, N_COUNTS };
-
-void add_events(unsigned ev, long long times, long long* to) {
-    if (ev & U8_CHARACTER) to[N_U8_CHARACTERS] += times;
-    to[N_U8_BROKEN] += times * (ev >> U8_BROKEN_SHIFT & 3);
-    if (ev & SJ_DOUBLE) to[N_SJ_DOUBLE] += times;
-    if (ev & SJ_KANA) to[N_SJ_KANA] += times;
-    to[N_SJ_BROKEN] += times * (ev >> SJ_BROKEN_SHIFT & 3);
-    to[N_EUC_BROKEN] += times * (ev >> EUC_BROKEN_SHIFT & 3);
-    if (ev & NEWLINE) to[N_NEWLINES] += times;
-}
-
-// The bytes run through at once before the lines of what they held are
-// looked up: few enough that the look is short.
-constexpr size_t RUN = 4096;
-// Counts are folded away before they could overflow.
-constexpr unsigned long long FOLD_AFTER = 1ull << 31;
 
 }  // namespace
 
@@ -234,130 +341,118 @@ bool TextTally::operator==(const TextTally& o) const {
 }
 
 TextCheck::TextCheck()
-    : next_(new uint16_t[2 * size_t{TRANSITIONS}]),
-      counts_(new uint32_t[2 * size_t{TRANSITIONS}]()),
-      folded_(new long long[N_COUNTS]()) {
+    : watched_(in_lane(L_U8_BROKEN, LANE_BYTE) | in_lane(L_SJ_BROKEN, LANE_BYTE) | in_lane(L_CONTROL, LANE_BYTE)) {}
+
+void TextCheck::feed(const char* text, size_t n) {
     const Machine& m = machine();
-    for (unsigned t = 0; t < TRANSITIONS; ++t) next_[MARKED + t] = static_cast<uint16_t>(m.next[t] + MARKED);
-    watch(U8_BROKEN | SJ_BROKEN | NUL | CONTROL);
-}
-
-TextCheck::~TextCheck() = default;
-
-void TextCheck::watch(unsigned events) {
-    watched_ = events;
-    const Machine& m = machine();
-    for (unsigned t = 0; t < TRANSITIONS; ++t) {
-        next_[t] = static_cast<uint16_t>(m.next[t] + ((m.events[t] & events) != 0) * MARKED);
-    }
-}
-
-void TextCheck::feed(const char* p, size_t n) {
-    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(p);
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    const PairStep* row = m.row(state_);
+    const PairStep* const after_nul = m.row(m.after_nul);
+    uint64_t gathered[2] = {gathered_[0], gathered_[1]};
     while (n > 0 && !ended_) {
-        size_t k = n < RUN ? n : RUN;
-        run(bytes, k);
-        bytes += k;
+        const size_t k = n < CHUNK ? n : CHUNK;
+        const PairStep* const from = row;
+        uint64_t counts = 0;
+        auto pair = [&](const unsigned char* at) {
+            const auto* step = reinterpret_cast<const PairStep*>(reinterpret_cast<const char*>(row) +
+                                                                 m.pair_offset[at[0] | at[1] << 8]);
+            counts += step->counts;
+            row = step->next;
+        };
+        const unsigned char* at = p;
+        const unsigned char* const pairs_end = p + (k & ~size_t{1});
+        for (; at + 16 <= pairs_end; at += 16) {
+            pair(at);
+            pair(at + 2);
+            pair(at + 4);
+            pair(at + 6);
+            pair(at + 8);
+            pair(at + 10);
+            pair(at + 12);
+            pair(at + 14);
+        }
+        for (; at < pairs_end; at += 2) pair(at);
+        if (k & 1) {
+            const unsigned t = m.state_of(row) * CLASSES + BYTE_CLASSES.of[*at];
+            counts += m.step_counts[t];
+            row = m.row(m.step_next[t]);
+        }
+        // The lines of what the chunk holds are looked up from where it
+        // began, on the line after the line feeds before it.
+        if ((counts & watched_) != 0 || row == after_nul) {
+            gathered_[0] = gathered[0];
+            gathered_[1] = gathered[1];
+            find_lines(p, k, m.state_of(from), 1 + counted(L_NEWLINES));
+        }
+        gathered[0] += counts & EVEN_LANES;
+        gathered[1] += counts >> 8 & EVEN_LANES;
+        if (++chunks_ == FOLD_AFTER_CHUNKS) {
+            fold_counts(gathered);
+            gathered[0] = gathered[1] = 0;
+        }
+        p += k;
         n -= k;
     }
+    gathered_[0] = gathered[0];
+    gathered_[1] = gathered[1];
+    state_ = m.state_of(row);
 }
 
-void TextCheck::run(const unsigned char* p, size_t n) {
-    const unsigned from = state_;
-    const uint16_t* next = next_.get();
-    uint32_t* counts = counts_.get();
-    size_t s = from;
-    auto step = [&](unsigned char c) {
-        size_t t = s + c;
-        ++counts[t];
-        s = next[t];
-    };
-    size_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        step(p[i]);
-        step(p[i + 1]);
-        step(p[i + 2]);
-        step(p[i + 3]);
-    }
-    for (; i < n; ++i) step(p[i]);
-    state_ = static_cast<unsigned>(s);
-    if (s >= MARKED) {
-        state_ = static_cast<unsigned>(s - MARKED);
-        find_lines(p, n, from);
-    }
-    since_fold_ += n;
-    if (since_fold_ >= FOLD_AFTER) fold_counts();
-}
-
-// The bytes of a run again, from the state it began in, for the lines of
-// its watched events.
-void TextCheck::find_lines(const unsigned char* p, size_t n, unsigned from) {
+// The bytes of a chunk again, one at a time from the state it began in,
+// for the lines of its watched counts and of a NUL.
+void TextCheck::find_lines(const unsigned char* p, size_t n, unsigned from, long line) {
     const Machine& m = machine();
-    long newlines = static_cast<long>(std::count(p, p + n, '\n'));
-    long line = 1 + lines_counted() - newlines;
     unsigned s = from;
     for (size_t i = 0; i < n; ++i) {
-        unsigned t = s + p[i];
-        unsigned ev = m.events[t] & watched_;
-        s = m.next[t];
-        if (ev != 0) {
-            if (ev & U8_BROKEN) found_.u8.add_line(line);
-            if (ev & SJ_BROKEN) found_.sj.add_line(line);
-            if ((ev & CONTROL) && found_.control < 0) {
+        if (p[i] == 0) {
+            found_.nul_line = line;
+            ended_ = true;
+            return;
+        }
+        const unsigned t = s * CLASSES + BYTE_CLASSES.of[p[i]];
+        const uint64_t counts = m.step_counts[t] & watched_;
+        s = m.step_next[t];
+        if (counts != 0) {
+            if (counts & in_lane(L_U8_BROKEN, LANE_BYTE)) found_.u8.add_line(line);
+            if (counts & in_lane(L_SJ_BROKEN, LANE_BYTE)) found_.sj.add_line(line);
+            if ((counts & in_lane(L_CONTROL, LANE_BYTE)) && found_.control < 0) {
                 found_.control = p[i];
                 found_.control_line = line;
-            }
-            if (ev & NUL) {
-                found_.nul_line = line;
-                ended_ = true;
-                return;
             }
         }
         if (p[i] == '\n') ++line;
     }
-    unsigned still = watched_;
-    if (found_.u8.more_lines) still &= ~unsigned{U8_BROKEN};
-    if (found_.sj.more_lines) still &= ~unsigned{SJ_BROKEN};
-    if (found_.control >= 0) still &= ~unsigned{CONTROL};
-    if (still != watched_) watch(still);
+    if (found_.u8.more_lines) watched_ &= ~in_lane(L_U8_BROKEN, LANE_BYTE);
+    if (found_.sj.more_lines) watched_ &= ~in_lane(L_SJ_BROKEN, LANE_BYTE);
+    if (found_.control >= 0) watched_ &= ~in_lane(L_CONTROL, LANE_BYTE);
 }
 
-void TextCheck::fold_counts() {
-    const Machine& m = machine();
-    for (unsigned t = 0; t < 2 * TRANSITIONS; ++t) {
-        if (counts_[t] == 0) continue;
-        add_events(m.events[t % TRANSITIONS], counts_[t], folded_.get());
-        counts_[t] = 0;
+void TextCheck::fold_counts(const uint64_t* gathered) {
+    for (unsigned lane = 0; lane < LANES; ++lane) {
+        folded_[lane] += static_cast<long long>(gathered[lane & 1] >> (16 * (lane >> 1)) & 0xFFFF);
     }
-    since_fold_ = 0;
+    chunks_ = 0;
 }
 
-long TextCheck::lines_counted() const {
-    long long n = folded_[N_NEWLINES];
-    for (unsigned t = '\n'; t < 2 * TRANSITIONS; t += 256) n += counts_[t];
-    return static_cast<long>(n);
+long long TextCheck::counted(unsigned lane) const {
+    return folded_[lane] + static_cast<long long>(gathered_[lane & 1] >> (16 * (lane >> 1)) & 0xFFFF);
 }
 
 TextTally TextCheck::tally() const {
-    const Machine& m = machine();
-    long long n[N_COUNTS];
-    std::memcpy(n, folded_.get(), sizeof n);
-    for (unsigned t = 0; t < TRANSITIONS; ++t) {
-        long long times = static_cast<long long>(counts_[t]) + counts_[MARKED + t];
-        if (times != 0) add_events(m.events[t], times, n);
-    }
     TextTally tally = found_;
-    tally.lines = 1 + n[N_NEWLINES];
-    tally.u8_characters = n[N_U8_CHARACTERS];
-    tally.u8.broken = n[N_U8_BROKEN];
-    tally.sj_double = n[N_SJ_DOUBLE];
-    tally.sj_kana = n[N_SJ_KANA];
-    tally.sj.broken = n[N_SJ_BROKEN];
-    tally.euc_broken = n[N_EUC_BROKEN];
-    unsigned state = state_ / 256;
-    tally.u8_open = state / (S_STATES * E_STATES) != U_IDLE;
-    tally.sj_open = state / E_STATES % S_STATES == S_TRAIL;
-    tally.euc_open = state % E_STATES != E_IDLE;
+    tally.lines = 1 + counted(L_NEWLINES);
+    tally.u8_characters = counted(L_U8_CHARACTERS);
+    tally.u8.broken = counted(L_U8_BROKEN);
+    tally.sj_double = counted(L_SJ_DOUBLE);
+    tally.sj_kana = counted(L_SJ_KANA);
+    tally.sj.broken = counted(L_SJ_BROKEN);
+    tally.euc_broken = counted(L_EUC_BROKEN);
+    const unsigned product = machine().product[state_];
+    if (product != AFTER_NUL) {
+        tally.u8_open = product / (S_STATES * E_STATES) != U_IDLE;
+        tally.sj_open = product / E_STATES % S_STATES == S_TRAIL;
+        tally.euc_open = product % E_STATES != E_IDLE;
+    }
     return tally;
 }
 

@@ -9,7 +9,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,15 +65,15 @@ struct TextTally {
 
 TextVerdict verdict_of(const TextTally& tally);
 
-// Looks at a text piece by piece.  Every byte moves one machine that
-// follows the three encodings at once; a transition's count is all that
-// most bytes add, and the lines of the few broken sequences a report names
-// are looked up afterwards.  A text with a NUL is no text whatever follows,
-// so the look ends there.
+// Looks at a text piece by piece.  The bytes move one machine that follows
+// the three encodings at once, two bytes a step, chunk by chunk; a step's
+// counts are all that most bytes add, and the lines of the few broken
+// sequences a report names are looked up afterwards in the chunks that
+// hold them.  A text with a NUL is no text whatever follows, so the look
+// ends there.
 class TextCheck {
 public:
     TextCheck();
-    ~TextCheck();
     TextCheck(const TextCheck&) = delete;
     TextCheck& operator=(const TextCheck&) = delete;
     void feed(const char* p, size_t n);
@@ -82,24 +81,19 @@ public:
     TextVerdict verdict() const { return verdict_of(tally()); }
 
 private:
-    void run(const unsigned char* p, size_t n);
-    void find_lines(const unsigned char* p, size_t n, unsigned from);
-    void watch(unsigned events);
-    void fold_counts();
-    long lines_counted() const;  // the line feeds counted so far
+    void find_lines(const unsigned char* p, size_t n, unsigned from, long line);
+    void fold_counts(const uint64_t* gathered);
+    long long counted(unsigned lane) const;
 
-    unsigned state_ = 0;     // the machine's state, times 256
-    unsigned watched_ = 0;   // the events whose lines are still wanted
+    unsigned state_ = 0;     // the machine's state
+    uint64_t watched_;       // the counts whose lines are still wanted
     bool ended_ = false;     // a NUL was seen
-    unsigned long long since_fold_ = 0;
-    // The next state of each transition (state times 256 plus byte),
-    // marked when the transition has a watched event; the marked states'
-    // transitions stay marked.  Counts of each transition, and of the events
-    // of those folded away.
-    std::unique_ptr<uint16_t[]> next_;
-    std::unique_ptr<uint32_t[]> counts_;
-    std::unique_ptr<long long[]> folded_;
-    TextTally found_;  // lines, NUL and control byte
+    // The counts of the chunks looked at, gathered in lanes of 16 bits,
+    // and of those folded away.
+    uint64_t gathered_[2] = {};
+    unsigned chunks_ = 0;
+    long long folded_[8] = {};  // a count for each of the eight lanes
+    TextTally found_;           // the lines of broken sequences, NUL and control byte
 };
 
 TextVerdict check_text(const std::string& bytes);

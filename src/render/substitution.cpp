@@ -63,14 +63,13 @@ bool replace_all(char* target, size_t length, const SubstitutionEntry& entry) {
     return true;
 }
 
-// Marks every entry whose key stands in the target.
+// Marks every entry whose key stands in the target.  Few bytes begin a
+// key: the places of those are found a block of bytes at a time.  The
+// target ends with a NUL, where the search for them stops; a NUL before
+// that is passed over.
 void mark_keys(const SubstitutionIndex& index, const char* target, size_t length, uint64_t* marks) {
-    const unsigned char* t = reinterpret_cast<const unsigned char*>(target);
-    const bool* begins = index.first_bytes;
-    for (size_t i = 0; i + 4 <= length; ++i) {
-        // Most bytes begin no key: four of them are passed over at once.
-        while (i + 8 <= length && !(begins[t[i]] | begins[t[i + 1]] | begins[t[i + 2]] | begins[t[i + 3]])) i += 4;
-        if (!begins[t[i]]) continue;
+    const char* begins = index.first_bytes.c_str();
+    for (size_t i = std::strcspn(target, begins); i + 4 <= length; i += 1 + std::strcspn(target + i + 1, begins)) {
         uint32_t key = key_bytes(target + i);
         auto k = std::lower_bound(index.by_key.begin(), index.by_key.end(), std::make_pair(key, uint32_t{0}));
         for (; k != index.by_key.end() && k->first == key; ++k) marks[k->second / 64] |= uint64_t{1} << (k->second % 64);

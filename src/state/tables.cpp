@@ -63,7 +63,7 @@ void load_substitutions(Tables& tables, TextStream* file) {
     index = SubstitutionIndex{};
     for (size_t i = 0; i < tables.substitutions.size(); ++i) {
         const char* key = tables.substitutions[i].key;
-        index.first_bytes[static_cast<unsigned char>(key[0])] = true;
+        if (index.first_bytes.find(key[0]) == std::string::npos) index.first_bytes += key[0];
         index.by_key.emplace_back(key_bytes(key), static_cast<uint32_t>(i));
     }
     std::sort(index.by_key.begin(), index.by_key.end());

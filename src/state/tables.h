@@ -35,10 +35,10 @@ struct SubstitutionEntry {
     char value[5];
 };
 
-// The substitution entries by key: the bytes that begin a key, and
-// (key bytes, entry) sorted.
+// The substitution entries by key: the bytes that begin a key (each once),
+// and (key bytes, entry) sorted.
 struct SubstitutionIndex {
-    bool first_bytes[256] = {};
+    std::string first_bytes;
     std::vector<std::pair<uint32_t, uint32_t>> by_key;
 };
 

@@ -101,6 +101,8 @@ TEST(TextEncoding, TheTallyIsTheReferencesInEveryText) {
         // Some texts mostly good, some mostly broken; some with a NUL.
         int broken_in_100 = std::vector<int>{0, 1, 5, 30, 90}[text % 5];
         size_t length = std::uniform_int_distribution<size_t>(0, text % 7 == 0 ? 30000 : 600)(random);
+        // A few long enough for the counts to be folded away more than once.
+        if (text % 100 == 1) length = 150000;
         std::string bytes;
         while (bytes.size() < length) {
             bool bad = std::uniform_int_distribution<int>(0, 99)(random) < broken_in_100;
