@@ -256,12 +256,13 @@ int shite_of_a_phrase(const Pair& p) {
     if (a->surface == U"ず" && p.a.cls == AUX) return 0;
     if (a->surface != U"に" || p.a.cls != PARTICLE) return kNotMine;
     const Unit* w = p.before_a();
+    // After a count, with its counter or bare (ハタチニシテ, ⠼30ニシテ).
+    if (w && (w->cls == COUNTER || w->cls == NUMBER)) return 0;
     if (!w || !w->tok) return kNotMine;
-    // After a noun of time (イマニシテ, イッシュンニシテ) or a count
-    // (ハタチニシテ); after another noun して is the verb (キニ シテ, テニ
-    // シテ).
+    // After a noun of time (イマニシテ, イッシュンニシテ); after another
+    // noun して is the verb (キニ シテ, テニ シテ).
     bool time = nounish(w->cls) && w->tok->kind() == Kind::Adverbial;
-    return time || w->cls == COUNTER ? 0 : kNotMine;
+    return time ? 0 : kNotMine;
 }
 
 // この or その and a noun of their list make one adverb (コノタビ,

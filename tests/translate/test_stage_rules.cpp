@@ -74,6 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
         StageCase{"十:noun.numeral:ジュウ 年:noun.suffix.counter:ネン に:particle:ニ し:verb:シ::する:cont "
                   "て:particle:テ",
                   "10ネンニシテ", ""},
+        StageCase{"三:noun.numeral:サン 十:noun.numeral:ジュウ に:particle:ニ し:verb:シ::する:cont て:particle:テ",
+                  "30ニシテ", ""},
         StageCase{"顔:noun.common:カオ から:particle:カラ し:verb:シ::する:cont て:particle:テ", "カオカラシテ", ""},
         // この, その and a noun of their list are one adverb; other nouns,
         // and うち before の, stand apart.
@@ -83,6 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         StageCase{"その:other:ソノ うち:noun.dependent:ウチ の:particle:ノ", "ソノ ウチノ", ""},
         StageCase{"この:other:コノ うち:noun.dependent:ウチ", "コノ ウチ", "formal-noun"},
         StageCase{"その:other:ソノ うち:noun.dependent:ウチ", "ソノウチ", "demonstrative-adverb"},
+        StageCase{"この:other:コノ まま:noun.adverbial:ママ で:particle:デ", "コノママデ", ""},
         // A common noun and なく make an adverb; the auxiliary after a noun
         // that takes ない stands apart.
         StageCase{"止めど:noun.common:トメド なく:adjective:ナク::ない", "トメドナク", "noun-nakute-adverb"},
