@@ -249,6 +249,17 @@ void Analyser::run(std::string_view utf8_text, const Exceptions& exceptions, Ana
     }
 }
 
+namespace {
+
+// A katakana noun long enough to be a compound of two words of three morae
+// (known to the dictionary or not).
+bool long_katakana_noun(const Token& t) {
+    return t.entry < 0 && t.surface.size() >= 6 && t.surface.size() < 32 && t.pos() == Pos::Noun &&
+           (t.kind() == Kind::Common || t.kind() == Kind::Proper) && all_of(t.surface, is_kata);
+}
+
+}  // namespace
+
 #ifdef KIV_HAVE_MECAB
 namespace {
 
@@ -332,9 +343,7 @@ void Analyser::analyse_piece(Analysis& a, size_t begin, size_t end, const Except
         t.surface = std::u32string_view(a.text.chars).substr(ch, ch_end - ch);
         t.unknown = n->stat == MECAB_UNK_NODE;
         read_feature(n->feature, t);
-        if (n->stat == MECAB_NOR_NODE && t.surface.size() >= 6 && t.surface.size() < 32 &&
-            n->length == 3 * t.surface.size() && t.pos() == Pos::Noun &&
-            (t.kind() == Kind::Common || t.kind() == Kind::Proper) && all_of(t.surface, is_kata))
+        if (n->stat == MECAB_NOR_NODE && long_katakana_noun(t) && n->length == 3 * t.surface.size())
             t.noun_cuts = noun_cuts(lattice, n, static_cast<size_t>(n->surface - base), t.surface.size(), *layout_);
         a.tokens.push_back(std::move(t));
     }
@@ -427,6 +436,32 @@ bool noun_piece(const Token& t) {
 
 }  // namespace
 
+// A long katakana noun that the reading dictionary cuts into common nouns
+// (スター + キング, ロープ + ウエイ, where the words' dictionary knows neither
+// the whole nor its parts as common nouns), or into a common noun and the
+// names after it (キング + ギドラ): the places of those cuts, for the
+// compound rule.  A name first may be a piece of one loanword (アルファ of
+// アルファベット).
+void Analyser::set_common_cuts(Analysis& a, size_t first) {
+    size_t k = 0;
+    for (size_t j = first; j < a.tokens.size(); ++j) {
+        Token& t = a.tokens[j];
+        while (k < reading_words_.size() && reading_words_[k].begin < t.begin) ++k;
+        if (k == reading_words_.size()) break;
+        if (!long_katakana_noun(t) || reading_words_[k].begin != t.begin) continue;
+        const size_t t_end = t.begin + t.surface.size();
+        uint32_t cuts = 0;
+        bool common = true;
+        size_t m = k;
+        for (; m < reading_words_.size() && reading_words_[m].end <= t_end && common; ++m) {
+            const Token& w = reading_words_[m].t;
+            common = !w.unknown && w.pos() == Pos::Noun && (w.kind() == Kind::Common || (w.kind() == Kind::Proper && m > k));
+            if (reading_words_[m].end < t_end) cuts |= 1u << (reading_words_[m].end - t.begin);
+        }
+        if (common && m > k && reading_words_[m - 1].end == t_end) t.common_cuts = cuts;
+    }
+}
+
 // Token j read as the reading dictionary's words k to last read: their
 // readings and pronunciations one after the other.
 void Analyser::reread(Analysis& a, size_t j, size_t k, size_t last) {
@@ -491,7 +526,7 @@ void Analyser::reread_piece(Analysis& a, size_t begin, size_t end, size_t first)
     if (!reading_layout_) return;
     bool any = false;
     for (size_t j = first; j < a.tokens.size() && !any; ++j)
-        any = a.tokens[j].entry < 0 && has_kanji(a.tokens[j].surface);
+        any = (a.tokens[j].entry < 0 && has_kanji(a.tokens[j].surface)) || long_katakana_noun(a.tokens[j]);
     if (!any) return;
     mecab_lattice_t* lattice = mecab_->reading;
     const size_t b0 = first_byte(a, begin), b1 = first_byte(a, end);
@@ -507,6 +542,7 @@ void Analyser::reread_piece(Analysis& a, size_t begin, size_t end, size_t first)
         reading_words_.push_back(w);
     }
     merge_reading_words(a, first);
+    set_common_cuts(a, first);
     size_t k = 0;
     for (size_t j = first; j < a.tokens.size(); ++j) {
         Token& t = a.tokens[j];

@@ -230,15 +230,15 @@ std::u32string Lexicon::split_katakana(std::u32string_view surface, uint32_t cut
 
 // The first part is a word of the dictionary of three morae or more (a
 // noun, or the stem of a verb: 話し 言葉), the second a noun and a full
-// unit, and their readings make up the whole (so not with rendaku: 当たり年
-// アタリドシ).
+// unit (one kanji of three morae too: 隠し 扉; not 通り雨), and their
+// readings make up the whole (so not with rendaku: 当たり年 アタリドシ).
 std::u32string Lexicon::split_at_kanji(std::u32string_view surface, const std::u32string& reading,
                                        const std::u32string& raw) {
     std::u32string key(surface);
     auto it = compound_cache_.find(key);
     if (it != compound_cache_.end()) return it->second;
     std::u32string result;
-    for (size_t p = 2; p + 2 <= surface.size() && result.empty() && raw.size() == reading.size(); ++p) {
+    for (size_t p = 2; p < surface.size() && result.empty() && raw.size() == reading.size(); ++p) {
         if (!is_kana(surface[p - 1]) || !is_kanji(surface[p])) continue;
         std::u32string lraw, rraw;
         std::u32string left = single_word(surface.substr(0, p), false, nullptr, &lraw);
@@ -283,7 +283,6 @@ void split_kanji_compound(UnitContext& c, const Token& t, Cls cls, std::u32strin
     if (!nounish(cls) || t.surface.size() < 3 || std::any_of(t.surface.begin(), t.surface.end(), is_numeral_char))
         return;
     if (t.kind() != Kind::Proper && split_status_prefix(c, t, r)) return;
-    if (t.surface.size() < 4) return;
     if (!all_of(t.surface, is_kanji)) {
         // Kana and kanji: the cut where the kana give way to kanji.
         if (!all_of(t.surface, [](char32_t ch) { return is_kanji(ch) || is_kana(ch); }) || !is_kanji(t.surface.back()))
@@ -293,6 +292,7 @@ void split_kanji_compound(UnitContext& c, const Token& t, Cls cls, std::u32strin
         if (!split.empty()) r = split;
         return;
     }
+    if (t.surface.size() < 4) return;
     // Two kanji each said twice (奇奇怪怪, 正正堂堂): the halves, each
     // reading said twice (キキ カイカイ).
     std::u32string_view s = t.surface;
@@ -305,6 +305,9 @@ void split_kanji_compound(UnitContext& c, const Token& t, Cls cls, std::u32strin
             return;
         }
     }
+    // A surname or a given name is one word, whatever its parts
+    // (ムシャノコージ); a whole name held as one word may still split.
+    if (t.cls.name != NamePart::None) return;
     // The dictionary's reading is decoded only for a compound not seen before.
     const std::u32string* seen = c.lexicon.known_split(t.surface);
     std::u32string split =
@@ -312,9 +315,39 @@ void split_kanji_compound(UnitContext& c, const Token& t, Cls cls, std::u32strin
     if (!split.empty()) r = split;
 }
 
+namespace {
+
+// A katakana noun cut where the reading dictionary's common nouns meet: a
+// blank between parts of three morae or more, a shorter part joined to the
+// part before it (the first to the one after it).
+std::u32string split_at_common_cuts(std::u32string_view surface, uint32_t cuts) {
+    std::vector<std::u32string_view> parts;
+    size_t from = 0;
+    for (size_t p = 1; p <= surface.size(); ++p) {
+        if (p < surface.size() && !(p < 32 && (cuts & (1u << p)))) continue;
+        std::u32string_view part = surface.substr(from, p - from);
+        from = p;
+        bool whole = mora_of(part) >= 3 && !in_set(kNoWordStart, part[0]);
+        if (!parts.empty() && (!whole || mora_of(parts.back()) < 3))
+            parts.back() = surface.substr(parts.back().data() - surface.data(), parts.back().size() + part.size());
+        else
+            parts.push_back(part);
+    }
+    if (parts.size() < 2) return {};
+    std::u32string r;
+    for (std::u32string_view part : parts) {
+        if (!r.empty()) r += U' ';
+        r += part;
+    }
+    return r;
+}
+
+}  // namespace
+
 void split_katakana_compound(UnitContext& c, const Token& t, Cls cls, std::u32string& r) {
-    if (!t.noun_cuts || !nounish(cls)) return;
-    std::u32string split = c.lexicon.split_katakana(t.surface, t.noun_cuts);
+    if ((!t.noun_cuts && !t.common_cuts) || !nounish(cls)) return;
+    std::u32string split = t.noun_cuts ? c.lexicon.split_katakana(t.surface, t.noun_cuts) : std::u32string();
+    if (split.empty() && t.common_cuts) split = split_at_common_cuts(t.surface, t.common_cuts);
     if (!split.empty()) r = split;
 }
 

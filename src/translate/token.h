@@ -65,6 +65,8 @@ struct Token {
     uint32_t noun_cuts = 0;  // a long katakana noun: bit p set where its first p
                              // characters and the rest are both nouns of the
                              // dictionary (p < 32)
+    uint32_t common_cuts = 0;  // the same, where the reading dictionary cuts
+                               // it into common nouns of its own
     WordClass cls;
     Form form = Form::Other;
     Origin origin = Origin::Unknown;

@@ -250,6 +250,19 @@ INSTANTIATE_TEST_SUITE_P(
         StageCase{"複:noun.common:フク 々々々:noun:- 線:noun.suffix:セン", "フクフクフクフクセン", ""}),
     case_name);
 
+// A katakana noun the reading dictionary cuts into common nouns splits
+// between parts of three morae or more; a shorter part joins its
+// neighbour, and with no cuts the word stays whole.
+INSTANTIATE_TEST_SUITE_P(
+    KatakanaCuts, StageRules,
+    ::testing::Values(StageCase{"ガラス|ケース:noun.proper:-", "ガラス ケース", ""},
+                      StageCase{"ペン|ケース:noun.proper:-", "ペンケース", ""},
+                      StageCase{"バス|ターミナル|ホテル:noun.proper:-", "バスターミナル ホテル", ""},
+                      StageCase{"ミルク|ティー|カップ:noun.common:-", "ミルクティー カップ", ""},
+                      StageCase{"ロンドンブリッジ:noun.proper:-", "ロンドンブリッジ", ""},
+                      StageCase{"ガラス|ケース:noun.proper:- を:particle:ヲ", "ガラス ケースヲ", "particle-attaches"}),
+    case_name);
+
 // Marks, brackets, blanks of the text and kana forms, down to the cells
 // (U+2800 is a blank).
 struct CellCase {

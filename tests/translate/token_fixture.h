@@ -8,7 +8,8 @@
 // defaults to READING, BASE to SURFACE, FORM is cont or linked, ORIGIN (a
 // seventh field) native, sino, foreign, mixed, name or symbol.  Each "^"
 // before the surface marks a blank before it in the text; "-" for a field
-// leaves it empty.
+// leaves it empty.  A "|" inside a surface marks a place where the reading
+// dictionary cuts the word into common nouns (its `common_cuts`).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -33,13 +34,24 @@ public:
                 ++blank;
             }
             begins.push_back(text_.size());
-            text_ += translate::u32(f[0]);
+            std::u32string surface = translate::u32(f[0]);
+            uint32_t cuts = 0;
+            for (size_t bar; (bar = surface.find(U'|')) != std::u32string::npos;) {
+                cuts |= 1u << bar;
+                surface.erase(bar, 1);
+            }
+            f[0] = translate::utf8(surface);
+            cuts_.push_back(cuts);
+            text_ += surface;
             blanks_.push_back(blank);
         }
         a_.text.chars = text_;
         for (size_t i = 0; i < text_.size(); ++i) a_.text.src.push_back(i);
         texts_.reserve(tokens.size() * 4);
-        for (size_t k = 0; k < tokens.size(); ++k) a_.tokens.push_back(token(tokens[k], begins[k], blanks_[k]));
+        for (size_t k = 0; k < tokens.size(); ++k) {
+            a_.tokens.push_back(token(tokens[k], begins[k], blanks_[k]));
+            a_.tokens.back().common_cuts = cuts_[k];
+        }
     }
     translate::Analysis& analysis() { return a_; }
 
@@ -91,6 +103,7 @@ private:
     }
     std::u32string text_;
     std::vector<int> blanks_;
+    std::vector<uint32_t> cuts_;
     std::vector<std::string> texts_;  // reserved: the tokens view its strings
     translate::Analysis a_;
 };
