@@ -343,50 +343,135 @@ bool TextTally::operator==(const TextTally& o) const {
 TextCheck::TextCheck()
     : watched_(in_lane(L_U8_BROKEN, LANE_BYTE) | in_lane(L_SJ_BROKEN, LANE_BYTE) | in_lane(L_CONTROL, LANE_BYTE)) {}
 
+namespace {
+
+// One chain of steps over bytes: the row it stands in and the counts it
+// has found.
+struct Chain {
+    const PairStep* row;
+    uint64_t counts;
+    void pair(const Machine& m, const unsigned char* at) {
+        const auto* step =
+            reinterpret_cast<const PairStep*>(reinterpret_cast<const char*>(row) + m.pair_offset[at[0] | at[1] << 8]);
+        counts += step->counts;
+        row = step->next;
+    }
+    void single(const Machine& m, unsigned char c) {
+        const unsigned t = m.state_of(row) * CLASSES + BYTE_CLASSES.of[c];
+        counts += m.step_counts[t];
+        row = m.row(m.step_next[t]);
+    }
+    // The bytes from at to end, two at a time and the last alone.
+    void run(const Machine& m, const unsigned char* at, const unsigned char* end) {
+        const unsigned char* const pairs_end = at + ((end - at) & ~ptrdiff_t{1});
+        for (; at + 16 <= pairs_end; at += 16) {
+            pair(m, at);
+            pair(m, at + 2);
+            pair(m, at + 4);
+            pair(m, at + 6);
+            pair(m, at + 8);
+            pair(m, at + 10);
+            pair(m, at + 12);
+            pair(m, at + 14);
+        }
+        for (; at < pairs_end; at += 2) pair(m, at);
+        if (at < end) single(m, *at);
+    }
+};
+
+// Any ASCII byte brings each encoding back to where it starts, whatever
+// came before, so the bytes after one can be stepped apart from those
+// before it.
+constexpr bool ascii_starts_over() {
+    for (unsigned c = 0; c < 0x80; ++c) {
+        for (unsigned u = 0; u < U_STATES; ++u) {
+            if (utf8_step(u, c).next != U_IDLE) return false;
+        }
+        for (unsigned s = 0; s < S_STATES; ++s) {
+            if (cp932_step(s, c).next != S_IDLE) return false;
+        }
+        for (unsigned e = 0; e < E_STATES; ++e) {
+            if (euc_step(e, c).next != E_IDLE) return false;
+        }
+    }
+    return true;
+}
+static_assert(ascii_starts_over(), "an ASCII byte ends every sequence");
+
+// Where the first chain of a stretch ends: just after its last ASCII
+// byte among the first n, or 0 when there is none.
+size_t after_last_ascii(const unsigned char* p, size_t n) {
+    constexpr uint64_t HIGH_BITS = 0x8080808080808080ull;
+    while (n >= 8) {
+        uint64_t word;
+        std::memcpy(&word, p + n - 8, 8);
+        const uint64_t ascii = ~word & HIGH_BITS;
+        if (ascii != 0) return n - static_cast<size_t>(__builtin_clzll(ascii)) / 8;
+        n -= 8;
+    }
+    while (n > 0 && p[n - 1] >= 0x80) --n;
+    return n;
+}
+
+// A split leaves the first chain at least this many bytes; else the
+// stretch is one chain.
+constexpr size_t LEAST_SPLIT = 32;
+
+}  // namespace
+
 void TextCheck::feed(const char* text, size_t n) {
     const Machine& m = machine();
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
     const PairStep* row = m.row(state_);
+    const PairStep* const start = m.row(0);
     const PairStep* const after_nul = m.row(m.after_nul);
     uint64_t gathered[2] = {gathered_[0], gathered_[1]};
+    auto gather = [&gathered](uint64_t counts) {
+        gathered[0] += counts & EVEN_LANES;
+        gathered[1] += counts >> 8 & EVEN_LANES;
+    };
     while (n > 0 && !ended_) {
-        const size_t k = n < CHUNK ? n : CHUNK;
+        // A stretch of at most two chunks: the first chain from the state
+        // the stretch begins in, up to and with an ASCII byte, and beside
+        // it a second chain from the start over as many bytes again.
+        size_t h = after_last_ascii(p, n < CHUNK ? n : CHUNK);
+        const bool split = h >= LEAST_SPLIT;
+        if (!split) h = n < CHUNK ? n : CHUNK;
+        const size_t k = split ? h + std::min(h, n - h) : h;
         const PairStep* const from = row;
-        uint64_t counts = 0;
-        auto pair = [&](const unsigned char* at) {
-            const auto* step = reinterpret_cast<const PairStep*>(reinterpret_cast<const char*>(row) +
-                                                                 m.pair_offset[at[0] | at[1] << 8]);
-            counts += step->counts;
-            row = step->next;
-        };
+        Chain a{row, 0}, b{start, 0};
         const unsigned char* at = p;
-        const unsigned char* const pairs_end = p + (k & ~size_t{1});
-        for (; at + 16 <= pairs_end; at += 16) {
-            pair(at);
-            pair(at + 2);
-            pair(at + 4);
-            pair(at + 6);
-            pair(at + 8);
-            pair(at + 10);
-            pair(at + 12);
-            pair(at + 14);
+        const unsigned char* const both_end = p + ((k - h) & ~size_t{1});
+        for (; at + 8 <= both_end; at += 8) {
+            a.pair(m, at);
+            b.pair(m, at + h);
+            a.pair(m, at + 2);
+            b.pair(m, at + h + 2);
+            a.pair(m, at + 4);
+            b.pair(m, at + h + 4);
+            a.pair(m, at + 6);
+            b.pair(m, at + h + 6);
         }
-        for (; at < pairs_end; at += 2) pair(at);
-        if (k & 1) {
-            const unsigned t = m.state_of(row) * CLASSES + BYTE_CLASSES.of[*at];
-            counts += m.step_counts[t];
-            row = m.row(m.step_next[t]);
+        for (; at < both_end; at += 2) {
+            a.pair(m, at);
+            b.pair(m, at + h);
         }
-        // The lines of what the chunk holds are looked up from where it
+        a.run(m, at, p + h);
+        b.run(m, at + h, p + k);
+        // A NUL ends the look: nothing after it counts.
+        if (a.row == after_nul) b = {after_nul, 0};
+        row = k > h ? b.row : a.row;
+        // The lines of what the stretch holds are looked up from where it
         // began, on the line after the line feeds before it.
-        if ((counts & watched_) != 0 || row == after_nul) {
+        if (((a.counts | b.counts) & watched_) != 0 || row == after_nul) {
             gathered_[0] = gathered[0];
             gathered_[1] = gathered[1];
             find_lines(p, k, m.state_of(from), 1 + counted(L_NEWLINES));
         }
-        gathered[0] += counts & EVEN_LANES;
-        gathered[1] += counts >> 8 & EVEN_LANES;
-        if (++chunks_ == FOLD_AFTER_CHUNKS) {
+        gather(a.counts);
+        gather(b.counts);
+        chunks_ += 2;
+        if (chunks_ + 2 > FOLD_AFTER_CHUNKS) {
             fold_counts(gathered);
             gathered[0] = gathered[1] = 0;
         }

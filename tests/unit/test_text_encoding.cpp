@@ -103,11 +103,20 @@ TEST(TextEncoding, TheTallyIsTheReferencesInEveryText) {
         size_t length = std::uniform_int_distribution<size_t>(0, text % 7 == 0 ? 30000 : 600)(random);
         // A few long enough for the counts to be folded away more than once.
         if (text % 100 == 1) length = 150000;
+        // Some with ASCII bytes few and far apart, where the check parts
+        // its stretches, now and then a NUL among them.
+        const bool sparse = text % 4 == 2;
         std::string bytes;
         while (bytes.size() < length) {
             bool bad = std::uniform_int_distribution<int>(0, 99)(random) < broken_in_100;
             const auto& from = bad ? broken : good;
-            bytes += from[std::uniform_int_distribution<size_t>(0, from.size() - 1)(random)];
+            std::string piece = from[std::uniform_int_distribution<size_t>(0, from.size() - 1)(random)];
+            if (sparse && static_cast<unsigned char>(piece.back()) < 0x80) {
+                const int pick = std::uniform_int_distribution<int>(0, 299)(random);
+                if (pick > 2) continue;
+                if (pick == 0 && text % 8 == 6) piece = std::string(1, '\0');
+            }
+            bytes += piece;
             // Long lines too, and runs of one sequence.
             if (text % 3 == 0) bytes += std::string(bytes.end() - 1, bytes.end());
         }
