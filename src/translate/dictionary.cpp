@@ -74,6 +74,7 @@ Kind ipadic_kind(std::string_view p1) {
     if (p1 == "数") return Kind::Numeral;
     if (p1 == "副詞可能") return Kind::Adverbial;
     if (p1 == "ナイ形容詞語幹") return Kind::NaiStem;
+    if (p1 == "代名詞") return Kind::Pronoun;
     return Kind::Other;
 }
 
@@ -131,6 +132,8 @@ WordClass unidic_class(const std::string_view* f) {
         } else if (p1 == "助動詞語幹") {
             c.kind = Kind::Special;
             c.detail = Detail::AuxStem;
+        } else if (p == "代名詞") {
+            c.kind = Kind::Pronoun;
         } else if (p == "名詞" && p1 == "普通名詞") {
             c.kind = p2 == "副詞可能" ? Kind::Adverbial : p2 == "一般" || p2 == "助数詞可能" ? Kind::Common : Kind::Other;
         }
@@ -204,7 +207,7 @@ const char* name_of(Pos p) {
 }
 const char* name_of(Kind k) {
     static const char* const names[] = {"", "common", "proper", "dependent", "suffix", "special",
-                                        "numeral", "adverbial", "nai-stem"};
+                                        "numeral", "adverbial", "nai-stem", "pronoun"};
     return names[static_cast<int>(k)];
 }
 const char* name_of(Detail d) {

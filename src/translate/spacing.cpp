@@ -343,6 +343,12 @@ int noun_after_number(const Pair& p) {
 
 int noun_after_counter(const Pair& p) { return p.a.cls == COUNTER && nounish(p.b.cls) ? p.compound() : kNotMine; }
 
+// A pronoun is a word of its own, never the second part of a compound
+// (イクラ ナンデモ, アシタ カレト).
+int pronoun_after_noun(const Pair& p) {
+    return nounish(p.a.cls) && nounish(p.b.cls) && p.b.tok && p.b.tok->kind() == Kind::Pronoun ? 1 : kNotMine;
+}
+
 // An adverbial noun (一番, 毎日) before another noun is a word of its own.
 int adverbial_noun(const Pair& p) {
     return nounish(p.a.cls) && nounish(p.b.cls) && p.a.tok && p.a.tok->kind() == Kind::Adverbial && p.a.mora >= 3
@@ -405,6 +411,7 @@ constexpr BlankRule kBlankRules[] = {
     {"letters-after-number", letters_after_number},        // ⠼3D
     {"noun-after-number", noun_after_number},              // ⠼5シュルイ
     {"noun-after-counter", noun_after_counter},            // ⠼3ニン キョーダイ by compound
+    {"pronoun-after-noun", pronoun_after_noun},            // イクラ ナンデモ
     {"adverbial-noun", adverbial_noun},                    // マイニチ ベンキョー
     {"noun-after-noun", noun_after_noun},                  // compounds and names
     {"otherwise-apart", otherwise_apart},                  // any other pair: two words

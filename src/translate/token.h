@@ -23,6 +23,7 @@ enum class Kind : uint8_t {
     Numeral,    // a number
     Adverbial,  // a noun used as an adverb (毎日, 一番)
     NaiStem,    // the first part of an adjective that holds ない (だらし of だらしない)
+    Pronoun,    // a pronoun (これ, 何, 彼)
 };
 
 // A finer class of nouns and particles.

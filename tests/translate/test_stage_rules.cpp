@@ -58,6 +58,9 @@ INSTANTIATE_TEST_SUITE_P(
         StageCase{"点字:noun.common:テンジ 図書館:noun.common:トショカン", "テンジ トショカン", "noun-after-noun"},
         StageCase{"大:prefix:ダイ 問題:noun.common:モンダイ", "ダイモンダイ", "after-prefix"},
         StageCase{"伊豆:noun.proper.place:イズ 半島:noun.suffix:ハントー", "イズ ハントー", "geographic-word"},
+        // A pronoun is never the second part of a compound, short as it is.
+        StageCase{"母:noun.common:ハハ それ:noun.pronoun:ソレ を:particle:ヲ", "ハハ ソレヲ", ""},
+        StageCase{"姉:noun.common:アネ 誰:noun.pronoun:ダレ", "アネ ダレ", "pronoun-after-noun"},
         StageCase{"富士:noun.proper.place:フジ 山:noun.suffix:サン", "フジサン", "suffix-attaches"},
         // Marks: two blanks after 。, a blank in the text kept.
         StageCase{"来た:verb:キタ 。:symbol:。 ^次:noun.common:ツギ", "キタ。 ツギ", "after-mark"},

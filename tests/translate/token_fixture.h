@@ -79,7 +79,7 @@ private:
         for (int p = 0; p < 10; ++p)
             if (cls[0] == pos[p]) t.cls.pos = static_cast<Pos>(p);
         for (size_t k = 1; k < cls.size(); ++k) {
-            for (int v = 1; v <= 8; ++v)
+            for (int v = 1; v <= 9; ++v)
                 if (cls[k] == name_of(static_cast<Kind>(v))) t.cls.kind = static_cast<Kind>(v);
             for (int v = 1; v <= 7; ++v)
                 if (cls[k] == name_of(static_cast<Detail>(v))) t.cls.detail = static_cast<Detail>(v);
