@@ -26,6 +26,10 @@ struct Pair {
     // A compound: apart when both parts are full units.
     int compound() const { return b.full && word_full ? 1 : 0; }
     const Unit* before_a() const { return prev > 0 ? &units[prev - 1] : nullptr; }
+    const Unit* after_b() const {
+        size_t k = static_cast<size_t>(&b - units.data());
+        return k + 1 < units.size() ? &units[k + 1] : nullptr;
+    }
 };
 
 constexpr int kNotMine = -1;
@@ -370,6 +374,25 @@ int noun_after_noun(const Pair& p) {
     return p.compound();
 }
 
+// A verb's continuative form right after a noun, with nothing of a verb
+// after it (the end, a mark, or a particle that follows nouns), is the verb
+// made a noun, the second part of a compound (ゴマアエ, ヤマノボリガ), and
+// joins by the compound rule.  する and its kin keep their blank (サンポ シ、).
+int continuative_after_noun(const Pair& p) {
+    if (!nounish(p.a.cls) || p.b.cls != VERB || !p.b.tok || p.b.tok->form != Form::Continuative) return kNotMine;
+    if (p.base == "する" || p.base == "できる" || p.base == "なる") return kNotMine;
+    const Unit* n = p.after_b();
+    // Before 、 it is the verb that links two clauses (ホンヲ ヨミ、).
+    bool comma = n && n->cls == PUNCT && (n->sym == U'、' || n->sym == U'，' || n->sym == U',');
+    bool ends = !n || (n->cls == PUNCT && !comma) || n->cls == CLOSE || n->cls == GAP || n->cls == BLANK;
+    if (!ends && n->cls == PARTICLE && n->tok) {
+        std::u32string_view s = n->tok->surface;
+        ends = s == U"が" || s == U"を" || s == U"の" || s == U"は" || s == U"も" || s == U"で" || s == U"と" ||
+               s == U"や";
+    }
+    return ends ? p.compound() : kNotMine;
+}
+
 int otherwise_apart(const Pair&) { return 1; }
 
 struct BlankRule {
@@ -414,6 +437,7 @@ constexpr BlankRule kBlankRules[] = {
     {"pronoun-after-noun", pronoun_after_noun},            // イクラ ナンデモ
     {"adverbial-noun", adverbial_noun},                    // マイニチ ベンキョー
     {"noun-after-noun", noun_after_noun},                  // compounds and names
+    {"continuative-after-noun", continuative_after_noun},  // ゴマアエ
     {"otherwise-apart", otherwise_apart},                  // any other pair: two words
 };
 

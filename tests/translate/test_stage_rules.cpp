@@ -61,6 +61,13 @@ INSTANTIATE_TEST_SUITE_P(
         // A pronoun is never the second part of a compound, short as it is.
         StageCase{"母:noun.common:ハハ それ:noun.pronoun:ソレ を:particle:ヲ", "ハハ ソレヲ", ""},
         StageCase{"姉:noun.common:アネ 誰:noun.pronoun:ダレ", "アネ ダレ", "pronoun-after-noun"},
+        // A verb's continuative form after a noun, with nothing of a verb after
+        // it, is a part of the compound; before 、 or as する it is the verb.
+        StageCase{"山:noun.common:ヤマ 登り:verb:ノボリ::登る:cont が:particle:ガ", "ヤマノボリガ", ""},
+        StageCase{"胡麻:noun.common:ゴマ 和え:verb:アエ::和える:cont", "ゴマアエ", "continuative-after-noun"},
+        StageCase{"本:noun.common:ホン 読み:verb:ヨミ::読む:cont 、:symbol:、", "ホン ヨミ、", ""},
+        StageCase{"散歩:noun.common:サンポ し:verb:シ::する:cont", "サンポ シ", "otherwise-apart"},
+        StageCase{"本:noun.common:ホン 読み:verb:ヨミ::読む:cont ます:aux:マス", "ホン ヨミマス", ""},
         StageCase{"富士:noun.proper.place:フジ 山:noun.suffix:サン", "フジサン", "suffix-attaches"},
         // Marks: two blanks after 。, a blank in the text kept.
         StageCase{"来た:verb:キタ 。:symbol:。 ^次:noun.common:ツギ", "キタ。 ツギ", "after-mark"},
