@@ -326,8 +326,15 @@ bool given_name_after_surname(UnitContext& c) {
            c.tk()[c.i - 1].cls.name == NamePart::Surname && c.tk()[c.i - 1].entry < 0;
 }
 
+// 万, 億 and 兆 with no numeral before them count nothing (億万長者, 万葉):
+// read as the dictionary reads them.
+bool bare_myriad(UnitContext& c) {
+    char32_t first = c.t().surface[0];
+    return first == U'万' || first == U'億' || first == U'兆';
+}
+
 bool number(UnitContext& c) {
-    if (!token_is_numeral(c.t()) || given_name_after_surname(c)) return false;
+    if (!token_is_numeral(c.t()) || given_name_after_surname(c) || bare_myriad(c)) return false;
     Number num = collect_number(c);
     if (day_of_month(c, num) || people_count(c, num)) return true;
     number_units(c, num);

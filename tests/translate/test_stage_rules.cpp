@@ -147,6 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
         StageCase{"一:noun.numeral:イチ 万:noun.numeral:マン 五:noun.numeral:ゴ 千:noun.numeral:セン "
                   "円:noun.suffix.counter:エン",
                   "1マン 5000エン", "suffix-attaches"},
+        // 億, 万 and 兆 with no numeral before them count nothing: kana.
+        StageCase{"億:noun.numeral:オク 万:noun.numeral:マン 長者:noun.common:チョージャ", "オクマンチョージャ", ""},
         // Days of the month, counts of people, months.
         StageCase{"5:noun.numeral:- 月:noun.suffix.counter:ガツ 3:noun.numeral:- 日:noun.suffix.counter:ニチ",
                   "5ガツ ミッカ", ""},
