@@ -147,6 +147,10 @@ INSTANTIATE_TEST_SUITE_P(
         StageCase{"一:noun.numeral:イチ 万:noun.numeral:マン 五:noun.numeral:ゴ 千:noun.numeral:セン "
                   "円:noun.suffix.counter:エン",
                   "1マン 5000エン", "suffix-attaches"},
+        // A numeral cut from a word whose number sense is gone (一生 of
+        // 一生涯) is kana, closing to ッ; before a counter it still counts.
+        StageCase{"一:noun.numeral:イチ 生涯:noun.adverbial:ショーガイ", "イッショーガイ", ""},
+        StageCase{"一:noun.numeral:イチ 番目:noun.suffix.counter:バンメ", "1バンメ", ""},
         // 億, 万 and 兆 with no numeral before them count nothing: kana.
         StageCase{"億:noun.numeral:オク 万:noun.numeral:マン 長者:noun.common:チョージャ", "オクマンチョージャ", ""},
         // Days of the month, counts of people, months.
