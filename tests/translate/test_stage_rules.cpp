@@ -301,6 +301,16 @@ INSTANTIATE_TEST_SUITE_P(
     cell_case_name);
 
 INSTANTIATE_TEST_SUITE_P(
+    NumberConnectors, CellRules,
+    ::testing::Values(
+        // ワ after a number takes the connector only when a vowel kana
+        // follows it in the same word, in a later piece too.
+        CellCase{"5:noun.numeral:- 羽:noun.suffix.counter:ワ", "⠼⠑⠄"},
+        CellCase{"4:noun.numeral:- 割:noun.suffix.counter:ワリ 入り:noun.suffix:イリ", "⠼⠙⠤⠄⠓⠃⠓"},
+        CellCase{"3:noun.numeral:- 割:noun.suffix.counter:ワリ 以上:noun.common:イジョー", "⠼⠉⠄⠓⠀⠃⠘⠺⠒"}),
+    cell_case_name);
+
+INSTANTIATE_TEST_SUITE_P(
     Marks, CellRules,
     ::testing::Values(
         // Quotation marks are the second bracket pair; an ASCII quotation
