@@ -210,12 +210,15 @@ private:
 // place may match the text.
 class PairValues {
 public:
+    // Whether the place has such a value, and whether longer keys come
+    // first at it.
+    enum class Kind : uint8_t { none, alone, longer_before };
     struct alignas(64) Pieces {
         char file[MOVE];
         char cells[MOVE];
-        uint8_t file_length = 0;  // 0 where the place has no such value
+        uint8_t file_length = 0;
         uint8_t cells_length = 0;
-        bool longer_before = false;  // longer keys come first at the place
+        Kind kind = Kind::none;
     };
     PairValues(const ImportIndex& index, const ImportValues& values) : pieces_(index.places()) {
         std::string fourth;
@@ -231,7 +234,7 @@ public:
             std::memcpy(p.cells, values.bytes() + value.cells_at, MOVE);
             p.file_length = static_cast<uint8_t>(value.file_length);
             p.cells_length = static_cast<uint8_t>(value.cells_length);
-            p.longer_before = !fourth.empty();
+            p.kind = fourth.empty() ? Kind::alone : Kind::longer_before;
             for (char c : fourth) fourth_byte_[static_cast<unsigned char>(c)] = true;
         }
         for (unsigned c = 0; c < 256; ++c) {
@@ -245,9 +248,10 @@ public:
         const Pieces* row = rows_[static_cast<unsigned char>(text[0])];
         if (!row) return nullptr;
         const Pieces* p = row + static_cast<unsigned char>(text[1]);
-        if (p->file_length == 0) return nullptr;
+        if (p->kind == Kind::alone) return p;
+        if (p->kind == Kind::none) return nullptr;
         // A longer key has a byte 2, and a byte 3 among those.
-        if (p->longer_before && text[2] != '\0' && fourth_byte_[static_cast<unsigned char>(text[3])]) return nullptr;
+        if (text[2] != '\0' && fourth_byte_[static_cast<unsigned char>(text[3])]) return nullptr;
         return p;
     }
 
