@@ -176,12 +176,27 @@ uint8_t latin_sign_cell(char32_t c) {
 
 namespace {
 
+// The kana of the pieces after piece `p` of unit `k` up to the end of the
+// word (the next blank or a piece that is not kana).
+std::u32string kana_after(const std::vector<Unit>& units, const std::vector<int>& blanks, size_t k, size_t p) {
+    std::u32string rest;
+    for (size_t j = k; j < units.size(); ++j, p = 0) {
+        if (j > k && (blanks[j] != 0 || units[j].cls == PHRASE)) break;
+        const std::vector<Piece>& pieces = units[j].pieces;
+        for (size_t q = j == k ? p + 1 : 0; q < pieces.size(); ++q) {
+            if (pieces[q].kind != Piece::Kana || pieces[q].blanks_before) return rest;
+            rest += pieces[q].text;
+        }
+    }
+    return rest;
+}
+
 bool needs_connector(std::u32string_view kana) {
     if (kana.empty()) return false;
     if (in_set(U"アイウエオラリルレロ", kana[0])) return true;
     // ワ looks like the thousands separator: a connector only when a vowel
-    // kana follows it.
-    return kana[0] == U'ワ' && kana.size() > 1 && in_set(U"アイウエオ", kana[1]);
+    // kana follows it in the word (5ワ, but 4ワリイリ with the connector).
+    return kana[0] == U'ワ' && kana.find_first_of(U"アイウエオ", 1) != std::u32string_view::npos;
 }
 
 // The line being written, and what the last piece was.
@@ -193,6 +208,8 @@ struct LineWriter {
     Piece::Kind prev_kind = Piece::Cells;
     bool have_prev = false;
     std::vector<size_t> idx;
+    // The kana that follow the piece at hand in the same word.
+    std::u32string word_rest;
 
     size_t src_of(size_t ch) const { return ch < text.src.size() ? text.src[ch] : line_size; }
     // Blanks; at the start of the line only those of the text.
@@ -213,7 +230,7 @@ void LineWriter::piece(const Piece& p) {
     std::vector<uint8_t>& cells = line.cells;
     switch (p.kind) {
     case Piece::Kana:
-        if (have_prev && prev_kind == Piece::Number && needs_connector(p.text)) cells.push_back(dots("36"));
+        if (have_prev && prev_kind == Piece::Number && needs_connector(p.text + word_rest)) cells.push_back(dots("36"));
         if (have_prev && prev_kind == Piece::Latin) cells.push_back(dots("36"));
         kana_cells(p.text, cells, p.per_char ? &idx : nullptr);
         break;
@@ -273,10 +290,14 @@ Line cells_of(const std::vector<Unit>& units, const std::vector<int>& blanks, co
         w.blank(blanks[k], u.begin, u.space_before);
         if (blanks[k] == 0 && w.have_prev && !w.line.cells.empty() && (nounish(u.cls) || u.cls == COUNTER || u.cls == SUFFIX))
             w.line.soft_breaks.push_back(w.line.cells.size());
-        for (const Piece& p : u.pieces) {
+        for (size_t pi = 0; pi < u.pieces.size(); ++pi) {
+            const Piece& p = u.pieces[pi];
             if (p.blanks_before) w.blank(p.blanks_before, p.src);
             size_t start = w.line.cells.size();
             w.idx.clear();
+            w.word_rest.clear();
+            if (p.kind == Piece::Kana && w.have_prev && w.prev_kind == Piece::Number && !p.text.empty() && p.text[0] == U'ワ')
+                w.word_rest = kana_after(units, blanks, k, pi);
             w.piece(p);
             w.sources(p, start);
             w.have_prev = true;

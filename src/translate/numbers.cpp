@@ -326,8 +326,48 @@ bool given_name_after_surname(UnitContext& c) {
            c.tk()[c.i - 1].cls.name == NamePart::Surname && c.tk()[c.i - 1].entry < 0;
 }
 
+// 万, 億 and 兆 with no numeral before them count nothing (億万長者, 万葉):
+// read as the dictionary reads them.
+bool bare_myriad(UnitContext& c) {
+    char32_t first = c.t().surface[0];
+    return first == U'万' || first == U'億' || first == U'兆';
+}
+
+// A one-kanji numeral the dictionary cut from the word it heads, where it
+// and the next word's first kanji make a word whose number sense is gone
+// (一 + 生涯 of 一生涯, as 一生): one word in kana, a final チ or ツ closing
+// to ッ before a voiceless sound (イッショーガイ), ハ-row kana after it
+// becoming パ-row.
+bool numeral_sense_lost_across(UnitContext& c) {
+    static const WordList& lost = word_list("numeral-sense-lost");
+    const Token& t = c.t();
+    const Token* next = c.at(c.i + 1);
+    if (t.surface.size() != 1 || !next || next->space_before || next->entry >= 0 || next->pos() != Pos::Noun ||
+        next->kind() == Kind::Suffix || next->kind() == Kind::Numeral || next->surface.empty() ||
+        !is_kanji(next->surface[0]) || !lost.contains(std::u32string{t.surface[0], next->surface[0]}))
+        return false;
+    std::u32string a = braille_reading(t), b = braille_reading(*next);
+    if (a.empty() || b.empty()) return false;
+    static const std::u32string_view voiceless = U"カキクケコサシスセソタチツテトパピプペポ";
+    static const std::u32string_view h_row = U"ハヒフヘホ";
+    bool closes = (a.back() == U'チ' || a.back() == U'ツ') &&
+                  (voiceless.find(b[0]) != std::u32string_view::npos || h_row.find(b[0]) != std::u32string_view::npos);
+    if (closes) {
+        a.back() = U'ッ';
+        if (h_row.find(b[0]) != std::u32string_view::npos) b[0] = static_cast<char32_t>(b[0] + 2);
+    }
+    Unit u = unit_of(NOUN, t);
+    add_reading(u, a + b, t.begin);
+    u.mora = mora_of(u.pieces.front().text);
+    u.full = true;
+    c.out.push_back(std::move(u));
+    c.i += 1;
+    return true;
+}
+
 bool number(UnitContext& c) {
-    if (!token_is_numeral(c.t()) || given_name_after_surname(c)) return false;
+    if (!token_is_numeral(c.t()) || given_name_after_surname(c) || bare_myriad(c)) return false;
+    if (numeral_sense_lost_across(c)) return true;
     Number num = collect_number(c);
     if (day_of_month(c, num) || people_count(c, num)) return true;
     number_units(c, num);

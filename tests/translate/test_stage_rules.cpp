@@ -157,6 +157,12 @@ INSTANTIATE_TEST_SUITE_P(
         StageCase{"一:noun.numeral:イチ 万:noun.numeral:マン 五:noun.numeral:ゴ 千:noun.numeral:セン "
                   "円:noun.suffix.counter:エン",
                   "1マン 5000エン", "suffix-attaches"},
+        // A numeral cut from a word whose number sense is gone (一生 of
+        // 一生涯) is kana, closing to ッ; before a counter it still counts.
+        StageCase{"一:noun.numeral:イチ 生涯:noun.adverbial:ショーガイ", "イッショーガイ", ""},
+        StageCase{"一:noun.numeral:イチ 番目:noun.suffix.counter:バンメ", "1バンメ", ""},
+        // 億, 万 and 兆 with no numeral before them count nothing: kana.
+        StageCase{"億:noun.numeral:オク 万:noun.numeral:マン 長者:noun.common:チョージャ", "オクマンチョージャ", ""},
         // Days of the month, counts of people, months.
         StageCase{"5:noun.numeral:- 月:noun.suffix.counter:ガツ 3:noun.numeral:- 日:noun.suffix.counter:ニチ",
                   "5ガツ ミッカ", ""},
@@ -302,6 +308,16 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"空:noun.common:ソラ 。:symbol:。 ^^雲:noun.common:クモ", "⠺⠑⠲⠀⠀⠀⠀⠩⠾"},
         CellCase{"空:noun.common:ソラ 。:symbol:。 ^雲:noun.common:クモ", "⠺⠑⠲⠀⠀⠩⠾"},
         CellCase{"^^^a:noun.proper:-", "⠀⠀⠀⠰⠁"}),
+    cell_case_name);
+
+INSTANTIATE_TEST_SUITE_P(
+    NumberConnectors, CellRules,
+    ::testing::Values(
+        // ワ after a number takes the connector only when a vowel kana
+        // follows it in the same word, in a later piece too.
+        CellCase{"5:noun.numeral:- 羽:noun.suffix.counter:ワ", "⠼⠑⠄"},
+        CellCase{"4:noun.numeral:- 割:noun.suffix.counter:ワリ 入り:noun.suffix:イリ", "⠼⠙⠤⠄⠓⠃⠓"},
+        CellCase{"3:noun.numeral:- 割:noun.suffix.counter:ワリ 以上:noun.common:イジョー", "⠼⠉⠄⠓⠀⠃⠘⠺⠒"}),
     cell_case_name);
 
 INSTANTIATE_TEST_SUITE_P(
