@@ -552,7 +552,8 @@ void Analyser::reread_piece(Analysis& a, size_t begin, size_t end, size_t first)
         if (t.entry >= 0 || reading_words_[k].begin != t.begin || !has_kanji(t.surface)) continue;
         size_t m = k;
         bool known = true;
-        while (m < reading_words_.size() && reading_words_[m].end < t_end) known = known && !reading_words_[m++].t.unknown;
+        for (; m < reading_words_.size() && reading_words_[m].end < t_end; ++m)
+            known = known && !reading_words_[m].t.unknown;
         if (m == reading_words_.size() || reading_words_[m].end != t_end || reading_words_[m].t.unknown || !known)
             continue;
         Origin origin = reading_words_[k].t.origin;

@@ -19,6 +19,17 @@ TEST_F(TranslatorTest, NulBytesAreBlanks) {
     EXPECT_EQ(braille(text), braille("犬 猫"));
 }
 
+// Broken bytes between kanji make the reading dictionary's words around
+// an unknown one; lining them up with a word of the first dictionary once
+// never ended (found by the fuzzer).
+TEST_F(TranslatorTest, BrokenBytesAmongKanjiEnd) {
+    static const unsigned char bytes[] = {0xe5, 0x85, 0xac, 0xe5, 0x81, 0x01, 0x00, 0x60, 0xe3, 0x3b, 0x8d, 0xe3, 0x74,
+                                          0x27, 0xe3, 0x80, 0x86, 0x7b, 0x03, 0x33, 0x00, 0x30, 0x60, 0x00, 0x00, 0x84,
+                                          0x30, 0x60, 0x00, 0x00, 0x84, 0xb6, 0xe5, 0x3d, 0x00, 0x00, 0x00, 0xa4, 0x99};
+    translate::Line l = tr().translate_line(std::string(reinterpret_cast<const char*>(bytes), sizeof bytes));
+    EXPECT_EQ(l.cells.size(), l.source.size());
+}
+
 TEST_F(TranslatorTest, AMegabyteLineIsTranslatedWhole) {
     const std::string sentence = "猫が三匹いる。";
     const std::string one = braille(sentence) + "⠀⠀";
