@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/charset.h"
+#include "platform/own_text.h"
 
 enum class ConsoleEncoding { cp932, utf8 };
 
@@ -26,6 +27,8 @@ struct Console {
     ConsoleEncoding error_encoding = ConsoleEncoding::cp932;
     // Set when the last read was cut short by a signal rather than ended.
     bool interrupted = false;
+    // The CP932 forms of the messages written so far.
+    OwnTexts texts;
 };
 
 // Chooses the console encoding from KIV_ENCODING ("cp932", "utf-8"), or,

@@ -31,11 +31,11 @@ void say(EditorState& st, const char* fmt, ...) {
         va_end(ap);
         return;
     }
-    console_write(st.console, format_text(own_text(fmt).c_str(), ap).c_str());
+    console_write(st.console, format_text(st.console.texts.of(fmt).c_str(), ap).c_str());
     va_end(ap);
 }
 
-void say_text(EditorState& st, const char* utf8) { console_write(st.console, own_text(utf8).c_str()); }
+void say_text(EditorState& st, const char* utf8) { console_write(st.console, st.console.texts.of(utf8).c_str()); }
 
 void say_name(EditorState& st, const char* name) { console_write_raw(st.console, name); }
 

@@ -17,7 +17,8 @@ TEST(OwnText, SourcesTextBecomesCp932) {
         {"点字入力:1～6　空白:0", "点字入力:1～6　空白:0"_cp932},  // wave dash, full-width space
         {"a\xF0\x9F\x98\x80z", "az"},                      // what CP932 lacks is dropped
     };
-    for (const auto& [utf8, cp932] : cases) EXPECT_EQ(own_text(utf8.c_str()), cp932) << utf8;
+    OwnTexts texts;
+    for (const auto& [utf8, cp932] : cases) EXPECT_EQ(texts.of(utf8.c_str()), cp932) << utf8;
 }
 
 TEST(OwnText, SayConvertsTheFormatAndNotItsArguments) {
