@@ -453,6 +453,8 @@ TEST(DictionaryLayouts, UnidicFeaturesMapIntoTheTokenRecord) {
                           "用,カイ,カク,カイ,カク,\"1\",\"C1\",\"\",0,0",
                           v);
     EXPECT_EQ(v.form, Form::ContinuativeLinked);
+    EXPECT_EQ(v.reading, "カイ");
+    EXPECT_EQ(v.lemma_reading, "カク");  // the headword's reading, apart from the form's
 }
 
 TEST(DictionaryLayouts, TheDictionarysOwnResourceFileChoosesTheAdapter) {
