@@ -405,7 +405,15 @@ INSTANTIATE_TEST_SUITE_P(
         StageCase{"美し:adjective:ウツクシ::美しい う:aux:ウ", "ウツクシュー", ""},
         // 大 before a native word is オオ, before a Sino-Japanese one ダイ.
         StageCase{"大:prefix:ダイ 鍋:noun.common:ナベ::::native", "オオナベ", ""},
-        StageCase{"大:prefix:ダイ 事件:noun.common:ジケン::::sino", "ダイジケン", ""}),
+        StageCase{"大:prefix:ダイ 事件:noun.common:ジケン::::sino", "ダイジケン", ""},
+        // 関 after a personal name is ゼキ; after a place, セキ.
+        StageCase{"朝潮:noun.proper.person:アサシオ 関:noun.suffix:セキ", "アサシオゼキ", ""},
+        StageCase{"箱根:noun.proper.place:ハコネ 関:noun.suffix:セキ", "ハコネセキ", ""},
+        // 相 taken for a suffix right before a verb is the verb's prefix
+        // アイ; after a noun and before a particle the suffix ショー.
+        StageCase{"両者:noun.common:リョウシャ:リョーシャ 相:noun.suffix:ショウ:ショー 並ぶ:verb:ナラブ",
+                  "リョーシャ アイナラブ", ""},
+        StageCase{"外:prefix:ガイ 相:noun.suffix:ショウ:ショー が:particle:ガ", "ガイショーガ", ""}),
     case_name);
 
 TEST(DictionaryLayouts, IpadicFeaturesMapIntoTheTokenRecord) {
