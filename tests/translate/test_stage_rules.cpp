@@ -232,11 +232,11 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     LatinLetters, StageRules,
     ::testing::Values(
-        // The period of an abbreviation ends the word: a particle after it
-        // stands apart; before digits it touches them.
+        // The period of an abbreviation ends the word: a particle or a
+        // number after it stands apart.
         StageCase{"etc:noun.proper:- .:noun:- を:particle:ヲ", "etc. ヲ", "after-latin"},
         StageCase{"Fig:noun.proper:- .:noun:- ^2:noun.numeral:-", "Fig. 2", ""},
-        StageCase{"p:noun.proper:- .:noun:- 5:noun.numeral:-", "p.5", ""},
+        StageCase{"p:noun.proper:- .:noun:- 5:noun.numeral:-", "p. 5", "after-latin"},
         // Letters after a slash or × go on in the same word.
         StageCase{"TCP:noun.proper:- /:noun:- IP:noun.proper:-", "TCP/IP", ""},
         StageCase{"x×y:noun.proper:- と:particle:ト", "x×y ト", "after-latin"}),
@@ -338,10 +338,14 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"a:noun.proper:- ×:symbol:- b:noun.proper:-", "⠰⠁⠰⠡⠂⠰⠃"},
         CellCase{"2:noun.numeral:- ×:symbol:- 3:noun.numeral:-", "⠼⠃⠰⠡⠂⠼⠉"},
         CellCase{"○:symbol:- ×:symbol:- 問題:noun.common:モンダイ", "⠠⠵⠂⠀⠰⠡⠂⠀⠾⠴⠐⠕⠃"},
-        // Small Greek letters: a run is one word; capitals stay masked.
+        // Greek and Cyrillic letters: a run is one word, over tokens too;
+        // capitals take dot 7.
         CellCase{"πσςω:symbol:-", "⠏⠎⠎⠺"},
         CellCase{"λ:symbol:- ^μ:symbol:-", "⠇⠀⠍"},
-        CellCase{"Ω:symbol:-", "⠿"},
+        CellCase{"Ω:symbol:-", "⡺"},
+        CellCase{"θ:symbol:- Λ:symbol:- ψ:symbol:-", "⠹⡇⠽"},
+        CellCase{"Щука:noun.proper:- ^ёж:noun.common:-", "⡭⠥⠅⠁⠀⠡⠚"},
+        CellCase{"Жэ:noun.proper:- ^ЮЯ:noun.proper:-", "⡚⠪⠀⡳⡫"},
         // A mark that carries a meaning and has no cells is written by its
         // name, a word of its own.
         CellCase{"同上:noun.common:ドージョー ^〃:symbol:-", "⠐⠞⠒⠘⠺⠒⠀⠊⠅⠐⠳⠩"},
