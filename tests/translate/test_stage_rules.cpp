@@ -161,6 +161,11 @@ INSTANTIATE_TEST_SUITE_P(
         // 一生涯) is kana, closing to ッ; before a counter it still counts.
         StageCase{"一:noun.numeral:イチ 生涯:noun.adverbial:ショーガイ", "イッショーガイ", ""},
         StageCase{"一:noun.numeral:イチ 番目:noun.suffix.counter:バンメ", "1バンメ", ""},
+        // The court ranks: 正 and 従 before the numeral and 位 are ショー and
+        // ジュ, joined; with a blank between 正 keeps its reading.
+        StageCase{"正:prefix:セイ 二:noun.numeral:ニ 位:noun.suffix.counter:イ", "ショー2イ", ""},
+        StageCase{"従:noun.common:ジュウ 四:noun.numeral:ヨン 位:noun.suffix.counter:イ", "ジュ4イ", ""},
+        StageCase{"正:noun.common:セイ ^一:noun.numeral:イチ 位:noun.suffix.counter:イ", "セイ 1イ", ""},
         // 億, 万 and 兆 with no numeral before them count nothing: kana.
         StageCase{"億:noun.numeral:オク 万:noun.numeral:マン 長者:noun.common:チョージャ", "オクマンチョージャ", ""},
         // Days of the month, counts of people, months.
