@@ -18,11 +18,11 @@
 
 namespace {
 
-// Shows the line standing in the input line, as read from the work file.
-void show_one_line(EditorState& st, bool compact) {
-    char* nl = std::strchr(st.session.input_line, '\n');
+// Shows a line read from the work file.
+void show_one_line(EditorState& st, char* line, bool compact) {
+    char* nl = std::strchr(line, '\n');
     if (nl) *nl = '\0';
-    display_sequence(st.tables, st.session);
+    display_sequence(st.tables, st.session, line);
     if (compact) drop_space_pairs(st.session.render_line, std::strlen(st.session.render_line));
     if (nl) {
         say(st, "%s\n", st.session.render_line);
@@ -75,35 +75,30 @@ void show_lines(EditorState& st, const Command& shown) {
         line_limit = static_cast<long long>(st.session.lines_per_page) * (st.session.page + 1LL);
     }
 
-    // The input line is the buffer for the lines of the work file.
-    read_header_line(st.files.work);
-
+    DocumentReader work(st.files.work);
     if (page_form) {
         bool more = true;
         if (skip < 0) {
-            while (st.files.work->gets(st.session.input_line, INPUT_LINE_SIZE)) {}
+            work.read_through();
             more = false;
         }
-        for (long long dropped = 0; more && dropped < skip; ++dropped) {
-            more = st.files.work->gets(st.session.input_line, INPUT_LINE_SIZE);
-        }
+        for (long long dropped = 0; more && dropped < skip; ++dropped) more = work.next();
         for (long long shown = 0; more && shown < show; ++shown) {
-            more = st.files.work->gets(st.session.input_line, INPUT_LINE_SIZE);
-            if (more) show_one_line(st, compact);
+            more = work.next();
+            if (more) show_one_line(st, work.line(), compact);
         }
     } else {
         for (long long read = 0; read < line_limit; ++read) {
-            if (!st.files.work->gets(st.session.input_line, INPUT_LINE_SIZE)) break;
+            if (!work.next()) break;
             if (st.files.work->tell() > view_offset) {
-                show_one_line(st, compact);
+                show_one_line(st, work.line(), compact);
                 break;
             }
         }
     }
 
     // Read through to the end of the work file without showing anything.
-    while (st.files.work->gets(st.session.input_line, INPUT_LINE_SIZE)) {}
-    st.session.input_line[0] = '\0';
+    work.read_through();
     recount(st);
     if (st.session.column == 0) say(st, "(End Of File)");
 }
