@@ -27,12 +27,12 @@ bool count_read(Recount& count, const char* read, size_t length) {
     return true;
 }
 
-void finish_recount(EditorState& st, const Recount& count, const char* last) {
+void finish_recount(EditorParts st, const Recount& count, const char* last) {
     st.session.line = count.line;
     st.session.column = count.column;
     st.session.line_count = count.line_count;
     if (count.over) {
-        say(st, "行数が%dを超えました.\n", st.session.line);
+        say(st.console, "行数が%dを超えました.\n", st.session.line);
         last = count.stopped_at;
     }
     // With no complete line the end of the work file lies on the first page.
@@ -43,8 +43,8 @@ void finish_recount(EditorState& st, const Recount& count, const char* last) {
     if (st.session.column != 0) render_line_kana(st.tables, st.session, last);
 }
 
-void recount(EditorState& st) {
-    flush_all(st);
+void recount(EditorParts st) {
+    flush_all(st.files, st.console);
     DocumentReader work(st.files.work);
     Recount count;
     while (work.next()) {

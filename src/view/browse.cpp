@@ -26,7 +26,7 @@ const char BROWSE_HELP[] =
 
 // The keys that leave browse mode, and the chaining of commands, which is
 // cut off the key.  Returns true when browse mode is to end.
-bool take_leaving_keys(EditorState& st, char* key) {
+bool take_leaving_keys(EditorParts st, char* key) {
     if (std::strstr(key, "rr")) st.session.browse_on = false;
     if (std::strstr(key, "-w")) st.session.browse_on = false;
     if (char* chain = std::strstr(key, "//")) {
@@ -96,8 +96,8 @@ long long move_position(const char* key, long long b, long long per_page) {
 
 // The number of body lines in the work file.  Lines typed since the last
 // command are not yet in line_count, so the work file itself is counted.
-long long count_body_lines(EditorState& st) {
-    flush_all(st);
+long long count_body_lines(EditorParts st) {
+    flush_all(st.files, st.console);
     DocumentReader work(st.files.work);
     long long count = 0;
     while (work.next()) ++count;
@@ -105,27 +105,27 @@ long long count_body_lines(EditorState& st) {
 }
 
 // Shows a body line read from the work file.
-void show_browse_line(EditorState& st, char* line) {
+void show_browse_line(EditorParts st, char* line) {
     char* nl = std::strchr(line, '\n');
     if (nl) *nl = '\0';
     display_sequence(st.tables, st.session, line);
-    say(st, "%s\n", st.session.render_line);
+    say(st.console, "%s\n", st.session.render_line);
 }
 
 }  // namespace
 
-void browse_step(EditorState& st, const Command& command) {
+void browse_step(EditorParts st, const Command& command) {
     char key[INPUT_LINE_SIZE];
     copy_text(key, sizeof key, command.line.c_str());
     st.session.browse_extra = 0;
     if (take_leaving_keys(st, key)) {
-        say(st, "OFF");
+        say(st.console, "OFF");
         recount(st);
         return;
     }
 
-    if (std::strstr(key, "--")) say_text(st, BROWSE_HELP);
-    if (std::strstr(key, "-h")) say_text(st, BROWSE_HELP);
+    if (std::strstr(key, "--")) say_text(st.console, BROWSE_HELP);
+    if (std::strstr(key, "-h")) say_text(st.console, BROWSE_HELP);
 
     long long per_page = st.session.lines_per_page;
     long long b = move_position(key, st.session.browse_line, per_page);
@@ -135,13 +135,13 @@ void browse_step(EditorState& st, const Command& command) {
         // The position shown is the one the step reaches: not past the end.
         long long lines = count_body_lines(st);
         if (b > lines) b = lines;
-        say(st, "P%lld-L%lld\n", b / per_page + 1, b % per_page + 1);
+        say(st.console, "P%lld-L%lld\n", b / per_page + 1, b % per_page + 1);
     }
 
     // The first b lines are passed over (all of them when b lies past the
     // end), and the line after them, when there is one, is the line shown;
     // b becomes the number of lines read.
-    flush_all(st);
+    flush_all(st.files, st.console);
     DocumentReader work(st.files.work);
     long long read = 0;
     while (read < b && work.next()) ++read;

@@ -19,35 +19,35 @@
 namespace {
 
 // Shows a line read from the work file.
-void show_one_line(EditorState& st, char* line, bool compact) {
+void show_one_line(EditorParts st, char* line, bool compact) {
     char* nl = std::strchr(line, '\n');
     if (nl) *nl = '\0';
     display_sequence(st.tables, st.session, line);
     if (compact) drop_space_pairs(st.session.render_line, std::strlen(st.session.render_line));
     if (nl) {
-        say(st, "%s\n", st.session.render_line);
+        say(st.console, "%s\n", st.session.render_line);
     } else if (st.session.start_column != 0) {
         // Raw glyphs from the requested cell on.  A display line cut short
         // (a character missing from the cell table) may end before that
         // cell: then there is nothing to show.
         size_t from = 2 * static_cast<size_t>(st.session.start_column);
-        if (std::strlen(st.session.display_line) > from) say(st, "%s", st.session.display_line + from);
+        if (std::strlen(st.session.display_line) > from) say(st.console, "%s", st.session.display_line + from);
         st.session.start_column = 0;
     } else {
-        say(st, "%s", st.session.render_line);
+        say(st.console, "%s", st.session.render_line);
     }
 }
 
 }  // namespace
 
-void show_lines(EditorState& st, const Command& shown) {
+void show_lines(EditorParts st, const Command& shown) {
     st.session.start_column = 0;
     st.session.voicing_pending = false;
-    flush_all(st);
+    flush_all(st.files, st.console);
 
     const char* command = shown.line.c_str();
     if (!std::strchr(command, '-')) {
-        say(st, "P%d-L%d-C%d\n", st.session.page + 1, st.session.line + 1, st.session.column + 1);
+        say(st.console, "P%d-L%d-C%d\n", st.session.page + 1, st.session.line + 1, st.session.column + 1);
     }
     bool compact = std::strchr(command, 'x') != nullptr;
 
@@ -100,5 +100,5 @@ void show_lines(EditorState& st, const Command& shown) {
     // Read through to the end of the work file without showing anything.
     work.read_through();
     recount(st);
-    if (st.session.column == 0) say(st, "(End Of File)");
+    if (st.session.column == 0) say(st.console, "(End Of File)");
 }
