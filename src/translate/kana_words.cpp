@@ -20,6 +20,17 @@ void lengthen_u(std::u32string& k, char32_t before) {
     }
 }
 
+// The vowel a kana ends in (ア イ ウ エ オ), 0 for none (ン, ッ, ー).
+char32_t vowel_of(char32_t k) {
+    static constexpr std::u32string_view rows[] = {
+        U"アカサタナハマヤラワガザダバパァャヮ", U"イキシチニヒミリギジヂビピィ", U"ウクスツヌフムユルグズヅブプゥュヴ",
+        U"エケセテネヘメレゲゼデベペェ", U"オコソトノホモヨロヲゴゾドボポォョ"};
+    static constexpr std::u32string_view vowels = U"アイウエオ";
+    for (size_t r = 0; r < 5; ++r)
+        if (in_set(rows[r], k)) return vowels[r];
+    return 0;
+}
+
 // A token that no word begins with: a particle, an auxiliary, a filler, or
 // a dependent verb or adjective.
 bool cannot_begin_word(const Token& t) {
@@ -155,6 +166,19 @@ bool small_kana_goes_on(UnitContext& c) {
     std::u32string k = katakana_of(s);
     lengthen_u(k, p->text.back());
     Unit& before = c.out.back();
+    // A small vowel right after a kanji makes no sound with the reading
+    // before it: it is the vowel drawn out, written full size (君ィ キミイ).
+    // Where the reading ends in that vowel made long (センセイ, トー), it
+    // writes out the long vowel (先生ぇ センセエ).
+    if (in_set(U"ァィゥェォ", k[0]) && t.begin > 0 && is_kanji(c.a.text.chars[t.begin - 1])) {
+        ++k[0];
+        std::u32string& r = p->text;
+        const char32_t end = r.back(), v = r.size() > 1 ? vowel_of(r[r.size() - 2]) : 0;
+        if (v == k[0] && (end == U'ー' || (end == U'イ' && v == U'エ') || (end == U'ウ' && (v == U'オ' || v == U'ウ')))) {
+            r.pop_back();
+            --before.mora;
+        }
+    }
     before.mora += mora_of(k);
     before.full = before.full || before.mora >= 3;
     p->text += k;
@@ -190,6 +214,135 @@ bool lone_u_lengthens(UnitContext& c) {
     u.tok = &t;
     u.begin = t.begin;
     add_reading(u, U"ー", t.begin);
+    c.out.push_back(std::move(u));
+    return true;
+}
+
+}  // namespace translate
+
+namespace translate {
+
+namespace {
+
+// The text of tokens i to j, which touch (a view of the line's text).
+std::u32string_view run_text(UnitContext& c, size_t i, size_t j) {
+    const Token& a = c.tk()[i];
+    const Token& b = c.tk()[j];
+    return std::u32string_view(c.a.text.chars.data() + a.begin, b.begin + b.surface.size() - a.begin);
+}
+
+// A token of hiragana, not an entry of the tables, that touches the one
+// before it.
+bool touching_hiragana(const Token& x) {
+    return x.entry < 0 && !x.space_before && all_of(x.surface, is_hira);
+}
+
+}  // namespace
+
+// Words in the old kana use, that write ず and じ as づ and ぢ (まづ, 一つ
+// づつ, しづか): the analyser does not know them and cuts them up.  Where
+// the same kana with ず and じ are a word of the dictionary, the tokens are
+// that word, read as it is read (マズ, ズツ).  Words that write づ where
+// braille does (つづく, 三日月) are words of the dictionary as they are.
+bool historical_zu(UnitContext& c) {
+    std::vector<Token>& tk = c.tk();
+    const size_t i = c.i, n = c.n();
+    if (tk[i].entry >= 0 || !all_of(tk[i].surface, is_hira)) return false;
+    size_t last = i;
+    while (last + 1 < n && last < i + 2 && touching_hiragana(tk[last + 1])) ++last;
+    for (size_t j = last + 1; j-- > i;) {
+        bool unknown = false;
+        for (size_t m = i; m <= j; ++m) unknown = unknown || tk[m].unknown;
+        std::u32string_view old = run_text(c, i, j);
+        if (!unknown || old.find_first_of(U"づぢ") == std::u32string_view::npos) continue;
+        std::u32string modern(old);
+        for (char32_t& ch : modern) {
+            if (ch == U'づ') ch = U'ず';
+            if (ch == U'ぢ') ch = U'じ';
+        }
+        Token w;
+        if (!c.lexicon.word(modern, w) || w.reading.empty()) continue;
+        // A particle or an auxiliary goes on a word: alone (づゝ) it is none.
+        bool word_before = i > 0 && !tk[i].space_before && !tk[i - 1].surface.empty() && is_word_char(tk[i - 1].surface.back());
+        if (cannot_begin_word(w) && !word_before) continue;
+        Token& t = tk[i];
+        t.surface = old;
+        t.cls = w.cls;
+        t.form = w.form;
+        t.origin = w.origin;
+        t.reading = w.reading;
+        t.pron = w.pron;
+        t.base = w.base;
+        t.lemma = w.lemma;
+        t.unknown = false;
+        word_unit(c, t);
+        c.i = j;
+        return true;
+    }
+    return false;
+}
+
+// を in the old kana use at the head of a word (をどり, をりがみ, をんな):
+// no particle, since no word stands before it (a line's start, a blank or
+// a mark) or none could follow it (an auxiliary, a dependent verb, a word
+// the dictionary does not know).  It is the お of the word, read with the
+// hiragana that follow as written (オドリ), a word of its own.  The word
+// ends before a particle that closes the run of hiragana.
+bool word_initial_wo(UnitContext& c) {
+    const std::vector<Token>& tk = c.tk();
+    const Token& t = c.t();
+    const size_t i = c.i, n = c.n();
+    if (t.entry >= 0 || t.surface != U"を" || i + 1 >= n || !touching_hiragana(tk[i + 1])) return false;
+    const Token& next = tk[i + 1];
+    bool no_word_before = i == 0 || t.space_before || tk[i - 1].surface.empty() || !is_word_char(tk[i - 1].surface.back());
+    bool cannot_follow = next.unknown || next.pos() == Pos::AuxVerb ||
+                         ((next.pos() == Pos::Verb || next.pos() == Pos::Adjective) &&
+                          (next.kind() == Kind::Dependent || next.kind() == Kind::Suffix)) ||
+                         (next.pos() == Pos::Noun && next.kind() == Kind::Suffix);
+    if (!(no_word_before && next.pos() != Pos::Particle) && !cannot_follow) return false;
+    size_t j = i + 1;
+    while (j + 1 < n && touching_hiragana(tk[j + 1])) {
+        const Token& x = tk[j + 1];
+        bool closes = x.pos() == Pos::Particle &&
+                      (x.surface == U"を" || x.surface == U"は" || x.surface == U"へ" || j + 2 >= n ||
+                       !touching_hiragana(tk[j + 2]) || tk[j + 2].pos() == Pos::Particle);
+        if (closes) break;
+        ++j;
+    }
+    std::u32string k = U"オ" + katakana_of(run_text(c, i + 1, j));
+    lengthen_u(k, U'\0');
+    Unit u = unit_of(NOUN, t);
+    u.tok = &tk[j];
+    add_reading(u, k, t.begin);
+    fill_size(u, k);
+    c.out.push_back(std::move(u));
+    c.i = j;
+    return true;
+}
+
+// A loanword that writes a long vowel as the vowel again (ヘリコプタア,
+// テエブル) and that the dictionary does not know so: where the word with ー
+// for each vowel that repeats the one before is a word of the dictionary,
+// it is written with ー (ヘリコプター).  Words the dictionary knows as written
+// (ボウリング, カルシウム) are kept.
+bool vowel_for_long_vowel(UnitContext& c) {
+    const Token& t = c.t();
+    std::u32string_view s = t.surface;
+    if (t.entry >= 0 || !t.unknown || s.size() < 3 || !all_of(s, is_kata)) return false;
+    std::u32string longer(s);
+    bool changed = false;
+    for (size_t j = 1; j < longer.size(); ++j) {
+        if (in_set(U"アイウエオ", longer[j]) && vowel_of(longer[j - 1]) == longer[j]) {
+            longer[j] = U'ー';
+            changed = true;
+        }
+    }
+    Token w;
+    if (!changed || !c.lexicon.word(longer, w) || w.reading.empty() || w.pos() != Pos::Noun) return false;
+    Unit u = unit_of(class_of(w), t);
+    u.tok = &t;
+    add_reading(u, longer, t.begin);
+    fill_size(u, longer);
     c.out.push_back(std::move(u));
     return true;
 }
