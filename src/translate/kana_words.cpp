@@ -1,6 +1,8 @@
 // Kana words: tokens of hiragana or katakana that the analyser cut where
 // braille sees one word, or read as particles where they are none.  Tokens
 // in, units out (or kana added to the unit before).
+#include <algorithm>
+
 #include "translate/kana.h"
 #include "translate/readings.h"
 #include "translate/text.h"
@@ -18,6 +20,14 @@ void lengthen_u(std::u32string& k, char32_t before) {
         char32_t b = j > 0 ? k[j - 1] : before;
         if (k[j] == U'ウ' && in_set(kOURowKana, b)) k[j] = U'ー';
     }
+}
+
+// A word that stands first in a word of braille: a noun, a verb, an
+// adjective or an adverb that is no suffix and depends on none.
+bool independent(const Token& x) {
+    bool stands = x.kind() != Kind::Suffix && x.kind() != Kind::Dependent;
+    return stands && (x.pos() == Pos::Noun || x.pos() == Pos::Verb || x.pos() == Pos::Adjective || x.pos() == Pos::Adverb ||
+                      x.pos() == Pos::Particle);
 }
 
 // The vowel a kana ends in (ア イ ウ エ オ), 0 for none (ン, ッ, ー).
@@ -283,18 +293,22 @@ bool historical_zu(UnitContext& c) {
 }
 
 // を in the old kana use at the head of a word (をどり, をりがみ, をんな):
-// no particle, since no word stands before it (a line's start, a blank or
-// a mark) or none could follow it (an auxiliary, a dependent verb, a word
+// no particle, since no word stands before it (a line's start, a blank,
+// an opening bracket or a punctuation mark; a closing bracket or a sign
+// such as ○ may take a particle) or none could follow it (an auxiliary, a dependent verb, a word
 // the dictionary does not know).  It is the お of the word, read with the
 // hiragana that follow as written (オドリ), a word of its own.  The word
-// ends before a particle that closes the run of hiragana.
+// ends with the run of hiragana, or before a particle that ends it: を, は,
+// へ, or one before another particle or a word that stands alone
+// (をんなも シテ).
 bool word_initial_wo(UnitContext& c) {
     const std::vector<Token>& tk = c.tk();
     const Token& t = c.t();
     const size_t i = c.i, n = c.n();
     if (t.entry >= 0 || t.surface != U"を" || i + 1 >= n || !touching_hiragana(tk[i + 1])) return false;
     const Token& next = tk[i + 1];
-    bool no_word_before = i == 0 || t.space_before || tk[i - 1].surface.empty() || !is_word_char(tk[i - 1].surface.back());
+    bool no_word_before = i == 0 || t.space_before || tk[i - 1].surface.empty() ||
+                          in_set(U"「『（(〔［[【〈《“‘、。，,・！？!?", tk[i - 1].surface.back());
     bool cannot_follow = next.unknown || next.pos() == Pos::AuxVerb ||
                          ((next.pos() == Pos::Verb || next.pos() == Pos::Adjective) &&
                           (next.kind() == Kind::Dependent || next.kind() == Kind::Suffix)) ||
@@ -305,7 +319,7 @@ bool word_initial_wo(UnitContext& c) {
         const Token& x = tk[j + 1];
         bool closes = x.pos() == Pos::Particle &&
                       (x.surface == U"を" || x.surface == U"は" || x.surface == U"へ" || j + 2 >= n ||
-                       !touching_hiragana(tk[j + 2]) || tk[j + 2].pos() == Pos::Particle);
+                       !touching_hiragana(tk[j + 2]) || independent(tk[j + 2]));
         if (closes) break;
         ++j;
     }
@@ -343,6 +357,39 @@ bool vowel_for_long_vowel(UnitContext& c) {
     u.tok = &t;
     add_reading(u, longer, t.begin);
     fill_size(u, longer);
+    c.out.push_back(std::move(u));
+    return true;
+}
+
+// ヱ and ヰ in a loanword of the old kana use (ヱルテル) stand for the
+// sounds ウェ and ウィ; the normalisation made them エ and イ for the
+// analyser.  A word the dictionaries know with エ or イ, whole or in parts
+// (ヱビス, a Japanese name; ヱビスビール), keeps them; one they do not know
+// is a loanword, written with the special sounds (ウェルテル).
+bool old_kana_loanword(UnitContext& c) {
+    const Token& t = c.t();
+    std::u32string_view s = t.surface;
+    const Text& raw = c.a.raw;
+    if (t.entry >= 0 || !t.unknown || t.noun_cuts || t.common_cuts || !all_of(s, is_kata)) return false;
+    std::u32string k;
+    bool old = false;
+    for (size_t m = 0; m < s.size(); ++m) {
+        size_t src = c.a.text.src[t.begin + m];
+        auto at = std::lower_bound(raw.src.begin(), raw.src.end(), src);
+        char32_t r = at != raw.src.end() && *at == src ? raw.chars[static_cast<size_t>(at - raw.src.begin())] : 0;
+        if ((r == U'ヱ' && s[m] == U'エ') || (r == U'ヰ' && s[m] == U'イ')) {
+            k += U'ウ';
+            k += s[m] == U'エ' ? U'ェ' : U'ィ';
+            old = true;
+        } else {
+            k += s[m];
+        }
+    }
+    if (!old) return false;
+    Unit u = unit_of(NOUN, t);
+    u.tok = &t;
+    add_reading(u, k, t.begin);
+    fill_size(u, k);
     c.out.push_back(std::move(u));
     return true;
 }

@@ -37,6 +37,7 @@ const UnitRule kUnitRules[] = {
     {"one-kanji-and-suru", one_kanji_and_suru},    // 労 + せ: the verb 労する
     {"named-mark", named_mark},                    // 〃 written by its name
     {"vowel-for-long-vowel", vowel_for_long_vowel},  // ヘリコプタア: the loanword with ー
+    {"old-kana-loanword", old_kana_loanword},      // ヱルテル: ウェルテル
     {"dictionary-word", dictionary_word},          // any other word of kanji and kana
     {"long-vowel-marks", long_vowel_marks},        // ー alone
     {"marks", marks},                              // marks and the rest, one character at a time

@@ -161,6 +161,7 @@ bool lone_u_lengthens(UnitContext& c);
 bool historical_zu(UnitContext& c);
 bool word_initial_wo(UnitContext& c);
 bool vowel_for_long_vowel(UnitContext& c);
+bool old_kana_loanword(UnitContext& c);
 bool latin_letters(UnitContext& c);
 bool dictionary_word(UnitContext& c);
 bool long_vowel_marks(UnitContext& c);
