@@ -41,6 +41,14 @@ char32_t vowel_of(char32_t k) {
     return 0;
 }
 
+// The character of the text as written that became character k of the
+// normalised text (0 when it is none of one character).
+char32_t written_char(const Analysis& a, size_t k) {
+    const size_t src = a.text.src[k];
+    auto at = std::lower_bound(a.raw.src.begin(), a.raw.src.end(), src);
+    return at != a.raw.src.end() && *at == src ? a.raw.chars[static_cast<size_t>(at - a.raw.src.begin())] : 0;
+}
+
 // A token that no word begins with: a particle, an auxiliary, a filler, or
 // a dependent verb or adjective.
 bool cannot_begin_word(const Token& t) {
@@ -168,8 +176,12 @@ bool hiragana_said_twice(UnitContext& c) {
 bool small_kana_goes_on(UnitContext& c) {
     const Token& t = c.t();
     std::u32string_view s = t.surface;
-    if (s.empty() || !((s[0] >= U'ぁ' && s[0] <= U'ょ') || (s[0] >= U'ァ' && s[0] <= U'ョ')) ||
-        !in_set(kSmallKana, to_katakana(s[0])) || t.space_before || !all_of(s, is_kana))
+    // A small vowel written after a hiragana that the normalisation made
+    // full size (おかァ おかあ) and the analyser took for a word of its own.
+    const bool written_small = s.size() == 1 && in_set(U"アイウエオ", to_katakana(s[0])) &&
+                               in_set(U"ァィゥェォぁぃぅぇぉ", written_char(c.a, t.begin));
+    if (s.empty() || (!written_small && !((s[0] >= U'ぁ' && s[0] <= U'ょ') || (s[0] >= U'ァ' && s[0] <= U'ョ'))) ||
+        (!written_small && !in_set(kSmallKana, to_katakana(s[0]))) || t.space_before || !all_of(s, is_kana))
         return false;
     Piece* p = c.last_kana();
     if (!p || p->text.empty()) return false;
@@ -369,14 +381,11 @@ bool vowel_for_long_vowel(UnitContext& c) {
 bool old_kana_loanword(UnitContext& c) {
     const Token& t = c.t();
     std::u32string_view s = t.surface;
-    const Text& raw = c.a.raw;
     if (t.entry >= 0 || !t.unknown || t.noun_cuts || t.common_cuts || !all_of(s, is_kata)) return false;
     std::u32string k;
     bool old = false;
     for (size_t m = 0; m < s.size(); ++m) {
-        size_t src = c.a.text.src[t.begin + m];
-        auto at = std::lower_bound(raw.src.begin(), raw.src.end(), src);
-        char32_t r = at != raw.src.end() && *at == src ? raw.chars[static_cast<size_t>(at - raw.src.begin())] : 0;
+        char32_t r = written_char(c.a, t.begin + m);
         if ((r == U'ヱ' && s[m] == U'エ') || (r == U'ヰ' && s[m] == U'イ')) {
             k += U'ウ';
             k += s[m] == U'エ' ? U'ェ' : U'ィ';
