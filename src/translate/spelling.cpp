@@ -86,6 +86,9 @@ std::u32string braille_reading(const Token& t) {
     const bool mora_each = t.origin == Origin::Sino && t.surface.size() >= 2 &&
                            all_of(t.surface, [](char32_t ch) { return is_kanji(ch) && ch != U'々' && ch != U'ヶ'; }) &&
                            static_cast<size_t>(mora_of(r)) == t.surface.size();
+    // The vowel ウ said twice at the head of a word (ううん ウウン, like おお
+    // and ええ) is the vowel again, no long vowel: the second ウ is kept
+    // (the test i == 1 below).
     // The kanji of each mora, when there is one each.
     auto kanji_at = [&](size_t i) {
         size_t m = 0;
@@ -100,7 +103,8 @@ std::u32string braille_reading(const Token& t) {
             r[i] = U'ワ';
         } else if (r[i] == U'ヘ' && pc == U'エ') {
             r[i] = U'エ';
-        } else if (r[i] == U'ウ' && !(mora_each && in_set(kKanjiReadU, kanji_at(i))) && (pc == U'ー' || no_pron) && i > 0 && in_set(kOURowKana, r[i - 1]) &&
+        } else if (r[i] == U'ウ' && !(mora_each && in_set(kKanjiReadU, kanji_at(i))) && !(i == 1 && r[0] == U'ウ') &&
+                   (pc == U'ー' || no_pron) && i > 0 && in_set(kOURowKana, r[i - 1]) &&
                    !(verb && i + 1 == r.size())) {
             r[i] = U'ー';
         }
