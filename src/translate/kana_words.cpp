@@ -262,10 +262,11 @@ bool touching_hiragana(const Token& x) {
 }  // namespace
 
 // Words in the old kana use, that write ず and じ as づ and ぢ (まづ, 一つ
-// づつ, しづか): the analyser does not know them and cuts them up.  Where
-// the same kana with ず and じ are a word of the dictionary, the tokens are
-// that word, read as it is read (マズ, ズツ).  Words that write づ where
-// braille does (つづく, 三日月) are words of the dictionary as they are.
+// づつ, わづか): the analyser does not know them, or cuts them up.  Where
+// the same kana with ず and じ are one word of the dictionary, the tokens
+// are that word, read as it is read (マズ, ズツ, ワズカ).  Words that write
+// づ where braille does (つづく, 三日月) are words of the dictionary as they
+// are, and the same kana with ず are none.
 bool historical_zu(UnitContext& c) {
     std::vector<Token>& tk = c.tk();
     const size_t i = c.i, n = c.n();
@@ -276,7 +277,7 @@ bool historical_zu(UnitContext& c) {
         bool unknown = false;
         for (size_t m = i; m <= j; ++m) unknown = unknown || tk[m].unknown;
         std::u32string_view old = run_text(c, i, j);
-        if (!unknown || old.find_first_of(U"づぢ") == std::u32string_view::npos) continue;
+        if ((!unknown && j == i) || old.find_first_of(U"づぢ") == std::u32string_view::npos) continue;
         std::u32string modern(old);
         for (char32_t& ch : modern) {
             if (ch == U'づ') ch = U'ず';
@@ -375,13 +376,19 @@ bool vowel_for_long_vowel(UnitContext& c) {
 
 // ヱ and ヰ in a loanword of the old kana use (ヱルテル) stand for the
 // sounds ウェ and ウィ; the normalisation made them エ and イ for the
-// analyser.  A word the dictionaries know with エ or イ, whole or in parts
-// (ヱビス, a Japanese name; ヱビスビール), keeps them; one they do not know
-// is a loanword, written with the special sounds (ウェルテル).
+// analyser.  A word the dictionaries know with エ or イ, whole or in parts,
+// in katakana or in hiragana (ヱビス, えびす, a Japanese name; ヱビス
+// ビール), keeps them; one they do not know is a loanword, written with the
+// special sounds (ウェルテル).
 bool old_kana_loanword(UnitContext& c) {
     const Token& t = c.t();
     std::u32string_view s = t.surface;
     if (t.entry >= 0 || !t.unknown || t.noun_cuts || t.common_cuts || !all_of(s, is_kata)) return false;
+    // A Japanese word written in katakana is a word in hiragana too.
+    Token native;
+    std::u32string hira;
+    for (char32_t ch : s) hira += ch >= U'ァ' && ch <= U'ヶ' ? ch - 0x60 : ch;
+    if (c.lexicon.word(hira, native) && !native.reading.empty()) return false;
     std::u32string k;
     bool old = false;
     for (size_t m = 0; m < s.size(); ++m) {
