@@ -177,8 +177,9 @@ bool small_kana_goes_on(UnitContext& c) {
     const Token& t = c.t();
     std::u32string_view s = t.surface;
     // A small vowel written after a hiragana that the normalisation made
-    // full size (おかァ おかあ) and the analyser took for a word of its own.
-    const bool written_small = s.size() == 1 && in_set(U"アイウエオ", to_katakana(s[0])) &&
+    // full size (おかァ おかあ, 母さァん) and the analyser took for the head
+    // of a word of its own.
+    const bool written_small = !s.empty() && in_set(U"アイウエオ", to_katakana(s[0])) &&
                                in_set(U"ァィゥェォぁぃぅぇぉ", written_char(c.a, t.begin));
     if (s.empty() || (!written_small && !((s[0] >= U'ぁ' && s[0] <= U'ょ') || (s[0] >= U'ァ' && s[0] <= U'ョ'))) ||
         (!written_small && !in_set(kSmallKana, to_katakana(s[0]))) || t.space_before || !all_of(s, is_kana))
