@@ -398,8 +398,18 @@ void Analyser::merge_reading_words(Analysis& a, size_t first) {
             continue;
         // A given name right after a surname is the name even where the
         // words' dictionary cut a numeral out of it (晋 + 三 of 晋三).
-        const bool name = w.t.kind() == Kind::Proper && w.t.cls.name == NamePart::Given && j > first &&
-                          tk[j - 1].cls.name == NamePart::Surname && tk[j - 1].entry < 0;
+        bool name = w.t.kind() == Kind::Proper && w.t.cls.name == NamePart::Given && j > first &&
+                    tk[j - 1].cls.name == NamePart::Surname && tk[j - 1].entry < 0;
+        // So is a person's name that ends in a numeral and a one-kanji noun
+        // the words' dictionary cut apart (四 + 郎 of 四郎, 熊 + 五 + 郎).
+        if (w.t.kind() == Kind::Proper && w.t.cls.detail == Detail::Person && w.t.cls.name != NamePart::Surname) {
+            size_t e = j;
+            while (e + 1 < tk.size() && tk[e].begin + tk[e].surface.size() < w.end) ++e;
+            const Token& last = tk[e];
+            name = name || (e > j && last.begin + 1 == w.end && is_kanji(last.surface[0]) &&
+                            last.pos() == Pos::Noun && last.kind() == Kind::Common &&
+                            tk[e - 1].kind() == Kind::Numeral);
+        }
         auto piece = [&](const Token& p) { return p.entry < 0 && (name || p.kind() != Kind::Numeral); };
         size_t j2 = j;
         bool fits = true;

@@ -161,6 +161,11 @@ INSTANTIATE_TEST_SUITE_P(
         // 一生涯) is kana, closing to ッ; before a counter it still counts.
         StageCase{"一:noun.numeral:イチ 生涯:noun.adverbial:ショーガイ", "イッショーガイ", ""},
         StageCase{"一:noun.numeral:イチ 番目:noun.suffix.counter:バンメ", "1バンメ", ""},
+        // The court ranks: 正 and 従 before the numeral and 位 are ショー and
+        // ジュ, joined; with a blank between 正 keeps its reading.
+        StageCase{"正:prefix:セイ 二:noun.numeral:ニ 位:noun.suffix.counter:イ", "ショー2イ", ""},
+        StageCase{"従:noun.common:ジュウ 四:noun.numeral:ヨン 位:noun.suffix.counter:イ", "ジュ4イ", ""},
+        StageCase{"正:noun.common:セイ ^一:noun.numeral:イチ 位:noun.suffix.counter:イ", "セイ 1イ", ""},
         // 億, 万 and 兆 with no numeral before them count nothing: kana.
         StageCase{"億:noun.numeral:オク 万:noun.numeral:マン 長者:noun.common:チョージャ", "オクマンチョージャ", ""},
         // Days of the month, counts of people, months.
@@ -232,11 +237,11 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     LatinLetters, StageRules,
     ::testing::Values(
-        // The period of an abbreviation ends the word: a particle after it
-        // stands apart; before digits it touches them.
+        // The period of an abbreviation ends the word: a particle or a
+        // number after it stands apart.
         StageCase{"etc:noun.proper:- .:noun:- を:particle:ヲ", "etc. ヲ", "after-latin"},
         StageCase{"Fig:noun.proper:- .:noun:- ^2:noun.numeral:-", "Fig. 2", ""},
-        StageCase{"p:noun.proper:- .:noun:- 5:noun.numeral:-", "p.5", ""},
+        StageCase{"p:noun.proper:- .:noun:- 5:noun.numeral:-", "p. 5", "after-latin"},
         // Letters after a slash or × go on in the same word.
         StageCase{"TCP:noun.proper:- /:noun:- IP:noun.proper:-", "TCP/IP", ""},
         StageCase{"x×y:noun.proper:- と:particle:ト", "x×y ト", "after-latin"}),
@@ -368,10 +373,14 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"a:noun.proper:- ×:symbol:- b:noun.proper:-", "⠰⠁⠰⠡⠂⠰⠃"},
         CellCase{"2:noun.numeral:- ×:symbol:- 3:noun.numeral:-", "⠼⠃⠰⠡⠂⠼⠉"},
         CellCase{"○:symbol:- ×:symbol:- 問題:noun.common:モンダイ", "⠠⠵⠂⠀⠰⠡⠂⠀⠾⠴⠐⠕⠃"},
-        // Small Greek letters: a run is one word; capitals stay masked.
+        // Greek and Cyrillic letters: a run is one word, over tokens too;
+        // capitals take dot 7.
         CellCase{"πσςω:symbol:-", "⠏⠎⠎⠺"},
         CellCase{"λ:symbol:- ^μ:symbol:-", "⠇⠀⠍"},
-        CellCase{"Ω:symbol:-", "⠿"},
+        CellCase{"Ω:symbol:-", "⡺"},
+        CellCase{"θ:symbol:- Λ:symbol:- ψ:symbol:-", "⠹⡇⠽"},
+        CellCase{"Щука:noun.proper:- ^ёж:noun.common:-", "⡭⠥⠅⠁⠀⠡⠚"},
+        CellCase{"Жэ:noun.proper:- ^ЮЯ:noun.proper:-", "⡚⠪⠀⡳⡫"},
         // A mark that carries a meaning and has no cells is written by its
         // name, a word of its own.
         CellCase{"同上:noun.common:ドージョー ^〃:symbol:-", "⠐⠞⠒⠘⠺⠒⠀⠊⠅⠐⠳⠩"},
