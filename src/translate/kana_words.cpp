@@ -80,6 +80,18 @@ void two_units(UnitContext& c, const Token& t, const std::u32string& r, size_t c
     c.out.push_back(std::move(v));
 }
 
+// One unit of class `cls` for tokens first to last, read `k` (kana as
+// written, blanks for word blanks); the rules go on after the last.
+void written_unit(UnitContext& c, Cls cls, size_t first, size_t last, std::u32string_view k) {
+    const Token& t = c.tk()[first];
+    Unit u = unit_of(cls, t);
+    u.tok = &c.tk()[last];
+    add_reading(u, k, t.begin);
+    fill_size(u, k);
+    c.out.push_back(std::move(u));
+    c.i = last;
+}
+
 }  // namespace
 
 // いう ending a word the analyser holds whole (そういう, こういう, the
@@ -130,12 +142,7 @@ bool hiragana_pieces(UnitContext& c) {
     std::u32string k;
     for (size_t m = i; m <= j; ++m) k += katakana_of(tk[m].surface);
     lengthen_u(k, U'\0');
-    Unit u = unit_of(NOUN, t);
-    u.tok = &tk[j];
-    add_reading(u, k, t.begin);
-    fill_size(u, k);
-    c.out.push_back(std::move(u));
-    c.i = j;
+    written_unit(c, NOUN, i, j, k);
     return true;
 }
 
@@ -339,12 +346,7 @@ bool word_initial_wo(UnitContext& c) {
     }
     std::u32string k = U"オ" + katakana_of(run_text(c, i + 1, j));
     lengthen_u(k, U'\0');
-    Unit u = unit_of(NOUN, t);
-    u.tok = &tk[j];
-    add_reading(u, k, t.begin);
-    fill_size(u, k);
-    c.out.push_back(std::move(u));
-    c.i = j;
+    written_unit(c, NOUN, i, j, k);
     return true;
 }
 
@@ -367,11 +369,7 @@ bool vowel_for_long_vowel(UnitContext& c) {
     }
     Token w;
     if (!changed || !c.lexicon.word(longer, w) || w.reading.empty() || w.pos() != Pos::Noun) return false;
-    Unit u = unit_of(class_of(w), t);
-    u.tok = &t;
-    add_reading(u, longer, t.begin);
-    fill_size(u, longer);
-    c.out.push_back(std::move(u));
+    written_unit(c, class_of(w), c.i, c.i, longer);
     return true;
 }
 
@@ -403,11 +401,7 @@ bool old_kana_loanword(UnitContext& c) {
         }
     }
     if (!old) return false;
-    Unit u = unit_of(NOUN, t);
-    u.tok = &t;
-    add_reading(u, k, t.begin);
-    fill_size(u, k);
-    c.out.push_back(std::move(u));
+    written_unit(c, NOUN, c.i, c.i, k);
     return true;
 }
 
