@@ -383,11 +383,6 @@ bool old_kana_loanword(UnitContext& c) {
     const Token& t = c.t();
     std::u32string_view s = t.surface;
     if (t.entry >= 0 || !t.unknown || t.noun_cuts || t.common_cuts || !all_of(s, is_kata)) return false;
-    // A Japanese word written in katakana is a word in hiragana too.
-    Token native;
-    std::u32string hira;
-    for (char32_t ch : s) hira += ch >= U'ァ' && ch <= U'ヶ' ? ch - 0x60 : ch;
-    if (c.lexicon.word(hira, native) && !native.reading.empty()) return false;
     std::u32string k;
     bool old = false;
     for (size_t m = 0; m < s.size(); ++m) {
@@ -401,6 +396,11 @@ bool old_kana_loanword(UnitContext& c) {
         }
     }
     if (!old) return false;
+    // A Japanese word written in katakana is a word in hiragana too.
+    Token native;
+    std::u32string hira;
+    for (char32_t ch : s) hira += ch >= U'ァ' && ch <= U'ヶ' ? ch - 0x60 : ch;
+    if (c.lexicon.word(hira, native) && !native.reading.empty()) return false;
     written_unit(c, NOUN, c.i, c.i, k);
     return true;
 }
