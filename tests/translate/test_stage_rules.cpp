@@ -274,6 +274,36 @@ INSTANTIATE_TEST_SUITE_P(
         StageCase{"複:noun.common:フク 々々々:noun:- 線:noun.suffix:セン", "フクフクフクフクセン", ""}),
     case_name);
 
+// Kana as the old use and the spoken forms write them.
+INSTANTIATE_TEST_SUITE_P(
+    KanaForms, StageRules,
+    ::testing::Values(
+        // を that begins a word is its お: after a blank, an opening
+        // bracket, or before what cannot follow a particle; the word is the
+        // run of hiragana, ended by a particle before a word.
+        StageCase{"祇園:noun.proper.place:ギオン を:particle:ヲ どり:verb.dependent:ドリ::どる", "ギオン オドリ", ""},
+        StageCase{"を:particle:ヲ ん:aux:ン な:aux:ナ も:particle:モ する:verb:スル", "オンナモ スル", ""},
+        StageCase{"「:symbol:「 を:particle:ヲ かし:noun.common:カシ", "「オカシ", ""},
+        StageCase{"本:noun.common:ホン を:particle:ヲ とる:verb:トル", "ホンヲ トル", ""},
+        StageCase{"本:noun.common:ホン を:particle:ヲ も:particle:モ", "ホンヲモ", ""},
+        // A small vowel after a kanji is the vowel drawn out, full size; it
+        // writes out the long vowel the reading ends in.
+        StageCase{"兄:noun.common:アニ ィ:noun.common:-", "アニイ", ""},
+        StageCase{"課長:noun.common:カチョウ:カチョー ぉ:noun.common:-", "カチョオ", ""},
+        StageCase{"社員:noun.common:シャイン ぃ:noun.common:-", "シャインイ", ""},
+        // The vowel ウ said twice at the head of a word keeps both.
+        StageCase{"ううん:other:ウウン:ウーン", "ウウン", ""},
+        StageCase{"空気:noun.common:クウキ:クーキ", "クーキ", ""},
+        // A Sino-Japanese word read one mora a kanji: the ウ of a kanji read
+        // ウ alone is no long vowel; other kanji there, and native words,
+        // keep the long vowel.
+        StageCase{"暮雨:noun.common:ボウ:ボー:::sino", "ボウ", ""},
+        StageCase{"御宇:noun.common:ギョウ:ギョー:::sino", "ギョウ", ""},
+        StageCase{"公孫樹:noun.common:イチョウ:イチョー:::sino", "イチョー", ""},
+        StageCase{"今日:noun.common:キョウ:キョー:::native", "キョー", ""},
+        StageCase{"所有:noun.common:ショユウ:ショユー:::sino", "ショユー", ""}),
+    case_name);
+
 // A katakana noun the reading dictionary cuts into common nouns splits
 // between parts of three morae or more; a shorter part joins its
 // neighbour, and with no cuts the word stays whole.
