@@ -395,6 +395,33 @@ bool common_noun_reads_better(const Token& t, const Token& r, const Token* next)
     return place || verb || surname;
 }
 
+// The second word of a compound that the reading dictionary reads with its
+// first kana voiced where the words' dictionary reads it plain (不足 ブソク
+// of 人手不足, 小屋 ゴヤ of 鳩小屋, 惚れ ボレ of 一目惚れ): the voicing where
+// two words join (連濁).  The reading dictionary's connections know where
+// it happens; the words' dictionary reads each word as it stands alone.
+// Only after a noun (a prefix such as お seldom voices what follows), only
+// a common noun or a verb's continuative form of native origin or a noun
+// of the verbal kind (サ変), and only the voicing mark (泊 as パク is not
+// this).
+bool voiced_where_joined(const Analysis& a, size_t j, size_t first, const Token& r) {
+    const Token& t = a.tokens[j];
+    if (j == first || t.space_before || r.unknown || t.unknown) return false;
+    const Token& before = a.tokens[j - 1];
+    if (before.pos() != Pos::Noun || before.kind() == Kind::Numeral || before.entry >= 0 ||
+        before.begin + before.surface.size() != t.begin)
+        return false;
+    const bool native_noun = t.pos() == Pos::Noun && t.kind() == Kind::Common && r.origin == Origin::Native;
+    const bool verbal_noun = t.pos() == Pos::Noun && t.kind() == Kind::Other && t.detail() == Detail::None &&
+                             r.pos() == Pos::Noun && r.origin == Origin::Sino;
+    const bool verb_form = t.pos() == Pos::Verb && t.form == Form::Continuative && r.origin == Origin::Native;
+    if (!native_noun && !verbal_noun && !verb_form) return false;
+    std::u32string plain = u32(t.reading), voiced = u32(r.reading);
+    if (plain.empty() || plain.size() != voiced.size() || plain.compare(1, std::u32string::npos, voiced, 1) != 0)
+        return false;
+    return in_set(kVoiceable, plain[0]) && voiced[0] == plain[0] + 1;
+}
+
 }  // namespace
 
 // Where the reading dictionary holds as one word what the words'
@@ -591,6 +618,8 @@ void Analyser::reread_piece(Analysis& a, size_t begin, size_t end, size_t first)
             t.cls = reading_words_[k].t.cls;
             t.form = Form::Other;
             t.base = t.lemma = std::string_view();
+        } else if (m == k && voiced_where_joined(a, j, first, reading_words_[k].t)) {
+            // read as the reading dictionary reads it; the class stays
         } else if (!t.unknown && !one_kanji_in_run(a, j, reading_words_[k].t)) {
             continue;
         }
