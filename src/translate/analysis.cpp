@@ -422,6 +422,22 @@ bool voiced_where_joined(const Analysis& a, size_t j, size_t first, const Token&
     return in_set(kVoiceable, plain[0]) && voiced[0] == plain[0] + 1;
 }
 
+// A word whose pronunciation in the words' dictionary only repeats its
+// reading (量 リョウ as a suffix, 多重 タジュウ) where the reading dictionary,
+// reading it the same, says the ウ long (リョー): the pronunciation is
+// taken from the reading dictionary.  Only for Sino-Japanese words, where
+// such a ウ is the long vowel of one kanji's reading (in 小内 コ + ウチ it
+// begins the second), and nothing else may differ, so that a ウ that
+// begins an element (宿運 シュクウン) stays as the first says it.
+bool pron_only_repeats_reading(const Token& t, const Token& r) {
+    if (t.unknown || r.unknown || r.origin != Origin::Sino || t.reading != r.reading || t.pron != t.reading || r.pron == r.reading) return false;
+    std::u32string mine = u32(t.pron), theirs = u32(r.pron);
+    if (mine.size() != theirs.size()) return false;
+    for (size_t i = 0; i < mine.size(); ++i)
+        if (mine[i] != theirs[i] && !(mine[i] == U'ウ' && theirs[i] == U'ー')) return false;
+    return true;
+}
+
 }  // namespace
 
 // Where the reading dictionary holds as one word what the words'
@@ -618,8 +634,9 @@ void Analyser::reread_piece(Analysis& a, size_t begin, size_t end, size_t first)
             t.cls = reading_words_[k].t.cls;
             t.form = Form::Other;
             t.base = t.lemma = std::string_view();
-        } else if (m == k && voiced_where_joined(a, j, first, reading_words_[k].t)) {
-            // read as the reading dictionary reads it; the class stays
+        } else if (m == k && (voiced_where_joined(a, j, first, reading_words_[k].t) ||
+                              pron_only_repeats_reading(t, reading_words_[k].t))) {
+            // read and said as the reading dictionary has it; the class stays
         } else if (!t.unknown && !one_kanji_in_run(a, j, reading_words_[k].t)) {
             continue;
         }
