@@ -366,15 +366,21 @@ bool has_kanji(std::u32string_view s) {
 // A kanji the words' dictionary reads as a common noun of its own inside a
 // run of kanji (柵 of 電気柵 as シガラミ, 年 of 年回忌 as トシ) takes the
 // reading dictionary's reading there when that is a Sino-Japanese one: in
-// a compound a kanji is usually read on.
+// a compound a kanji is usually read on.  So does a kanji both take for a
+// suffix after another kanji, whatever its origin, where the words'
+// dictionary's suffix is another one (形 of 相似形 ケイ, not ガタ; 焼 of
+// 南蛮焼 ヤキ, not ショウ): the reading dictionary has read the word before.
 bool one_kanji_in_run(const Analysis& a, size_t j, const Token& r) {
     const Token& t = a.tokens[j];
     if (t.surface.size() != 1 || !is_kanji(t.surface[0]) || t.pos() != Pos::Noun) return false;
     if (r.pos() != Pos::Noun && r.pos() != Pos::Prefix) return false;
-    if (t.kind() != Kind::Common || r.kind() == Kind::Proper || r.origin != Origin::Sino) return false;
     const std::u32string& s = a.text.chars;
     bool before = t.begin > 0 && is_kanji(s[t.begin - 1]);
     bool after = t.begin + 1 < s.size() && is_kanji(s[t.begin + 1]);
+    if (t.kind() == Kind::Suffix && t.detail() == Detail::None && r.kind() == Kind::Suffix &&
+        (r.origin == Origin::Sino || r.origin == Origin::Native))
+        return before;
+    if (t.kind() != Kind::Common || r.kind() == Kind::Proper || r.origin != Origin::Sino) return false;
     return before || after;
 }
 
