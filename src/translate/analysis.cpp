@@ -364,7 +364,9 @@ bool has_kanji(std::u32string_view s) {
 }
 
 // A kanji the words' dictionary reads as a common noun of its own inside a
-// run of kanji (柵 of 電気柵 as シガラミ, 年 of 年回忌 as トシ) takes the
+// run of kanji (柵 of 電気柵 as シガラミ, 年 of 年回忌 as トシ), or as a
+// name the reading dictionary does not take it for there (章 of 章番号 as
+// アキラ, 智 of 世間智 as サトシ), takes the
 // reading dictionary's reading there when that is a Sino-Japanese one: in
 // a compound a kanji is usually read on.  So does a kanji both take for a
 // suffix after another kanji, whatever its origin, where the words'
@@ -380,7 +382,8 @@ bool one_kanji_in_run(const Analysis& a, size_t j, const Token& r) {
     if (t.kind() == Kind::Suffix && t.detail() == Detail::None && r.kind() == Kind::Suffix &&
         (r.origin == Origin::Sino || r.origin == Origin::Native))
         return before;
-    if (t.kind() != Kind::Common || r.kind() == Kind::Proper || r.origin != Origin::Sino) return false;
+    if (t.kind() != Kind::Common && t.kind() != Kind::Proper) return false;
+    if (r.kind() == Kind::Proper || r.origin != Origin::Sino) return false;
     return before || after;
 }
 
