@@ -447,6 +447,24 @@ bool pron_only_repeats_reading(const Token& t, const Token& r) {
     return true;
 }
 
+// A verb or an adjective written as a bare kanji, without its kana ending,
+// inside a run of kanji (与 of 与死球 as アズカ, 暗 of 暗反応 as クラ) is
+// no verb there but a piece of the compound: where the reading dictionary
+// reads it as a Sino-Japanese noun, prefix or suffix, the token becomes
+// that word.
+bool bare_kanji_in_run(const Analysis& a, size_t j, const Token& r) {
+    const Token& t = a.tokens[j];
+    if (t.surface.size() != 1 || !is_kanji(t.surface[0]) || t.unknown || r.unknown) return false;
+    if (t.pos() != Pos::Verb && t.pos() != Pos::Adjective) return false;
+    if ((r.pos() != Pos::Noun && r.pos() != Pos::Prefix) || r.kind() == Kind::Proper || r.origin != Origin::Sino)
+        return false;
+    const std::u32string& s = a.text.chars;
+    const bool before = t.begin > 0 && is_kanji(s[t.begin - 1]);
+    const bool after = t.begin + 1 < s.size() && is_kanji(s[t.begin + 1]);
+    const bool ending = t.begin + 1 < s.size() && is_kana(s[t.begin + 1]);
+    return after || (before && !ending);
+}
+
 }  // namespace
 
 // Where the reading dictionary holds as one word what the words'
@@ -639,7 +657,8 @@ void Analyser::reread_piece(Analysis& a, size_t begin, size_t end, size_t first)
         for (size_t i = k + 1; i <= m; ++i)
             if (reading_words_[i].t.origin != origin) origin = Origin::Mixed;
         t.origin = origin;
-        if (m == k && common_noun_reads_better(t, reading_words_[k].t, j + 1 < a.tokens.size() ? &a.tokens[j + 1] : nullptr)) {
+        if (m == k && (common_noun_reads_better(t, reading_words_[k].t, j + 1 < a.tokens.size() ? &a.tokens[j + 1] : nullptr) ||
+                       bare_kanji_in_run(a, j, reading_words_[k].t))) {
             t.cls = reading_words_[k].t.cls;
             t.form = Form::Other;
             t.base = t.lemma = std::string_view();
