@@ -372,13 +372,9 @@ bool has_kanji(std::u32string_view s) {
 // suffix after another kanji, whatever its origin, where the words'
 // dictionary's suffix is another one (形 of 相似形 ケイ, not ガタ; 焼 of
 // 南蛮焼 ヤキ, not ショウ): the reading dictionary has read the word before.
-// And a one-kanji prefix that begins a run, where the reading dictionary
-// reads it as a native prefix (御 of 御声 オ, not ゴ: お before a native
-// word, ご before a Sino-Japanese one; the reading dictionary knows which
-// the next word is).
 bool one_kanji_in_run(const Analysis& a, size_t j, const Token& r) {
     const Token& t = a.tokens[j];
-    if (t.surface.size() != 1 || !is_kanji(t.surface[0]) || (t.pos() != Pos::Noun && t.pos() != Pos::Prefix)) return false;
+    if (t.surface.size() != 1 || !is_kanji(t.surface[0]) || t.pos() != Pos::Noun) return false;
     if (r.pos() != Pos::Noun && r.pos() != Pos::Prefix) return false;
     const std::u32string& s = a.text.chars;
     bool before = t.begin > 0 && is_kanji(s[t.begin - 1]);
@@ -386,7 +382,6 @@ bool one_kanji_in_run(const Analysis& a, size_t j, const Token& r) {
     if (t.kind() == Kind::Suffix && t.detail() == Detail::None && r.kind() == Kind::Suffix &&
         (r.origin == Origin::Sino || r.origin == Origin::Native))
         return before;
-    if (t.pos() == Pos::Prefix && r.pos() == Pos::Prefix && r.origin == Origin::Native) return after && !before;
     if (t.kind() != Kind::Common && t.kind() != Kind::Proper) return false;
     if (r.kind() == Kind::Proper || r.origin != Origin::Sino) return false;
     return before || after;
