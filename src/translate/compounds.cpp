@@ -279,9 +279,38 @@ bool split_status_prefix(UnitContext& c, const Token& t, std::u32string& r) {
     return true;
 }
 
+namespace {
+
+// A whole name of old times that the dictionary holds as one word (紀貫之,
+// 在原業平, 太安万侶): the ノ between the clan and the given name is said
+// but not written, and the name is two words, the clan with its ノ and the
+// given name (キノ ツラユキ, アリワラノ ナリヒラ).  The cut is after the last
+// ノ that the text does not write, with two morae or more on each side; a
+// name whose ノ are all written (日野原, 之) is not cut.
+bool split_old_name(const Token& t, std::u32string& r) {
+    if (t.kind() != Kind::Proper || t.detail() != Detail::Person || t.cls.name != NamePart::None ||
+        !all_of(t.surface, is_kanji) || r.find(U' ') != std::u32string::npos)
+        return false;
+    static constexpr std::u32string_view written_no = U"野乃之能埜濃";
+    size_t said = static_cast<size_t>(std::count(r.begin(), r.end(), U'ノ'));
+    size_t written = static_cast<size_t>(
+        std::count_if(t.surface.begin(), t.surface.end(), [](char32_t ch) { return in_set(written_no, ch); }));
+    if (said <= written) return false;
+    for (size_t at = r.size(); at-- > 1;) {
+        if (r[at] != U'ノ') continue;
+        std::u32string_view before = std::u32string_view(r).substr(0, at + 1), after = std::u32string_view(r).substr(at + 1);
+        if (mora_of(before) < 2 || mora_of(after) < 2 || in_set(kNoWordStart, after[0])) continue;
+        r.insert(at + 1, 1, U' ');
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void split_kanji_compound(UnitContext& c, const Token& t, Cls cls, std::u32string& r) {
-    if (!nounish(cls) || t.surface.size() < 3 || std::any_of(t.surface.begin(), t.surface.end(), is_numeral_char))
-        return;
+    if (!nounish(cls) || split_old_name(t, r)) return;
+    if (t.surface.size() < 3 || std::any_of(t.surface.begin(), t.surface.end(), is_numeral_char)) return;
     if (t.kind() != Kind::Proper && split_status_prefix(c, t, r)) return;
     if (!all_of(t.surface, is_kanji)) {
         // Kana and kanji: the cut where the kana give way to kanji.
