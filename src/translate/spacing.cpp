@@ -190,6 +190,17 @@ int after_latin(const Pair& p) {
 
 int particle_attaches(const Pair& p) { return p.b.cls == PARTICLE || p.b.cls == AUXSTEM ? 0 : kNotMine; }
 
+// A text written in katakana writes its particles in katakana too: the ノ
+// that the analyser takes for a sign, touching a kana word before it, is
+// the particle の (ヤマノ ウエ).
+int katakana_no(const Pair& p) {
+    const Token *a = p.a.tok, *b = p.b.tok;
+    return b && a && b->surface == U"ノ" && b->pos() == Pos::Symbol && !p.b.space_before && !a->surface.empty() &&
+                   is_kata(a->surface.back())
+               ? 0
+               : kNotMine;
+}
+
 // The adjective ない after an adjective, after で, では, じゃ, after an
 // auxiliary that inflects like an adjective (たくない), and after nouns
 // that take it.
@@ -433,6 +444,7 @@ constexpr BlankRule kBlankRules[] = {
     {"prefix-apart", prefix_apart},                        // キュー リクグン, シン ジコクヒョー
     {"after-prefix", after_prefix},                        // お茶, but 約 ⠼3
     {"after-latin", after_latin},                          // letters then particles, counters, nouns
+    {"katakana-no", katakana_no},                          // ヤマノ ウエ: the particle in katakana
     {"particle-attaches", particle_attaches},              // 本を
     {"auxiliary", auxiliary},                              // 行きます, but ゴザイマス, デ アル, サムク ナイ
     {"demonstrative-adverb", demonstrative_adverb},        // コノタビ, ソノクセ
