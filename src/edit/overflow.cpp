@@ -7,12 +7,12 @@
 
 void check_overflow(EditorState& st) {
     flush_all(st);
-    read_header_line(st.files.work);
+    DocumentReader work(st.files.work);
     int in_page = 0;
     int pages = 0;
     int overflows = 0;
-    char line[INPUT_LINE_SIZE];
-    while (st.files.work->gets(line, INPUT_LINE_SIZE)) {
+    while (work.next()) {
+        const char* line = work.line();
         if (++in_page == st.session.lines_per_page) {
             in_page = 0;
             ++pages;

@@ -24,16 +24,16 @@ void wrap_word(EditorState& st) {
     if (!scratch) return;
 
     st.session.display_line[0] = '\0';
-    scratch->puts(read_header_line(st.files.work).c_str());
+    DocumentReader work(st.files.work);
+    scratch->puts(work.header());
 
-    char line[INPUT_LINE_SIZE];
     bool held = false;
-    while (st.files.work->gets(line, INPUT_LINE_SIZE)) {
+    while (work.next()) {
         if (--st.session.wrapped_line == 0) {
             held = true;
             break;
         }
-        scratch->puts(line);
+        scratch->puts(work.line());
     }
     if (!held) {
         // The recorded line is gone (lines were deleted since): there is
@@ -42,6 +42,7 @@ void wrap_word(EditorState& st) {
         st.files.streams.close(scratch);
         return;
     }
+    char* line = work.line();
     char* newline = std::strchr(line, '\n');
     char* space = newline ? std::strrchr(line, ' ') : nullptr;
     if (!newline || !space) {

@@ -111,14 +111,12 @@ bool open_target(EditorState& st, const Command& command, Target& t) {
 }
 
 // The writers, one for each format: each writes one read of the body
-// standing in the input line (`length` characters, a newline only as the
-// last one).
+// (`length` characters, a newline only as the last one).
 
-void write_braille(EditorState& st, size_t length) { st.files.exchange->puts(st.session.input_line, length); }
+void write_braille(EditorState& st, const char* read, size_t length) { st.files.exchange->puts(read, length); }
 
 // Unicode braille patterns.
-void write_unicode(EditorState& st, size_t length) {
-    const char* read = st.session.input_line;
+void write_unicode(EditorState& st, const char* read, size_t length) {
     std::string line;
     for (size_t i = 0; i < length; ++i) {
         if (read[i] == '\n') {
@@ -138,22 +136,21 @@ struct BrfPages {
     bool ended = false;
 };
 
-void write_brf(EditorState& st, BrfPages& pages, size_t length) {
-    bool ends_line = length > 0 && st.session.input_line[length - 1] == '\n';
+void write_brf(EditorState& st, BrfPages& pages, const char* read, size_t length) {
+    bool ends_line = length > 0 && read[length - 1] == '\n';
     if (ends_line) ++pages.lines;
     if (pages.ended) st.files.exchange->write("\f", 1);
     pages.ended = false;
-    st.files.exchange->puts(st.session.input_line, length);
+    st.files.exchange->puts(read, length);
     if (ends_line && pages.lines % st.session.lines_per_page == 0) pages.ended = true;
 }
 
 // Kana text, in the console's encoding.
-void write_text(EditorState& st, size_t length) {
-    char* read = st.session.input_line;
+void write_text(EditorState& st, char* read, size_t length) {
     bool ends_line = length > 0 && read[length - 1] == '\n';
     if (ends_line) read[length - 1] = '\0';
     // The render line fits the display line: both have the same size.
-    size_t kana_length = text_sequence(st.tables, st.session);
+    size_t kana_length = text_sequence(st.tables, st.session, read);
     std::memcpy(st.session.display_line, st.session.render_line, kana_length + 1);
     if (st.files.utf8_text_files) {
         st.files.exchange->puts(cp932_to_utf8(st.session.display_line).c_str());
@@ -174,22 +171,23 @@ void write_text(EditorState& st, size_t length) {
 // the whole work file on the way as recount would (the work file does not
 // change).  Returns the number of reads written.  A signal that ends the
 // editor stops it.
-int write_body(EditorState& st, const Target& t, long skip, Recount& recounted) {
+int write_body(EditorState& st, DocumentReader& work, const Target& t, long skip, Recount& recounted) {
     int count = 0;
     BrfPages pages;
-    size_t length = 0;
-    while (ending_signal() == 0 && st.files.work->gets(st.session.input_line, INPUT_LINE_SIZE, &length)) {
-        count_read(recounted, st.session.input_line, length);
+    while (ending_signal() == 0 && work.next()) {
+        char* read = work.line();
+        size_t length = work.length();
+        count_read(recounted, read, length);
         if (skip > 0) {
             --skip;
             continue;
         }
         ++count;
         switch (t.format) {
-        case Format::unicode: write_unicode(st, length); break;
-        case Format::brf: write_brf(st, pages, length); break;
-        case Format::text: write_text(st, length); break;
-        case Format::braille: write_braille(st, length); break;
+        case Format::unicode: write_unicode(st, read, length); break;
+        case Format::brf: write_brf(st, pages, read, length); break;
+        case Format::text: write_text(st, read, length); break;
+        case Format::braille: write_braille(st, read, length); break;
         }
     }
     return count;
@@ -239,13 +237,13 @@ void export_file(EditorState& st, const Command& command) {
     }
 
     flush_all(st);
-    std::string header = read_header_line(st.files.work);
-    if (!target.append && target.format == Format::braille) st.files.exchange->puts(header.c_str());
+    DocumentReader work(st.files.work);
+    if (!target.append && target.format == Format::braille) st.files.exchange->puts(work.header());
     st.session.display_line[0] = '\0';
     st.session.render_line[0] = '\0';
     Recount recounted;
-    int count = write_body(st, target, skip, recounted);
+    int count = write_body(st, work, target, skip, recounted);
     finish_export(st, target, count);
     flush_all(st);
-    finish_recount(st, recounted);
+    finish_recount(st, recounted, work.line());
 }

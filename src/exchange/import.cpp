@@ -272,11 +272,14 @@ void convert_text(EditorState& st) {
     const char* pieces = values.bytes();
     Gathered scratch, cells;
     ScratchReads reads(st, cells);
+    // A line of the text; whatever lies behind its end is never read as a
+    // character.
+    char source_line[INPUT_LINE_SIZE] = {};
     size_t length = 0;
     // A signal that ends the editor stops the import, which is then taken
     // back.
-    while (ending_signal() == 0 && st.files.import_source->gets(st.session.input_line, INPUT_LINE_SIZE, &length)) {
-        char* nl = std::strchr(st.session.input_line, '\n');
+    while (ending_signal() == 0 && st.files.import_source->gets(source_line, INPUT_LINE_SIZE, &length)) {
+        char* nl = std::strchr(source_line, '\n');
         if (nl) *nl = '/';
         // No character gives more to either file than a move, or else its
         // value, whose bytes are put each in their turn.
@@ -290,7 +293,7 @@ void convert_text(EditorState& st) {
             put();
             to = bytes.room(most);
         };
-        for (const char* text = st.session.input_line;;) {
+        for (const char* text = source_line;;) {
             if (reads.empty()) {
                 // The NUL at the end, like every byte that begins no key,
                 // has a row of no pieces.
@@ -334,8 +337,6 @@ void convert_text(EditorState& st) {
         cells.end_at(to_cells);
         scratch.write_to(st.files.exchange);
         cells.write_to(st.files.work);
-        // The line is consumed.
-        st.session.input_line[0] = '\0';
     }
     st.files.exchange->end_here();
     reads.finish();

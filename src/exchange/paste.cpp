@@ -182,15 +182,15 @@ void paste_braille(EditorState& st, long skip) {
     say(st, "の内容を貼り付けます.\n");
     long before = work_size(st);
     int count = 0;
-    while (ending_signal() == 0 && st.files.exchange->gets(st.session.input_line, INPUT_LINE_SIZE)) {
+    DocumentReader source(st.files.exchange, DocumentReader::Start::here);
+    while (ending_signal() == 0 && source.next()) {
         if (skip > 0) {
             --skip;
             continue;
         }
-        st.files.work->puts(st.session.input_line);
+        st.files.work->puts(source.line());
         ++count;
     }
-    st.session.input_line[0] = '\0';
     if (take_back_cut_source(st, st.files.exchange, before)) count = -1;
     st.files.streams.close(st.files.exchange);
     finish_paste(st, before, count);

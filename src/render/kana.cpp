@@ -11,14 +11,14 @@
 // A line is at most INPUT_LINE_SIZE - 1 characters of at most two bytes.
 static_assert(2 * (INPUT_LINE_SIZE - 1) < DISPLAY_LINE_SIZE, "a rendered line fits the display line");
 
-size_t render_line_kana(const Tables& tables, Session& session) {
+size_t render_line_kana(const Tables& tables, Session& session, const char* line) {
     session.cell_kana[0] = '\0';
     session.voicing_key[0] = '\0';
     size_t length = 0;
     const Glyph* last = nullptr;
     // The NUL has no line (byte 6 of a table line is never NUL), so it ends
     // the line as a character that the table lacks does.
-    for (const char* p = session.input_line;; ++p) {
+    for (const char* p = line;; ++p) {
         const Glyph& glyph = tables.cells.glyphs[static_cast<unsigned char>(*p)];
         if (!glyph.present) break;
         // Both bytes go in; the second is written over or cut off when the
@@ -46,10 +46,10 @@ void put_full_width(Session& session, size_t display_length, size_t index, int e
 }
 
 // The run that follows the indicator at `found`.
-void context_run(Session& session, size_t display_length, const char* found) {
+void context_run(Session& session, const char* line, size_t display_length, const char* found) {
     for (const char* p = found + 1; *p; ++p) {
         char c = *p;
-        size_t index = static_cast<size_t>(p - session.input_line);
+        size_t index = static_cast<size_t>(p - line);
         if (*found == ';') {  // foreign letters, through ',' and further ';'
             if (c >= 'A' && c <= 'Z') {
                 put_full_width(session, display_length, index, c - 55);
@@ -76,14 +76,14 @@ void context_run(Session& session, size_t display_length, const char* found) {
 
 }  // namespace
 
-void apply_context_rules(Session& session, size_t length) {
+void apply_context_rules(Session& session, const char* line, size_t length) {
     // The passes change glyphs, never the length of the display line.  An
     // indicator that was not rendered changes nothing: every cell after it
     // lies beyond the display line.
     for (char indicator : {';', '8', '#'}) {
-        for (const char* found = std::strchr(session.input_line, indicator); found;
+        for (const char* found = std::strchr(line, indicator); found;
              found = std::strchr(found + 1, indicator)) {
-            context_run(session, length, found);
+            context_run(session, line, length, found);
         }
     }
 }

@@ -27,33 +27,32 @@ bool count_read(Recount& count, const char* read, size_t length) {
     return true;
 }
 
-void finish_recount(EditorState& st, const Recount& count) {
+void finish_recount(EditorParts st, const Recount& count, const char* last) {
     st.session.line = count.line;
     st.session.column = count.column;
     st.session.line_count = count.line_count;
     if (count.over) {
-        say(st, "行数が%dを超えました.\n", st.session.line);
-        std::memcpy(st.session.input_line, count.stopped_at, sizeof st.session.input_line);
+        say(st.console, "行数が%dを超えました.\n", st.session.line);
+        last = count.stopped_at;
     }
     // With no complete line the end of the work file lies on the first page.
     st.session.page = st.session.line / st.session.lines_per_page;
     st.session.line = st.session.line % st.session.lines_per_page;
     st.session.display_line[0] = '\0';
     st.session.render_line[0] = '\0';
-    if (st.session.column != 0) render_line_kana(st.tables, st.session);
+    if (st.session.column != 0) render_line_kana(st.tables, st.session, last);
 }
 
-void recount(EditorState& st) {
-    flush_all(st);
-    read_header_line(st.files.work);
+void recount(EditorParts st) {
+    flush_all(st.files, st.console);
+    DocumentReader work(st.files.work);
     Recount count;
-    size_t length = 0;
-    while (st.files.work->gets(st.session.input_line, INPUT_LINE_SIZE, &length)) {
-        if (!count_read(count, st.session.input_line, length)) {
+    while (work.next()) {
+        if (!count_read(count, work.line(), work.length())) {
             // What is typed next is appended at the end of the work file.
             st.files.work->seek_end();
             break;
         }
     }
-    finish_recount(st, count);
+    finish_recount(st, count, work.line());
 }

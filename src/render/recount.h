@@ -5,7 +5,7 @@
 
 // Recomputes page, line, column and line_count from the work file and
 // rebuilds the display line from the unterminated last line.
-void recount(EditorState& st);
+void recount(EditorParts st);
 
 // The count that recount makes, fed one read of the work file at a time
 // (every read after the header line, each of at most INPUT_LINE_SIZE - 1
@@ -20,6 +20,6 @@ struct Recount {
 };
 // Counts one read of `length` characters; false once the count has stopped.
 bool count_read(Recount& count, const char* read, size_t length);
-// What recount leaves once every read was counted; the input line must hold
-// the last read.
-void finish_recount(EditorState& st, const Recount& count);
+// What recount leaves once every read was counted; `last` is the last read
+// (the unterminated last line when the count ends in one).
+void finish_recount(EditorParts st, const Recount& count, const char* last);

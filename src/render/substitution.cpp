@@ -129,21 +129,21 @@ void pair_brackets(char* line, size_t length) {
 
 // A double quote or ';' as the braille line's last character gets its
 // punctuation glyph.
-void put_end_mark(Session& session, size_t length, char braille, const char* glyph) {
-    const char* last = std::strrchr(session.input_line, braille);
+void put_end_mark(Session& session, const char* line, size_t length, char braille, const char* glyph) {
+    const char* last = std::strrchr(line, braille);
     if (!last || static_cast<signed char>(last[1]) >= 32) return;
-    size_t index = static_cast<size_t>(last - session.input_line);
+    size_t index = static_cast<size_t>(last - line);
     if (2 * index + 2 > length) return;
     std::memcpy(session.render_line + 2 * index, glyph, 2);
 }
 
 // Pairing and end marks, shared by both sequences, on a render line of the
 // given length, which they keep.  An empty line is left as it is.
-void fix_marks(Session& session, size_t length, const char* middle_dot, const char* comma) {
+void fix_marks(Session& session, const char* line, size_t length, const char* middle_dot, const char* comma) {
     if (length == 0) return;
     pair_brackets(session.render_line, length);
-    put_end_mark(session, length, '"', middle_dot);
-    put_end_mark(session, length, ';', comma);
+    put_end_mark(session, line, length, '"', middle_dot);
+    put_end_mark(session, line, length, ';', comma);
 }
 
 // Replace-all mode, or single mode on the voicing key, on a target of the
@@ -170,10 +170,10 @@ void substitute(const Tables& tables, Session& session, char* target, size_t len
 
 // Rendering into the render line, up to the substitutions.  Returns the
 // length of the render line.
-size_t render_and_substitute(const Tables& tables, Session& session) {
+size_t render_and_substitute(const Tables& tables, Session& session, const char* line) {
     session.voicing_pending = false;
-    size_t length = render_line_kana(tables, session);
-    apply_context_rules(session, length);
+    size_t length = render_line_kana(tables, session, line);
+    apply_context_rules(session, line, length);
     // Both lines have the same size; the context rules keep the length.
     std::memcpy(session.render_line, session.display_line, length + 1);
     substitute(tables, session, session.render_line, length);
@@ -204,16 +204,16 @@ void apply_substitutions(const Tables& tables, Session& session) {
     substitute(tables, session, target, std::strlen(target));
 }
 
-size_t fix_text_marks(Session& session, size_t length) {
-    fix_marks(session, length, "\x81\x45", "\x81\x41");  // ・ 、
+size_t fix_text_marks(Session& session, const char* line, size_t length) {
+    fix_marks(session, line, length, "\x81\x45", "\x81\x41");  // ・ 、
     return drop_space_pairs(session.render_line, length);
 }
 
 // The marks of the display: 中 and 点, in CP932.
-void display_sequence(const Tables& tables, Session& session) {
-    fix_marks(session, render_and_substitute(tables, session), "\x92\x86", "\x93\x5F");
+void display_sequence(const Tables& tables, Session& session, const char* line) {
+    fix_marks(session, line, render_and_substitute(tables, session, line), "\x92\x86", "\x93\x5F");
 }
 
-size_t text_sequence(const Tables& tables, Session& session) {
-    return fix_text_marks(session, render_and_substitute(tables, session));
+size_t text_sequence(const Tables& tables, Session& session, const char* line) {
+    return fix_text_marks(session, line, render_and_substitute(tables, session, line));
 }

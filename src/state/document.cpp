@@ -10,12 +10,15 @@
 
 #include "platform/signals.h"
 
-std::string read_header_line(TextStream* file) {
-    char line[HEADER_READ_LIMIT] = {};
+DocumentReader::DocumentReader(TextStream* file, Start start) : file_(file) {
+    header_[0] = '\0';
+    line_[0] = '\0';
+    if (start == Start::here) return;
     file->rewind();
-    file->gets(line, HEADER_READ_LIMIT);
-    return line;
+    if (start == Start::header) file->gets(header_, HEADER_READ_LIMIT);
 }
+
+std::string read_header_line(TextStream* file) { return DocumentReader(file).header(); }
 
 int check_header(EditorState& st) {
     flush_all(st);
@@ -56,13 +59,12 @@ void write_header(EditorState& st, TextStream* destination) {
 
 bool copy_stream(EditorState& st, TextStream* source, TextStream* destination, bool stop_on_ending) {
     flush_all(st);
-    char line[INPUT_LINE_SIZE];
-    size_t length = 0;
+    DocumentReader reader(source, DocumentReader::Start::here);
     bool stopped = false;
     for (;;) {
         stopped = stop_on_ending && ending_signal() != 0;
-        if (stopped || !source->gets(line, INPUT_LINE_SIZE, &length)) break;
-        destination->puts(line, length);
+        if (stopped || !reader.next()) break;
+        destination->puts(reader.line(), reader.length());
     }
     flush_all(st);
     return !stopped && !source->read_failed() && !destination->failed();
@@ -85,30 +87,26 @@ bool header_lines_equal(const char* a, const char* b) {
 int document_differs(EditorState& st, TextStream* document, TextStream* work) {
     if (!document || !work) return 0;
     flush_all(st);
-    document->rewind();
-    work->rewind();
-    char saved[INPUT_LINE_SIZE], worked[INPUT_LINE_SIZE];
-    bool any_saved = false, any_worked = false;
-    // The lines read last stay behind in the input line and the cut text,
-    // as the editor has always left them: a write-back typed after the
-    // next document was opened finds the work file's last compared line.
+    DocumentReader saved(document, DocumentReader::Start::lines), worked(work, DocumentReader::Start::lines);
+    bool any_worked = false;
+    // The work file's line read last stays behind in the cut text, as the
+    // editor has always left it: a write-back typed after the next
+    // document was opened finds that line.
     auto leave = [&](int result) {
-        if (any_saved) copy_text(st.session.input_line, INPUT_LINE_SIZE, saved);
-        if (any_worked) copy_text(st.session.cut_text, INPUT_LINE_SIZE, worked);
+        if (any_worked) copy_text(st.session.cut_text, INPUT_LINE_SIZE, worked.line());
         return result;
     };
     for (bool header = true;; header = false) {
-        bool a = document->gets(saved, INPUT_LINE_SIZE);
-        bool b = work->gets(worked, INPUT_LINE_SIZE);
-        any_saved = any_saved || a;
+        bool a = saved.next();
+        bool b = worked.next();
         any_worked = any_worked || b;
         if (!a && !b) return leave(0);
         if (a != b) return leave(1);
         // The page count of the work file's header line is read by no one:
         // a work file rebuilt from a saved document that could not be
         // written again keeps its old count, and is no unsaved work.
-        if (header && header_lines_equal(saved, worked)) continue;
-        if (std::strcmp(saved, worked) != 0) return leave(1);
+        if (header && header_lines_equal(saved.line(), worked.line())) continue;
+        if (std::strcmp(saved.line(), worked.line()) != 0) return leave(1);
     }
 }
 

@@ -5,9 +5,45 @@
 
 #include "state/editor_state.h"
 
-// The header line of a document or the work file, read from its start
-// (HEADER_READ_LIMIT - 1 characters at most, line end kept): the file then
-// stands at its first body line.  Empty for an empty file.
+// The one reader of a document or the work file, and of the braille files
+// pasted into it.  By default it reads the file from its start: first the
+// header line (HEADER_READ_LIMIT - 1 characters at most, line end kept),
+// then, one `next` at a time, the body in reads of at most
+// INPUT_LINE_SIZE - 1 characters, a line end kept only as the last one.
+// Every read goes into the reader's own buffer.
+class DocumentReader {
+public:
+    enum class Start {
+        header,  // rewound; the header line is read first
+        lines,   // rewound; the header line is read as body lines are
+        here,    // from where the file stands
+    };
+    explicit DocumentReader(TextStream* file, Start start = Start::header);
+    DocumentReader(const DocumentReader&) = delete;
+    DocumentReader& operator=(const DocumentReader&) = delete;
+
+    // The header line; empty for an empty file and without Start::header.
+    const char* header() const { return header_; }
+    // Reads the next piece of the body; false at the end of the file.
+    bool next() { return file_->gets(line_, INPUT_LINE_SIZE, &length_); }
+    // The last read, NUL-terminated; empty before the first.
+    char* line() { return line_; }
+    const char* line() const { return line_; }
+    size_t length() const { return length_; }
+    // Reads on to the end of the file; the last read stays in line().
+    void read_through() {
+        while (next()) {}
+    }
+
+private:
+    TextStream* file_;
+    size_t length_ = 0;
+    char header_[HEADER_READ_LIMIT];
+    char line_[INPUT_LINE_SIZE];
+};
+
+// The header line of a document or the work file, read from its start by
+// a DocumentReader: the file then stands at its first body line.
 std::string read_header_line(TextStream* file);
 // 0 when the work file's header line is accepted (or written anew into an
 // empty work file), 1 when it is refused ("Header=%ld\n" printed).
@@ -21,7 +57,8 @@ void write_header(EditorState& st, TextStream* destination);
 [[nodiscard]] bool copy_stream(EditorState& st, TextStream* source, TextStream* destination,
                                bool stop_on_ending = false);
 // 1 when the document and the work file differ, 0 when they are equal (or
-// either is not open).  Both are read from their start.
+// either is not open).  Both are read from their start; the last line read
+// of the work file stays in cut_text, where a write-back finds it.
 int document_differs(EditorState& st, TextStream* document, TextStream* work);
 // Removes the last n bytes of the work file (never the header line) and
 // keeps the first removed line in cut_text.

@@ -17,25 +17,43 @@ const char FULL_WIDTH_TABLE[] =
     "\x82\x6A\x82\x6B\x82\x6C\x82\x6D\x82\x6E\x82\x6F\x82\x70\x82\x71\x82\x72\x82\x73"
     "\x82\x74\x82\x75\x82\x76\x82\x77\x82\x78\x82\x79";
 
-void flush_all(EditorState& st) {
-    st.files.streams.flush_all();
-    console_flush(st.console);
+void flush_all(Files& files, Console& console) {
+    files.streams.flush_all();
+    console_flush(console);
+}
+
+void flush_all(EditorState& st) { flush_all(st.files, st.console); }
+
+namespace {
+
+void say_formatted(Console& console, const char* fmt, va_list ap) {
+    if (fmt[0] == '%' && fmt[1] == 's' && fmt[2] == '\0') {
+        // Plain text (every echoed glyph): no formatting needed.
+        console_write(console, va_arg(ap, const char*));
+        return;
+    }
+    console_write(console, format_text(console.texts.of(fmt).c_str(), ap).c_str());
+}
+
+}  // namespace
+
+void say(Console& console, const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    say_formatted(console, fmt, ap);
+    va_end(ap);
 }
 
 void say(EditorState& st, const char* fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
-    if (fmt[0] == '%' && fmt[1] == 's' && fmt[2] == '\0') {
-        // Plain text (every echoed glyph): no formatting needed.
-        console_write(st.console, va_arg(ap, const char*));
-        va_end(ap);
-        return;
-    }
-    console_write(st.console, format_text(st.console.texts.of(fmt).c_str(), ap).c_str());
+    say_formatted(st.console, fmt, ap);
     va_end(ap);
 }
 
-void say_text(EditorState& st, const char* utf8) { console_write(st.console, st.console.texts.of(utf8).c_str()); }
+void say_text(Console& console, const char* utf8) { console_write(console, console.texts.of(utf8).c_str()); }
+
+void say_text(EditorState& st, const char* utf8) { say_text(st.console, utf8); }
 
 void say_name(EditorState& st, const char* name) { console_write_raw(st.console, name); }
 

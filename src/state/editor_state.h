@@ -168,14 +168,29 @@ struct EditorState {
     Console console;  // where output goes and in which encoding: set at start-up
 };
 
+// The parts of the editor state with the tables read-only: what the
+// recount and the viewers are given, so that they cannot change a table.
+// Made from the state where they are called.
+struct EditorParts {
+    EditorParts(EditorState& st)  // NOLINT(google-explicit-constructor): made wherever the state is passed
+        : tables(st.tables), session(st.session), files(st.files), console(st.console) {}
+    const Tables& tables;
+    Session& session;
+    Files& files;
+    Console& console;
+};
+
 // Flushes every open stream and the console.
 void flush_all(EditorState& st);
+void flush_all(Files& files, Console& console);
 // Prints the editor's own text to the console: `fmt` is a text of the
 // sources (UTF-8), its arguments are the editor's text (CP932: glyphs,
 // document text) or numbers.
 void say(EditorState& st, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+void say(Console& console, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 // Prints a text of the sources (UTF-8) as it is, unformatted.
 void say_text(EditorState& st, const char* utf8);
+void say_text(Console& console, const char* utf8);
 // Prints a file name to the console as it is: file names are the file
 // system's bytes and are never converted.
 void say_name(EditorState& st, const char* name);

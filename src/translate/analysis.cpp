@@ -378,6 +378,23 @@ bool one_kanji_in_run(const Analysis& a, size_t j, const Token& r) {
     return before || after;
 }
 
+// A word the reading dictionary holds as one common noun where the words'
+// dictionary holds the same characters as a place name (葛籠 as a place
+// ツヅロ) or as a verb's continuative form (入り ハイリ of 入り小作, with
+// no kana ending after it): the place names and the verb forms are the
+// words' dictionary's guesses for a word it lacks, and the reading
+// dictionary's common noun reads better; the token becomes that noun.
+// Not a form of the noun read otherwise than its headword (本当 as ホント).
+bool common_noun_reads_better(const Token& t, const Token& r, const Token* next) {
+    if (r.pos() != Pos::Noun || r.kind() != Kind::Common || r.origin == Origin::Name || r.unknown) return false;
+    if (t.reading == r.reading || r.reading.empty() || r.lemma_reading != r.reading) return false;
+    const bool place = t.pos() == Pos::Noun && t.kind() == Kind::Proper && t.detail() == Detail::Place;
+    const bool surname = t.pos() == Pos::Noun && t.kind() == Kind::Proper && t.cls.name == NamePart::Surname;
+    const bool verb = t.pos() == Pos::Verb && t.form == Form::Continuative && next && !next->space_before &&
+                      next->pos() == Pos::Noun && has_kanji(next->surface);
+    return place || verb || surname;
+}
+
 }  // namespace
 
 // Where the reading dictionary holds as one word what the words'
@@ -398,8 +415,18 @@ void Analyser::merge_reading_words(Analysis& a, size_t first) {
             continue;
         // A given name right after a surname is the name even where the
         // words' dictionary cut a numeral out of it (晋 + 三 of 晋三).
-        const bool name = w.t.kind() == Kind::Proper && w.t.cls.name == NamePart::Given && j > first &&
-                          tk[j - 1].cls.name == NamePart::Surname && tk[j - 1].entry < 0;
+        bool name = w.t.kind() == Kind::Proper && w.t.cls.name == NamePart::Given && j > first &&
+                    tk[j - 1].cls.name == NamePart::Surname && tk[j - 1].entry < 0;
+        // So is a person's name that ends in a numeral and a one-kanji noun
+        // the words' dictionary cut apart (四 + 郎 of 四郎, 熊 + 五 + 郎).
+        if (w.t.kind() == Kind::Proper && w.t.cls.detail == Detail::Person && w.t.cls.name != NamePart::Surname) {
+            size_t e = j;
+            while (e + 1 < tk.size() && tk[e].begin + tk[e].surface.size() < w.end) ++e;
+            const Token& last = tk[e];
+            name = name || (e > j && last.begin + 1 == w.end && is_kanji(last.surface[0]) &&
+                            last.pos() == Pos::Noun && last.kind() == Kind::Common &&
+                            tk[e - 1].kind() == Kind::Numeral);
+        }
         auto piece = [&](const Token& p) { return p.entry < 0 && (name || p.kind() != Kind::Numeral); };
         size_t j2 = j;
         bool fits = true;
@@ -560,7 +587,13 @@ void Analyser::reread_piece(Analysis& a, size_t begin, size_t end, size_t first)
         for (size_t i = k + 1; i <= m; ++i)
             if (reading_words_[i].t.origin != origin) origin = Origin::Mixed;
         t.origin = origin;
-        if (!t.unknown && !one_kanji_in_run(a, j, reading_words_[k].t)) continue;
+        if (m == k && common_noun_reads_better(t, reading_words_[k].t, j + 1 < a.tokens.size() ? &a.tokens[j + 1] : nullptr)) {
+            t.cls = reading_words_[k].t.cls;
+            t.form = Form::Other;
+            t.base = t.lemma = std::string_view();
+        } else if (!t.unknown && !one_kanji_in_run(a, j, reading_words_[k].t)) {
+            continue;
+        }
         reread(a, j, k, m);
         t.unknown = false;
     }

@@ -312,7 +312,9 @@ std::string to_braille_ascii(const std::vector<uint8_t>& cells) {
     static const CellTable& m = cell_table();
     std::string s;
     s.reserve(cells.size());
-    for (uint8_t c : cells) s.push_back(m.ascii[c & 63]);
+    // Braille ASCII has six dots: a cell with dot 7 or 8 (a capital Greek
+    // or Cyrillic letter) is written as the masked cell.
+    for (uint8_t c : cells) s.push_back(m.ascii[c > 63 ? kMasked : c]);
     return s;
 }
 
@@ -320,7 +322,7 @@ std::string to_unicode_braille(const std::vector<uint8_t>& cells) {
     std::string s;
     s.reserve(cells.size() * 3);
     for (uint8_t c : cells) {
-        char32_t u = 0x2800 + (c & 63);
+        char32_t u = 0x2800 + c;
         s.push_back(static_cast<char>(0xE0 | (u >> 12)));
         s.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
         s.push_back(static_cast<char>(0x80 | (u & 0x3F)));

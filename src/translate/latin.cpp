@@ -65,10 +65,9 @@ LatinRun latin_run(const UnitContext& c, size_t j, bool quoted) {
             k += 2;
         } else if (!quoted && run.words == 1 && k > j && a.surface == U"." && !a.space_before &&
                    (k + 1 == c.n() || tk[k + 1].space_before ||
-                    (!latin_token(tk[k + 1]) && !all_of(tk[k + 1].surface, is_digit)))) {
-            // The period of an abbreviation ends its word (cf., etc.): what
-            // follows is a word of its own.  Before digits it is left to the
-            // marks (No.1).
+                    !latin_token(tk[k + 1]))) {
+            // The period of an abbreviation ends its word (cf., etc., No.):
+            // what follows, a number too, is a word of its own.
             run.text += U'.';
             ++k;
             break;

@@ -141,30 +141,53 @@ bool word_among_marks(MarkScan& m, char32_t ch) {
     return true;
 }
 
-// Small Greek letters in the cells of international Greek braille, a run
-// of them one word (αβγ).  The capitals need a seventh dot, which braille
-// ASCII cannot hold: they stay masked.
-uint8_t greek_cell(char32_t c) {
-    static const char* const cells[] = {"1",    "12",  "1245", "145", "15",  "1356", "156",  "1456", "24",
+// Greek and Cyrillic letters: the small ones in the cells of international
+// Greek and Russian braille, the capitals the same cell with dot 7 added.  A
+// run of them is one word, over the analyser's tokens too (αβ, Привет).
+uint8_t foreign_letter_cell(char32_t c) {
+    static const char* const greek[] = {"1",    "12",  "1245", "145", "15",  "1356", "156",  "1456", "24",
                                         "13",   "123", "134",  "1345", "1346", "135", "1234", "1235", "234",
                                         "234",  "2345", "136", "124",  "12346", "13456", "2456"};
-    // α-ω (U+03B1-U+03C9), with the final sigma ς (U+03C2) beside σ.
-    return c >= 0x03B1 && c <= 0x03C9 ? dots(cells[c - 0x03B1]) : 0;
+    // а-я, then ё.
+    static const char* const cyrillic[] = {"1",    "12",    "2456", "1245",  "145",  "15",   "245",   "1356", "24",
+                                           "12346", "13",   "123",  "134",   "1345", "135",  "1234",  "1235", "234",
+                                           "2345", "136",   "124",  "125",   "14",   "12345", "156",  "1346", "12356",
+                                           "2346", "23456", "246",  "1256",  "1246", "16"};
+    constexpr uint8_t kDot7 = 0x40;
+    // α-ω (U+03B1-U+03C9), with the final sigma ς (U+03C2) beside σ; Α-Ω
+    // (U+0391-U+03A9) in the same order.
+    if (c >= 0x03B1 && c <= 0x03C9) return dots(greek[c - 0x03B1]);
+    if (c >= 0x0391 && c <= 0x03A9 && c != 0x03A2) return dots(greek[c - 0x0391]) | kDot7;
+    if (c >= 0x0430 && c <= 0x044F) return dots(cyrillic[c - 0x0430]);
+    if (c >= 0x0410 && c <= 0x042F) return dots(cyrillic[c - 0x0410]) | kDot7;
+    if (c == 0x0451) return dots(cyrillic[32]);
+    if (c == 0x0401) return dots(cyrillic[32]) | kDot7;
+    return 0;
 }
 
-bool greek_letters(MarkScan& m, char32_t ch) {
-    if (!greek_cell(ch)) return false;
+bool foreign_letters(MarkScan& m, char32_t ch) {
+    if (!foreign_letter_cell(ch)) return false;
+    UnitContext& c = m.c;
+    const std::u32string& text = c.a.text.chars;
     size_t e = m.k;
     std::vector<uint8_t> cells;
-    for (; e < m.s.size() && greek_cell(m.s[e]); ++e) cells.push_back(greek_cell(m.s[e]));
-    Unit u;
-    u.begin = m.at();
-    u.space_before = m.k == 0 ? m.t.space_before : 0;
-    u.cls = NOUN;
-    u.mora = 3;
-    u.full = true;
-    u.pieces.push_back(cells_piece(m.at(), std::move(cells)));
-    m.c.out.push_back(std::move(u));
+    for (; e < m.s.size() && foreign_letter_cell(m.s[e]); ++e) cells.push_back(foreign_letter_cell(m.s[e]));
+    const bool goes_on = m.k == 0 && !m.t.space_before && m.at() > 0 && foreign_letter_cell(text[m.at() - 1]) &&
+                         !c.out.empty() && foreign_letter_cell(c.out.back().sym) && !c.out.back().pieces.empty();
+    if (goes_on) {
+        std::vector<uint8_t>& before = c.out.back().pieces.back().cells;
+        before.insert(before.end(), cells.begin(), cells.end());
+    } else {
+        Unit u;
+        u.begin = m.at();
+        u.space_before = m.k == 0 ? m.t.space_before : 0;
+        u.cls = NOUN;
+        u.mora = 3;
+        u.full = true;
+        u.pieces.push_back(cells_piece(m.at(), std::move(cells)));
+        c.out.push_back(std::move(u));
+    }
+    c.out.back().sym = m.s[e - 1];
     m.k = e - 1;
     return true;
 }
@@ -185,7 +208,7 @@ bool dot_between_katakana(MarkScan& m, char32_t ch) {
     return kata_before && kata_after;
 }
 
-// The period of an abbreviation (No.1, Mr.田中) touches what follows it.
+// A period between letters (U.S.A) touches what follows it.
 bool abbreviation_period(MarkScan& m, char32_t ch) {
     const UnitContext& c = m.c;
     const size_t at = m.at();
@@ -283,7 +306,7 @@ bool marks(UnitContext& c) {
         if (ch == U'"') ch = U'”';
         if (ch == U'\'') ch = U'’';
         if (ch == U'`') ch = U'‘';
-        if (repeat_mark_goes_on(m, ch) || word_among_marks(m, ch) || greek_letters(m, ch)) continue;
+        if (repeat_mark_goes_on(m, ch) || word_among_marks(m, ch) || foreign_letters(m, ch)) continue;
         // Runs of dots and of dashes are one mark each.
         if ((ch == U'…' || ch == U'―') && !c.out.empty() && c.out.back().sym == ch && c.out.back().begin + 1 == m.at()) {
             c.out.back().begin = m.at();

@@ -365,9 +365,29 @@ bool numeral_sense_lost_across(UnitContext& c) {
     return true;
 }
 
+// The court ranks (正一位 ショー⠼1イ, 従五位 ジュ⠼5イ): 正 and 従 right
+// before the numeral of a rank and 位 are read ショー and ジュ and join it.
+void court_rank(UnitContext& c) {
+    const Token& t = c.t();
+    const Token* next = c.at(c.i + 1);
+    if (c.out.empty() || c.i == 0 || t.space_before || t.surface.size() != 1 ||
+        std::u32string_view(U"一二三四五六七八").find(t.surface[0]) == std::u32string_view::npos || !next ||
+        next->space_before || next->surface != U"位")
+        return;
+    Unit& before = c.out.back();
+    if (before.tok != &c.tk()[c.i - 1] || before.pieces.size() != 1) return;
+    const std::u32string_view s = before.tok->surface;
+    if (s != U"正" && s != U"従") return;
+    before.pieces.front() = kana_piece(s == U"正" ? U"ショー" : U"ジュ", before.begin);
+    before.cls = PREFIX;
+    before.mora = s == U"正" ? 3 : 1;
+    before.full = false;
+}
+
 bool number(UnitContext& c) {
     if (!token_is_numeral(c.t()) || given_name_after_surname(c) || bare_myriad(c)) return false;
     if (numeral_sense_lost_across(c)) return true;
+    court_rank(c);
     Number num = collect_number(c);
     if (day_of_month(c, num) || people_count(c, num)) return true;
     number_units(c, num);

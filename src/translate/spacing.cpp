@@ -183,7 +183,9 @@ int after_prefix(const Pair& p) {
 
 int after_latin(const Pair& p) {
     if (p.a.cls != LATIN) return kNotMine;
-    if (attaches(p.b.cls)) return 1;
+    // The period of an abbreviation ends its word (No. ⠼1).
+    if (attaches(p.b.cls) || (!p.a.pieces.empty() && !p.a.pieces.back().text.empty() && p.a.pieces.back().text.back() == U'.'))
+        return 1;
     if (p.b.cls == NUMBER || p.b.cls == COUNTER || p.b.cls == SUFFIX) return 0;
     return nounish(p.b.cls) ? p.compound() : 1;
 }

@@ -76,6 +76,9 @@ public:
                                std::u32string* raw = nullptr);
     // Whether the dictionary holds the text as one verb of its own.
     bool single_verb(std::u32string_view text);
+    // A text the dictionary holds as one word: true, and the word's class
+    // and texts in t (its surface a view of `text`).
+    bool word(std::u32string_view text, Token& t) { return analyser_.lookup(text, t); }
     // The reading of one kanji alone.
     std::u32string char_reading(char32_t c);
     // A compound of kanji split between its meaning units ("" to keep it
@@ -155,6 +158,10 @@ bool first_of_its_kind(UnitContext& c);
 bool regnal_number(UnitContext& c);
 bool weekday_in_list(UnitContext& c);
 bool lone_u_lengthens(UnitContext& c);
+bool historical_zu(UnitContext& c);
+bool word_initial_wo(UnitContext& c);
+bool vowel_for_long_vowel(UnitContext& c);
+bool old_kana_loanword(UnitContext& c);
 bool latin_letters(UnitContext& c);
 bool dictionary_word(UnitContext& c);
 bool long_vowel_marks(UnitContext& c);

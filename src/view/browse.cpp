@@ -26,7 +26,7 @@ const char BROWSE_HELP[] =
 
 // The keys that leave browse mode, and the chaining of commands, which is
 // cut off the key.  Returns true when browse mode is to end.
-bool take_leaving_keys(EditorState& st, char* key) {
+bool take_leaving_keys(EditorParts st, char* key) {
     if (std::strstr(key, "rr")) st.session.browse_on = false;
     if (std::strstr(key, "-w")) st.session.browse_on = false;
     if (char* chain = std::strstr(key, "//")) {
@@ -96,37 +96,36 @@ long long move_position(const char* key, long long b, long long per_page) {
 
 // The number of body lines in the work file.  Lines typed since the last
 // command are not yet in line_count, so the work file itself is counted.
-long long count_body_lines(EditorState& st) {
-    char line[INPUT_LINE_SIZE];
-    flush_all(st);
-    read_header_line(st.files.work);
+long long count_body_lines(EditorParts st) {
+    flush_all(st.files, st.console);
+    DocumentReader work(st.files.work);
     long long count = 0;
-    while (st.files.work->gets(line, INPUT_LINE_SIZE)) ++count;
+    while (work.next()) ++count;
     return count;
 }
 
-// Shows the body line standing in the input line.
-void show_browse_line(EditorState& st) {
-    char* nl = std::strchr(st.session.input_line, '\n');
+// Shows a body line read from the work file.
+void show_browse_line(EditorParts st, char* line) {
+    char* nl = std::strchr(line, '\n');
     if (nl) *nl = '\0';
-    display_sequence(st.tables, st.session);
-    say(st, "%s\n", st.session.render_line);
+    display_sequence(st.tables, st.session, line);
+    say(st.console, "%s\n", st.session.render_line);
 }
 
 }  // namespace
 
-void browse_step(EditorState& st, const Command& command) {
+void browse_step(EditorParts st, const Command& command) {
     char key[INPUT_LINE_SIZE];
     copy_text(key, sizeof key, command.line.c_str());
     st.session.browse_extra = 0;
     if (take_leaving_keys(st, key)) {
-        say(st, "OFF");
+        say(st.console, "OFF");
         recount(st);
         return;
     }
 
-    if (std::strstr(key, "--")) say_text(st, BROWSE_HELP);
-    if (std::strstr(key, "-h")) say_text(st, BROWSE_HELP);
+    if (std::strstr(key, "--")) say_text(st.console, BROWSE_HELP);
+    if (std::strstr(key, "-h")) say_text(st.console, BROWSE_HELP);
 
     long long per_page = st.session.lines_per_page;
     long long b = move_position(key, st.session.browse_line, per_page);
@@ -136,38 +135,28 @@ void browse_step(EditorState& st, const Command& command) {
         // The position shown is the one the step reaches: not past the end.
         long long lines = count_body_lines(st);
         if (b > lines) b = lines;
-        say(st, "P%lld-L%lld\n", b / per_page + 1, b % per_page + 1);
+        say(st.console, "P%lld-L%lld\n", b / per_page + 1, b % per_page + 1);
     }
 
-    // The key is read; from here on the input line is the buffer for the
-    // lines of the work file.  The first b lines are passed over (all of
-    // them when b lies past the end), and the line after them, when there
-    // is one, is the line shown; b becomes the number of lines read.
-    flush_all(st);
-    read_header_line(st.files.work);
+    // The first b lines are passed over (all of them when b lies past the
+    // end), and the line after them, when there is one, is the line shown;
+    // b becomes the number of lines read.
+    flush_all(st.files, st.console);
+    DocumentReader work(st.files.work);
     long long read = 0;
-    bool have_line = false;
-    while (read < b && st.files.work->gets(st.session.input_line, INPUT_LINE_SIZE)) {
-        ++read;
-        have_line = true;
-    }
-    if (st.files.work->gets(st.session.input_line, INPUT_LINE_SIZE)) {
-        ++read;
-        have_line = true;
-    }
+    while (read < b && work.next()) ++read;
+    if (work.next()) ++read;
     b = read;
     // A document without body lines shows nothing.
-    if (have_line) {
-        show_browse_line(st);
+    if (read > 0) {
+        show_browse_line(st, work.line());
         if (st.session.browse_extra != 0) --st.session.browse_extra;
-        while (st.session.browse_extra != 0 && st.files.work->gets(st.session.input_line, INPUT_LINE_SIZE)) {
-            show_browse_line(st);
+        while (st.session.browse_extra != 0 && work.next()) {
+            show_browse_line(st, work.line());
             --st.session.browse_extra;
         }
     }
-
-    while (st.files.work->gets(st.session.input_line, INPUT_LINE_SIZE)) {}
-    st.session.input_line[0] = '\0';
+    work.read_through();
     recount(st);
     if (b != 0) --b;
     st.session.browse_line = static_cast<int>(b);

@@ -18,36 +18,36 @@
 
 namespace {
 
-// Shows the line standing in the input line, as read from the work file.
-void show_one_line(EditorState& st, bool compact) {
-    char* nl = std::strchr(st.session.input_line, '\n');
+// Shows a line read from the work file.
+void show_one_line(EditorParts st, char* line, bool compact) {
+    char* nl = std::strchr(line, '\n');
     if (nl) *nl = '\0';
-    display_sequence(st.tables, st.session);
+    display_sequence(st.tables, st.session, line);
     if (compact) drop_space_pairs(st.session.render_line, std::strlen(st.session.render_line));
     if (nl) {
-        say(st, "%s\n", st.session.render_line);
+        say(st.console, "%s\n", st.session.render_line);
     } else if (st.session.start_column != 0) {
         // Raw glyphs from the requested cell on.  A display line cut short
         // (a character missing from the cell table) may end before that
         // cell: then there is nothing to show.
         size_t from = 2 * static_cast<size_t>(st.session.start_column);
-        if (std::strlen(st.session.display_line) > from) say(st, "%s", st.session.display_line + from);
+        if (std::strlen(st.session.display_line) > from) say(st.console, "%s", st.session.display_line + from);
         st.session.start_column = 0;
     } else {
-        say(st, "%s", st.session.render_line);
+        say(st.console, "%s", st.session.render_line);
     }
 }
 
 }  // namespace
 
-void show_lines(EditorState& st, const Command& shown) {
+void show_lines(EditorParts st, const Command& shown) {
     st.session.start_column = 0;
     st.session.voicing_pending = false;
-    flush_all(st);
+    flush_all(st.files, st.console);
 
     const char* command = shown.line.c_str();
     if (!std::strchr(command, '-')) {
-        say(st, "P%d-L%d-C%d\n", st.session.page + 1, st.session.line + 1, st.session.column + 1);
+        say(st.console, "P%d-L%d-C%d\n", st.session.page + 1, st.session.line + 1, st.session.column + 1);
     }
     bool compact = std::strchr(command, 'x') != nullptr;
 
@@ -75,35 +75,30 @@ void show_lines(EditorState& st, const Command& shown) {
         line_limit = static_cast<long long>(st.session.lines_per_page) * (st.session.page + 1LL);
     }
 
-    // The input line is the buffer for the lines of the work file.
-    read_header_line(st.files.work);
-
+    DocumentReader work(st.files.work);
     if (page_form) {
         bool more = true;
         if (skip < 0) {
-            while (st.files.work->gets(st.session.input_line, INPUT_LINE_SIZE)) {}
+            work.read_through();
             more = false;
         }
-        for (long long dropped = 0; more && dropped < skip; ++dropped) {
-            more = st.files.work->gets(st.session.input_line, INPUT_LINE_SIZE);
-        }
+        for (long long dropped = 0; more && dropped < skip; ++dropped) more = work.next();
         for (long long shown = 0; more && shown < show; ++shown) {
-            more = st.files.work->gets(st.session.input_line, INPUT_LINE_SIZE);
-            if (more) show_one_line(st, compact);
+            more = work.next();
+            if (more) show_one_line(st, work.line(), compact);
         }
     } else {
         for (long long read = 0; read < line_limit; ++read) {
-            if (!st.files.work->gets(st.session.input_line, INPUT_LINE_SIZE)) break;
+            if (!work.next()) break;
             if (st.files.work->tell() > view_offset) {
-                show_one_line(st, compact);
+                show_one_line(st, work.line(), compact);
                 break;
             }
         }
     }
 
     // Read through to the end of the work file without showing anything.
-    while (st.files.work->gets(st.session.input_line, INPUT_LINE_SIZE)) {}
-    st.session.input_line[0] = '\0';
+    work.read_through();
     recount(st);
-    if (st.session.column == 0) say(st, "(End Of File)");
+    if (st.session.column == 0) say(st.console, "(End Of File)");
 }

@@ -3,5 +3,5 @@
 
 #include "state/editor_state.h"
 
-void show_lines(EditorState& st, const Command& command);
-void browse_step(EditorState& st, const Command& command);
+void show_lines(EditorParts st, const Command& command);
+void browse_step(EditorParts st, const Command& command);

@@ -161,6 +161,11 @@ INSTANTIATE_TEST_SUITE_P(
         // 一生涯) is kana, closing to ッ; before a counter it still counts.
         StageCase{"一:noun.numeral:イチ 生涯:noun.adverbial:ショーガイ", "イッショーガイ", ""},
         StageCase{"一:noun.numeral:イチ 番目:noun.suffix.counter:バンメ", "1バンメ", ""},
+        // The court ranks: 正 and 従 before the numeral and 位 are ショー and
+        // ジュ, joined; with a blank between 正 keeps its reading.
+        StageCase{"正:prefix:セイ 二:noun.numeral:ニ 位:noun.suffix.counter:イ", "ショー2イ", ""},
+        StageCase{"従:noun.common:ジュウ 四:noun.numeral:ヨン 位:noun.suffix.counter:イ", "ジュ4イ", ""},
+        StageCase{"正:noun.common:セイ ^一:noun.numeral:イチ 位:noun.suffix.counter:イ", "セイ 1イ", ""},
         // 億, 万 and 兆 with no numeral before them count nothing: kana.
         StageCase{"億:noun.numeral:オク 万:noun.numeral:マン 長者:noun.common:チョージャ", "オクマンチョージャ", ""},
         // Days of the month, counts of people, months.
@@ -259,11 +264,11 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     LatinLetters, StageRules,
     ::testing::Values(
-        // The period of an abbreviation ends the word: a particle after it
-        // stands apart; before digits it touches them.
+        // The period of an abbreviation ends the word: a particle or a
+        // number after it stands apart.
         StageCase{"etc:noun.proper:- .:noun:- を:particle:ヲ", "etc. ヲ", "after-latin"},
         StageCase{"Fig:noun.proper:- .:noun:- ^2:noun.numeral:-", "Fig. 2", ""},
-        StageCase{"p:noun.proper:- .:noun:- 5:noun.numeral:-", "p.5", ""},
+        StageCase{"p:noun.proper:- .:noun:- 5:noun.numeral:-", "p. 5", "after-latin"},
         // Letters after a slash or × go on in the same word.
         StageCase{"TCP:noun.proper:- /:noun:- IP:noun.proper:-", "TCP/IP", ""},
         StageCase{"x×y:noun.proper:- と:particle:ト", "x×y ト", "after-latin"}),
@@ -294,6 +299,36 @@ INSTANTIATE_TEST_SUITE_P(
         // A run of 々 the analyser does not know repeats the kanji before
         // it each time.
         StageCase{"複:noun.common:フク 々々々:noun:- 線:noun.suffix:セン", "フクフクフクフクセン", ""}),
+    case_name);
+
+// Kana as the old use and the spoken forms write them.
+INSTANTIATE_TEST_SUITE_P(
+    KanaForms, StageRules,
+    ::testing::Values(
+        // を that begins a word is its お: after a blank, an opening
+        // bracket, or before what cannot follow a particle; the word is the
+        // run of hiragana, ended by a particle before a word.
+        StageCase{"祇園:noun.proper.place:ギオン を:particle:ヲ どり:verb.dependent:ドリ::どる", "ギオン オドリ", ""},
+        StageCase{"を:particle:ヲ ん:aux:ン な:aux:ナ も:particle:モ する:verb:スル", "オンナモ スル", ""},
+        StageCase{"「:symbol:「 を:particle:ヲ かし:noun.common:カシ", "「オカシ", ""},
+        StageCase{"本:noun.common:ホン を:particle:ヲ とる:verb:トル", "ホンヲ トル", ""},
+        StageCase{"本:noun.common:ホン を:particle:ヲ も:particle:モ", "ホンヲモ", ""},
+        // A small vowel after a kanji is the vowel drawn out, full size; it
+        // writes out the long vowel the reading ends in.
+        StageCase{"兄:noun.common:アニ ィ:noun.common:-", "アニイ", ""},
+        StageCase{"課長:noun.common:カチョウ:カチョー ぉ:noun.common:-", "カチョオ", ""},
+        StageCase{"社員:noun.common:シャイン ぃ:noun.common:-", "シャインイ", ""},
+        // The vowel ウ said twice at the head of a word keeps both.
+        StageCase{"ううん:other:ウウン:ウーン", "ウウン", ""},
+        StageCase{"空気:noun.common:クウキ:クーキ", "クーキ", ""},
+        // A Sino-Japanese word read one mora a kanji: the ウ of a kanji read
+        // ウ alone is no long vowel; other kanji there, and native words,
+        // keep the long vowel.
+        StageCase{"暮雨:noun.common:ボウ:ボー:::sino", "ボウ", ""},
+        StageCase{"御宇:noun.common:ギョウ:ギョー:::sino", "ギョウ", ""},
+        StageCase{"公孫樹:noun.common:イチョウ:イチョー:::sino", "イチョー", ""},
+        StageCase{"今日:noun.common:キョウ:キョー:::native", "キョー", ""},
+        StageCase{"所有:noun.common:ショユウ:ショユー:::sino", "ショユー", ""}),
     case_name);
 
 // A katakana noun the reading dictionary cuts into common nouns splits
@@ -365,10 +400,14 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"a:noun.proper:- ×:symbol:- b:noun.proper:-", "⠰⠁⠰⠡⠂⠰⠃"},
         CellCase{"2:noun.numeral:- ×:symbol:- 3:noun.numeral:-", "⠼⠃⠰⠡⠂⠼⠉"},
         CellCase{"○:symbol:- ×:symbol:- 問題:noun.common:モンダイ", "⠠⠵⠂⠀⠰⠡⠂⠀⠾⠴⠐⠕⠃"},
-        // Small Greek letters: a run is one word; capitals stay masked.
+        // Greek and Cyrillic letters: a run is one word, over tokens too;
+        // capitals take dot 7.
         CellCase{"πσςω:symbol:-", "⠏⠎⠎⠺"},
         CellCase{"λ:symbol:- ^μ:symbol:-", "⠇⠀⠍"},
-        CellCase{"Ω:symbol:-", "⠿"},
+        CellCase{"Ω:symbol:-", "⡺"},
+        CellCase{"θ:symbol:- Λ:symbol:- ψ:symbol:-", "⠹⡇⠽"},
+        CellCase{"Щука:noun.proper:- ^ёж:noun.common:-", "⡭⠥⠅⠁⠀⠡⠚"},
+        CellCase{"Жэ:noun.proper:- ^ЮЯ:noun.proper:-", "⡚⠪⠀⡳⡫"},
         // A mark that carries a meaning and has no cells is written by its
         // name, a word of its own.
         CellCase{"同上:noun.common:ドージョー ^〃:symbol:-", "⠐⠞⠒⠘⠺⠒⠀⠊⠅⠐⠳⠩"},
@@ -432,7 +471,15 @@ INSTANTIATE_TEST_SUITE_P(
         StageCase{"美し:adjective:ウツクシ::美しい う:aux:ウ", "ウツクシュー", ""},
         // 大 before a native word is オオ, before a Sino-Japanese one ダイ.
         StageCase{"大:prefix:ダイ 鍋:noun.common:ナベ::::native", "オオナベ", ""},
-        StageCase{"大:prefix:ダイ 事件:noun.common:ジケン::::sino", "ダイジケン", ""}),
+        StageCase{"大:prefix:ダイ 事件:noun.common:ジケン::::sino", "ダイジケン", ""},
+        // 関 after a personal name is ゼキ; after a place, セキ.
+        StageCase{"朝潮:noun.proper.person:アサシオ 関:noun.suffix:セキ", "アサシオゼキ", ""},
+        StageCase{"箱根:noun.proper.place:ハコネ 関:noun.suffix:セキ", "ハコネセキ", ""},
+        // 相 taken for a suffix right before a verb is the verb's prefix
+        // アイ; after a noun and before a particle the suffix ショー.
+        StageCase{"両者:noun.common:リョウシャ:リョーシャ 相:noun.suffix:ショウ:ショー 並ぶ:verb:ナラブ",
+                  "リョーシャ アイナラブ", ""},
+        StageCase{"外:prefix:ガイ 相:noun.suffix:ショウ:ショー が:particle:ガ", "ガイショーガ", ""}),
     case_name);
 
 TEST(DictionaryLayouts, IpadicFeaturesMapIntoTheTokenRecord) {
@@ -480,6 +527,8 @@ TEST(DictionaryLayouts, UnidicFeaturesMapIntoTheTokenRecord) {
                           "用,カイ,カク,カイ,カク,\"1\",\"C1\",\"\",0,0",
                           v);
     EXPECT_EQ(v.form, Form::ContinuativeLinked);
+    EXPECT_EQ(v.reading, "カイ");
+    EXPECT_EQ(v.lemma_reading, "カク");  // the headword's reading, apart from the form's
 }
 
 TEST(DictionaryLayouts, TheDictionarysOwnResourceFileChoosesTheAdapter) {

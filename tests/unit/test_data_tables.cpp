@@ -270,8 +270,7 @@ TEST(DataTables, ImportedKanaReadBackAsTheirText) {
     TestEditor t;
     auto read_back = [&](const std::string& key) {
         std::string braille = braille_of(cells, value_of[key]);
-        t.input(braille);
-        text_sequence(t.st.tables, t.st.session);
+        text_sequence(t.st.tables, t.st.session, braille.c_str());
         return std::string(t.st.session.render_line);
     };
 

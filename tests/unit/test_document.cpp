@@ -214,14 +214,15 @@ TEST(Document, ComparingLeavesTheLastLinesReadBehind) {
     TestEditor t;
     t.open(document_bytes({"AB", "CD"}, true));
     copy_text(t.st.session.cut_text, INPUT_LINE_SIZE, "XY");
+    t.input("-f other");
     EXPECT_EQ(document_differs(t.st, t.st.files.document, t.st.files.work), 0);
     EXPECT_STREQ(t.st.session.cut_text, "CD");
-    EXPECT_STREQ(t.st.session.input_line, "CD");
     t.st.files.work->seek_end();
     t.st.files.work->puts("E", 1);
     EXPECT_EQ(document_differs(t.st, t.st.files.document, t.st.files.work), 1);
     EXPECT_STREQ(t.st.session.cut_text, "CDE");
-    EXPECT_STREQ(t.st.session.input_line, "CD");
+    // The typed line is the user's: no reader of a file writes into it.
+    EXPECT_STREQ(t.st.session.input_line, "-f other");
 }
 
 }  // namespace

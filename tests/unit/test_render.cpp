@@ -30,20 +30,17 @@ const char* const SMALL_CELLS =
     "011100S  \r\n"_cp932;  // a glyph of two ASCII spaces
 
 std::string raw(EditorState& st, const std::string& line) {
-    copy_text(st.session.input_line, INPUT_LINE_SIZE, line.c_str());
-    apply_context_rules(st.session, render_line_kana(st.tables, st.session));
+    apply_context_rules(st.session, line.c_str(), render_line_kana(st.tables, st.session, line.c_str()));
     return st.session.display_line;
 }
 
 std::string shown(EditorState& st, const std::string& line) {
-    copy_text(st.session.input_line, INPUT_LINE_SIZE, line.c_str());
-    display_sequence(st.tables, st.session);
+    display_sequence(st.tables, st.session, line.c_str());
     return st.session.render_line;
 }
 
 std::string exported(EditorState& st, const std::string& line) {
-    copy_text(st.session.input_line, INPUT_LINE_SIZE, line.c_str());
-    text_sequence(st.tables, st.session);
+    text_sequence(st.tables, st.session, line.c_str());
     return st.session.render_line;
 }
 
@@ -79,12 +76,10 @@ TEST(KanaRender, FirstLineWinsAndMissingCharacterCutsTheLine) {
 
     // 'D' has no line: nothing from it on is rendered, and the context
     // rules leave the missing cells alone.
-    t.input("ABDC");
-    render_line_kana(t.st.tables, t.st.session);
+    render_line_kana(t.st.tables, t.st.session, "ABDC");
     EXPECT_STREQ(t.st.session.display_line, "あい"_cp932);
     EXPECT_STREQ(t.st.session.cell_kana, "い"_cp932);
-    t.input("D");
-    render_line_kana(t.st.tables, t.st.session);
+    render_line_kana(t.st.tables, t.st.session, "D");
     EXPECT_STREQ(t.st.session.display_line, "");
     EXPECT_STREQ(t.st.session.cell_kana, "");
 }
@@ -255,12 +250,11 @@ TEST(MarkFixup, TextRemovesPairsOfSpaces) {
     TableEditor t(SMALL_CELLS);
     EXPECT_EQ(exported(t.st, "ASSB"), "あい"_cp932);  // four spaces vanish
     EXPECT_EQ(shown(t.st, "ASSB"), "あ    い"_cp932);
-    t.input("A");
     std::strcpy(t.st.session.render_line, "a   b c  ");
-    fix_text_marks(t.st.session, std::strlen(t.st.session.render_line));
+    fix_text_marks(t.st.session, "A", std::strlen(t.st.session.render_line));
     EXPECT_STREQ(t.st.session.render_line, "a b c");  // three become one
     std::strcpy(t.st.session.render_line, "    x     y");
-    fix_text_marks(t.st.session, std::strlen(t.st.session.render_line));
+    fix_text_marks(t.st.session, "A", std::strlen(t.st.session.render_line));
     EXPECT_STREQ(t.st.session.render_line, "x y");  // four become none, five one
 }
 

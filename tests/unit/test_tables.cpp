@@ -164,17 +164,14 @@ TEST(TablesInMemory, RenderingEqualsAGlyphSearchPerCharacter) {
     for (int i = 0; i < 500; ++i) {
         std::string line = braille.text(40);
         SCOPED_TRACE(line);
-        t.input(line);
-        render_line_kana(t.st.tables, t.st.session);
+        render_line_kana(t.st.tables, t.st.session, line.c_str());
         std::string kana;
         EXPECT_EQ(t.st.session.display_line, reference(line, kana));
         EXPECT_EQ(t.st.session.cell_kana, kana);
     }
-    t.input("ABZA");
-    render_line_kana(t.st.tables, t.st.session);
+    render_line_kana(t.st.tables, t.st.session, "ABZA");
     EXPECT_STREQ(t.st.session.display_line, "あ\n"_cp932) << "'Z' has no line and cuts the line";
-    t.input("AF");
-    render_line_kana(t.st.tables, t.st.session);
+    render_line_kana(t.st.tables, t.st.session, "AF");
     EXPECT_STREQ(t.st.session.display_line, "あx"_cp932);
 }
 
@@ -447,12 +444,10 @@ TEST(TablesInMemory, SequencesOnHardTables) {
         TableFiles t(tb.cells, tb.substitutions, "");
         for (const Case& c : tb.cases) {
             SCOPED_TRACE(c.braille);
-            t.input(c.braille);
-            size_t length = text_sequence(t.st.tables, t.st.session);
+            size_t length = text_sequence(t.st.tables, t.st.session, c.braille);
             EXPECT_EQ(std::string(t.st.session.render_line), c.text);
             EXPECT_EQ(length, std::strlen(t.st.session.render_line));
-            t.input(c.braille);
-            display_sequence(t.st.tables, t.st.session);
+            display_sequence(t.st.tables, t.st.session, c.braille);
             EXPECT_EQ(std::string(t.st.session.render_line), c.shown);
         }
     }
