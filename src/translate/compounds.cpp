@@ -19,12 +19,13 @@ std::u32string raw_reading(const Token& t) {
     return raw;
 }
 
-std::u32string Lexicon::single_word(std::u32string_view text, bool need_noun, bool* proper, std::u32string* raw) {
+std::u32string Lexicon::single_word(std::u32string_view text, bool need_noun, bool* proper, std::u32string* raw,
+                                    bool reading_dictionary) {
     std::u32string r;
     if (proper) *proper = false;
     if (raw) raw->clear();
     Token t;
-    if (!analyser_.lookup(text, t)) return r;
+    if (!(reading_dictionary ? analyser_.lookup_reading_word(text, t) : analyser_.lookup(text, t))) return r;
     if (need_noun && t.pos() != Pos::Noun) return r;
     if (!t.reading.empty()) r = braille_reading(t);
     if (proper) *proper = t.kind() == Kind::Proper;
@@ -102,8 +103,9 @@ struct CutFinder {
     const std::u32string& raw;  // the dictionary's reading, for matching the parts
     bool halves_of_four;        // two kanji and two kanji may split (not a person's name)
     struct Part {
-        bool looked = false;
+        bool looked = false, looked_either = false;
         std::u32string word, raw;
+        std::u32string either_word, either_raw;  // a word of either dictionary
     };
     std::vector<Part> lefts, rights;
 
@@ -116,9 +118,35 @@ struct CutFinder {
         return part;
     }
 
+    Part& look_either(std::vector<Part>& parts, size_t p, bool first) {
+        Part& part = look(parts, p, first);
+        if (!part.looked_either) {
+            part.looked_either = true;
+            part.either_word = part.word;
+            part.either_raw = part.raw;
+            if (part.word.empty())
+                part.either_word = lexicon.single_word(first ? surface.substr(0, p) : surface.substr(p), true,
+                                                       nullptr, &part.either_raw, true);
+        }
+        return part;
+    }
+
     // The split at character p in the pass, "" when it does not hold.
     std::u32string try_cut(int pass, size_t p) {
         std::u32string left, lraw, right, rraw;
+        if (pass == 3) {
+            // Both parts words, one of them known to the reading dictionary
+            // only (金科 玉条): their readings make up the whole.
+            Part& l = look_either(lefts, p, true);
+            Part& r = look_either(rights, p, false);
+            if (l.either_word.empty() || r.either_word.empty() ||
+                raw.size() != l.either_raw.size() + r.either_raw.size() || !starts(raw, l.either_raw) ||
+                !ends(raw, r.either_raw))
+                return {};
+            left = reading.substr(0, l.either_raw.size());
+            right = reading.substr(l.either_raw.size());
+            return join(pass, p, l.either_raw.size(), left, right);
+        }
         if (pass != 1) {
             Part& l = look(lefts, p, true);
             if (l.word.empty() || l.raw.size() >= raw.size() || !starts(raw, l.raw)) return {};
@@ -193,7 +221,7 @@ std::u32string Lexicon::split_compound(std::u32string_view surface, const std::u
     if (!is_shorter_word_and_element(surface, reading)) {
         CutFinder f{*this, surface, reading, raw, halves_of_four, std::vector<CutFinder::Part>(surface.size()),
                     std::vector<CutFinder::Part>(surface.size())};
-        for (int pass = 0; pass < 3 && result.empty(); ++pass)
+        for (int pass = 0; pass < 4 && result.empty(); ++pass)
             for (size_t p = 2; p + 2 <= surface.size() && result.empty(); ++p) result = f.try_cut(pass, p);
     }
     compound_cache_[key] = result;
