@@ -266,17 +266,27 @@ std::u32string Lexicon::split_at_kanji(std::u32string_view surface, const std::u
     auto it = compound_cache_.find(key);
     if (it != compound_cache_.end()) return it->second;
     std::u32string result;
-    for (size_t p = 2; p < surface.size() && result.empty() && raw.size() == reading.size(); ++p) {
-        if (!is_kana(surface[p - 1]) || !is_kanji(surface[p])) continue;
-        std::u32string lraw, rraw;
-        std::u32string left = single_word(surface.substr(0, p), false, nullptr, &lraw);
-        if (left.empty() || !starts(raw, lraw)) continue;
-        std::u32string right = single_word(surface.substr(p), true, nullptr, &rraw);
-        if (right.empty() || raw.size() != lraw.size() + rraw.size() || !ends(raw, rraw)) continue;
-        std::u32string_view l = std::u32string_view(reading).substr(0, lraw.size());
-        std::u32string_view r = std::u32string_view(reading).substr(lraw.size());
-        if (mora_of(l) < 3 || !full_unit(surface.substr(p), std::u32string(r))) continue;
-        result = std::u32string(l) + U" " + std::u32string(r);
+    // First where the kana give way to kanji, in the words' dictionary;
+    // then also between two kanji after the kana (我が儘 勝手), the parts
+    // nouns of either dictionary.
+    for (int pass = 0; pass < 2 && result.empty(); ++pass) {
+        for (size_t p = 2; p < surface.size() && result.empty() && raw.size() == reading.size(); ++p) {
+            bool kana_before = is_kana(surface[p - 1]);
+            if (pass == 1 && !kana_before)
+                kana_before = std::any_of(surface.begin(), surface.begin() + static_cast<std::ptrdiff_t>(p), is_kana);
+            if (!kana_before || !is_kanji(surface[p])) continue;
+            std::u32string lraw, rraw;
+            std::u32string left = single_word(surface.substr(0, p), pass == 1, nullptr, &lraw);
+            if (left.empty() && pass == 1) left = single_word(surface.substr(0, p), true, nullptr, &lraw, true);
+            if (left.empty() || !starts(raw, lraw)) continue;
+            std::u32string right = single_word(surface.substr(p), true, nullptr, &rraw);
+            if (right.empty() && pass == 1) right = single_word(surface.substr(p), true, nullptr, &rraw, true);
+            if (right.empty() || raw.size() != lraw.size() + rraw.size() || !ends(raw, rraw)) continue;
+            std::u32string_view l = std::u32string_view(reading).substr(0, lraw.size());
+            std::u32string_view r = std::u32string_view(reading).substr(lraw.size());
+            if (mora_of(l) < 3 || !full_unit(surface.substr(p), std::u32string(r))) continue;
+            result = std::u32string(l) + U" " + std::u32string(r);
+        }
     }
     compound_cache_[key] = result;
     return result;
