@@ -246,9 +246,15 @@ std::u32string Lexicon::split_katakana(std::u32string_view surface, uint32_t cut
         if (mora_of(left) < 3 || mora_of(right) < 3) continue;
         // Both common nouns, each taken alone: a first part that is a name
         // to the dictionary (アルファ of アルファベット) is no meaning unit.
-        bool proper = false;
-        if (single_word(left, true, &proper).empty() || proper) continue;
-        if (single_word(right, true, &proper).empty() || proper) continue;
+        // A part the words' dictionary does not know, or knows only as a
+        // name, counts when the reading dictionary has it as a common noun
+        // (キャンプ of キャンプファイア).
+        auto common_noun = [&](std::u32string_view part) {
+            bool proper = false;
+            if (!single_word(part, true, &proper).empty() && !proper) return true;
+            return !single_word(part, true, &proper, nullptr, true).empty() && !proper;
+        };
+        if (!common_noun(left) || !common_noun(right)) continue;
         result = std::u32string(left) + U" " + std::u32string(right);
         break;
     }
