@@ -679,22 +679,29 @@ void Analyser::reread_piece(Analysis& a, size_t begin, size_t end, size_t first)
 #endif
 }
 
-bool Analyser::lookup(std::u32string_view text, Token& t) {
+bool Analyser::lookup(std::u32string_view text, Token& t) { return lookup_in(false, text, t); }
+
+bool Analyser::lookup_reading_word(std::u32string_view text, Token& t) { return lookup_in(true, text, t); }
+
+bool Analyser::lookup_in(bool reading_dictionary, std::u32string_view text, Token& t) {
 #ifdef KIV_HAVE_MECAB
-    if (!mecab_->tagger) return false;  // not opened: no word is known
+    mecab_t* tagger = reading_dictionary ? mecab_->reader : mecab_->tagger;
+    const DictionaryLayout* layout = reading_dictionary ? reading_layout_.get() : layout_.get();
+    if (!tagger || !layout) return false;  // not opened: no word is known
     lookup_input_ = utf8(text);
     const std::string& s = lookup_input_;
     mecab_lattice_set_sentence2(mecab_->lookup, s.data(), s.size());
-    if (!mecab_parse_lattice(mecab_->tagger, mecab_->lookup)) return false;
+    if (!mecab_parse_lattice(tagger, mecab_->lookup)) return false;
     for (const mecab_node_t* n = mecab_lattice_get_bos_node(mecab_->lookup); n; n = n->next) {
         if (n->stat == MECAB_BOS_NODE) continue;
         if (n->stat != MECAB_NOR_NODE || n->length != s.size()) return false;
         t = Token();
         t.surface = text;
-        layout_->read(n->feature, t);
+        layout->read(n->feature, t);
         return true;
     }
 #else
+    (void)reading_dictionary;
     (void)text;
     (void)t;
 #endif

@@ -71,9 +71,10 @@ public:
     explicit Lexicon(Analyser& analyser) : analyser_(analyser) {}
     // The braille reading of a text that the dictionary holds as one word
     // of its own; empty when it does not.  need_noun: only a noun counts.
-    // proper: set to whether it is a name; raw: the dictionary's reading.
+    // proper: set to whether it is a name; raw: the dictionary's reading;
+    // reading_dictionary: ask the reading dictionary instead.
     std::u32string single_word(std::u32string_view text, bool need_noun, bool* proper = nullptr,
-                               std::u32string* raw = nullptr);
+                               std::u32string* raw = nullptr, bool reading_dictionary = false);
     // Whether the dictionary holds the text as one verb of its own.
     bool single_verb(std::u32string_view text);
     // A text the dictionary holds as one word: true, and the word's class

@@ -197,6 +197,33 @@ INSTANTIATE_TEST_SUITE_P(
                   "20スーニン", ""}),
     case_name);
 
+// Names of old times held whole, native suffixes of three morae, the
+// particle ノ of a katakana text.
+INSTANTIATE_TEST_SUITE_P(
+    NamesSuffixesAndKatakanaParticles, StageRules,
+    ::testing::Values(
+        // The ノ said between clan and given name and not written: two
+        // words; the last such ノ when the clan's reading has one too.
+        StageCase{"在原業平:noun.proper.person:アリワラノナリヒラ", "アリワラノ ナリヒラ", ""},
+        StageCase{"小野小町:noun.proper.person:オノノコマチ", "オノノ コマチ", ""},
+        StageCase{"柿本人麻呂:noun.proper.person:カキノモトノヒトマロ", "カキノモトノ ヒトマロ", ""},
+        // Every ノ written (之), or a surname alone: one word.
+        StageCase{"芥川龍之介:noun.proper.person:アクタガワリュウノスケ:アクタガワリューノスケ",
+                  "アクタガワリューノスケ", ""},
+        StageCase{"武者小路:noun.proper.person.surname:ムシャノコウジ:ムシャノコージ", "ムシャノコージ", ""},
+        StageCase{"日野原:noun.proper.person:ヒノハラ", "ヒノハラ", ""},
+        // A native one-kanji suffix of three morae with its own first
+        // sound is a unit of its own; voiced, or of two morae, it joins.
+        StageCase{"退職:noun.common:タイショク 届:noun.suffix:トドケ::::native", "タイショク トドケ",
+                  "native-suffix-unit"},
+        StageCase{"手:noun.common:テ 袋:noun.suffix:ブクロ::::native", "テブクロ", "suffix-attaches"},
+        StageCase{"連絡:noun.common:レンラク 先:noun.suffix:サキ::::native", "レンラクサキ", "suffix-attaches"},
+        StageCase{"腕:noun.common:ウデ 次第:noun.suffix:シダイ::::sino", "ウデシダイ", "suffix-attaches"},
+        // The katakana ノ after a katakana word is the particle.
+        StageCase{"ヤマ:noun.common:ヤマ ノ:symbol:ノ ^ウエ:noun.common:ウエ", "ヤマノ ウエ", ""},
+        StageCase{"ヤマ:noun.common:ヤマ ノ:symbol:ノ", "ヤマノ", "katakana-no"}),
+    case_name);
+
 INSTANTIATE_TEST_SUITE_P(
     NumeralsInWords, StageRules,
     ::testing::Values(
