@@ -665,8 +665,15 @@ void Analyser::reread_piece(Analysis& a, size_t begin, size_t end, size_t first)
         } else if (m == k && (voiced_where_joined(a, j, first, reading_words_[k].t) ||
                               pron_only_repeats_reading(t, reading_words_[k].t))) {
             // read and said as the reading dictionary has it; the class stays
-        } else if (!t.unknown && !one_kanji_in_run(a, j, reading_words_[k].t)) {
-            continue;
+        } else if (!t.unknown) {
+            if (!one_kanji_in_run(a, j, reading_words_[k].t)) continue;
+            // A name the reading dictionary takes for a common word in the
+            // run is that word, and joins the run as one (章 of 章番号).
+            if (t.kind() == Kind::Proper) {
+                t.cls = reading_words_[k].t.cls;
+                t.form = Form::Other;
+                t.base = t.lemma = std::string_view();
+            }
         }
         reread(a, j, k, m);
         t.unknown = false;
