@@ -21,17 +21,17 @@ struct StageCase {
 
 void PrintTo(const StageCase& c, std::ostream* os) { *os << c.fixture; }
 
-class StageRules : public ::testing::TestWithParam<StageCase> {};
-
-TEST_P(StageRules, GiveTheReadingAndTheBlanksOfTheRules) {
-    const StageCase& c = GetParam();
-    translate::StagesResult r = stages_of(c.fixture);
+void expect_case(const StageCase& c, const translate::StagesResult& r) {
     EXPECT_EQ(r.reading, c.reading);
     if (*c.blank_rule) {
         ASSERT_FALSE(r.blank_rules.empty());
         EXPECT_STREQ(r.blank_rules.back(), c.blank_rule);
     }
 }
+
+class StageRules : public ::testing::TestWithParam<StageCase> {};
+
+TEST_P(StageRules, GiveTheReadingAndTheBlanksOfTheRules) { expect_case(GetParam(), stages_of(GetParam().fixture)); }
 
 std::string case_name(const ::testing::TestParamInfo<StageCase>& i) { return std::to_string(i.index); }
 
@@ -308,14 +308,9 @@ class StageRulesWithDictionary : public ::testing::TestWithParam<StageCase> {};
 
 TEST_P(StageRulesWithDictionary, GiveTheReadingAndTheBlanksOfTheRules) {
     SKIP_WITHOUT_TRANSLATOR();
-    const StageCase& c = GetParam();
     translate::StagesResult r;
-    ASSERT_TRUE(stages_with_dictionary(c.fixture, r));
-    EXPECT_EQ(r.reading, c.reading);
-    if (*c.blank_rule) {
-        ASSERT_FALSE(r.blank_rules.empty());
-        EXPECT_STREQ(r.blank_rules.back(), c.blank_rule);
-    }
+    ASSERT_TRUE(stages_with_dictionary(GetParam().fixture, r));
+    expect_case(GetParam(), r);
 }
 
 INSTANTIATE_TEST_SUITE_P(
