@@ -437,7 +437,8 @@ bool voiced_where_joined(const Analysis& a, size_t j, size_t first, const Token&
         before.begin + before.surface.size() != t.begin)
         return false;
     const bool native_noun = t.pos() == Pos::Noun && t.kind() == Kind::Common && r.origin == Origin::Native;
-    const bool verbal_noun = t.pos() == Pos::Noun && t.kind() == Kind::Other && t.detail() == Detail::None &&
+    const bool verbal_noun = t.pos() == Pos::Noun && (t.kind() == Kind::Verbal || t.kind() == Kind::Other) &&
+                             t.detail() == Detail::None &&
                              r.pos() == Pos::Noun && r.origin == Origin::Sino;
     const bool verb_form = t.pos() == Pos::Verb && t.form == Form::Continuative && r.origin == Origin::Native;
     if (!native_noun && !verbal_noun && !verb_form) return false;

@@ -275,7 +275,7 @@ bool historical_zu(UnitContext& c) {
     const size_t i = c.i, n = c.n();
     if (tk[i].entry >= 0 || !all_of(tk[i].surface, is_hira)) return false;
     size_t last = i;
-    while (last + 1 < n && last < i + 2 && touching_hiragana(tk[last + 1])) ++last;
+    while (last + 1 < n && last < i + 3 && touching_hiragana(tk[last + 1])) ++last;
     for (size_t j = last + 1; j-- > i;) {
         bool unknown = false;
         for (size_t m = i; m <= j; ++m) unknown = unknown || tk[m].unknown;
