@@ -302,8 +302,14 @@ int shite_of_a_phrase(const Pair& p) {
     if (a->surface == U"から" && p.a.cls == PARTICLE) return 0;
     if (a->surface == U"ず" && p.a.cls == AUX) return 0;
     // を して naming who is made to act (カレヲシテ カタラシメタ): the
-    // particle of the causative that follows.
-    if (a->surface == U"を" && p.a.cls == PARTICLE) return causative_after_te(p) ? 0 : kNotMine;
+    // particle of the causative that follows.  A noun that takes する
+    // before を is what is done, and して its verb "do" (デンワヲ シテ
+    // シラセル, リョーリヲ シテ タベサセル).
+    if (a->surface == U"を" && p.a.cls == PARTICLE) {
+        const Unit* w = p.before_a();
+        if (w && w->tok && w->tok->kind() == Kind::Verbal) return kNotMine;
+        return causative_after_te(p) ? 0 : kNotMine;
+    }
     // The く of an adjective after a bare noun, its subject in the old
     // style (ミズ キヨクシテ): して links the clause, no verb "make" (that
     // one has its object with を: ヘヤヲ アタタカク シテ), unless a verb
