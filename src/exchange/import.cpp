@@ -279,8 +279,9 @@ void convert_text(EditorState& st) {
     // A signal that ends the editor stops the import, which is then taken
     // back.
     while (ending_signal() == 0 && st.files.import_source->gets(source_line, INPUT_LINE_SIZE, &length)) {
-        char* nl = std::strchr(source_line, '\n');
-        if (nl) *nl = '/';
+        // The line's one line feed, if it has one, is its last byte: a
+        // NUL before it ends the line as a C string, which is the length.
+        if (length > 0 && source_line[length - 1] == '\n') source_line[length - 1] = '/';
         // No character gives more to either file than a move, or else its
         // value, whose bytes are put each in their turn.
         const size_t most = length * MOVE;

@@ -227,94 +227,105 @@ constexpr uint64_t EVEN_LANES = 0x00FF00FF00FF00FFull;
 constexpr unsigned FOLD_AFTER_CHUNKS = 256;
 static_assert(FOLD_AFTER_CHUNKS * (CHUNK + 1) <= 0xFFFF, "the gathered counts fit their lanes");
 
-// Two bytes' step: the row of the next state's steps, and the counts.
-struct PairStep {
-    const PairStep* next;
-    uint64_t counts;
-};
-static_assert(PAIRS * sizeof(PairStep) <= 0xFFFF, "a step's distance in its row fits 16 bits");
+// The product state after a byte, and its counts.
+constexpr unsigned product_step(unsigned product, unsigned c, uint64_t& counts) {
+    counts = 0;
+    if (product == AFTER_NUL || c == 0) return AFTER_NUL;
+    const Step a = utf8_step(product / (S_STATES * E_STATES), c);
+    const Step b = cp932_step(product / E_STATES % S_STATES, c);
+    const Step d = euc_step(product % E_STATES, c);
+    counts = in_lane(L_U8_CHARACTERS, a.character) + in_lane(L_U8_BROKEN, a.broken) +
+             in_lane(L_SJ_DOUBLE, b.character == 1) + in_lane(L_SJ_KANA, b.character == 2) +
+             in_lane(L_SJ_BROKEN, b.broken) + in_lane(L_EUC_BROKEN, d.broken) + in_lane(L_NEWLINES, c == '\n') +
+             in_lane(L_CONTROL, is_control(c));
+    return product_of(a.next, b.next, d.next);
+}
 
-// The steps of the machine's reachable states, one byte at a time and two
-// at a time.  A state is numbered in the order it is found from the
-// start, which is 0.
-// The tables are made once, in static storage, and only the parts of the
-// reachable states are written and read.
-struct Machine {
+// The machine's reachable states, numbered in the order they are found
+// from the start, which is 0, and a byte's step in each, by state times
+// CLASSES plus the byte's class: the next state and the counts.
+struct SingleSteps {
     unsigned states = 0;
-    unsigned product[ALL_STATES];  // each state's product state
-    unsigned after_nul = 0;        // its number
-    // A byte's step, by state times CLASSES plus its class: the next state
-    // and the counts.
-    uint8_t step_next[ALL_STATES * CLASSES];
-    uint64_t step_counts[ALL_STATES * CLASSES];
-    // Two bytes' class, by the first plus the second times 256: the first's
-    // class times CLASSES plus the second's, as the distance in bytes of
-    // its step from the start of a state's row.
-    uint16_t pair_offset[256 * 256];
-    // Two bytes' steps, a row of PAIRS for each state.
-    PairStep pair_steps[ALL_STATES * PAIRS];
-    const PairStep* row(unsigned state) const { return pair_steps + size_t{state} * PAIRS; }
-    unsigned state_of(const PairStep* row) const { return static_cast<unsigned>(row - pair_steps) / PAIRS; }
-
-    Machine() {
-        const ByteClasses& k = BYTE_CLASSES;
-        int number[ALL_STATES];
-        std::fill(number, number + ALL_STATES, -1);
-        number[product_of(U_IDLE, S_IDLE, E_IDLE)] = 0;
-        product[0] = product_of(U_IDLE, S_IDLE, E_IDLE);
-        states = 1;
-        for (unsigned d = 0; d < states; ++d) {
-            for (unsigned c = 0; c < CLASSES; ++c) {
-                uint64_t counts = 0;
-                unsigned to = product_step(product[d], k.first[c], counts);
-                if (number[to] < 0) {
-                    number[to] = static_cast<int>(states);
-                    product[states++] = to;
-                }
-                step_next[d * CLASSES + c] = static_cast<uint8_t>(number[to]);
-                step_counts[d * CLASSES + c] = counts;
-            }
-        }
-        after_nul = static_cast<unsigned>(number[AFTER_NUL]);
-        uint16_t class_offset[256];
-        for (unsigned c = 0; c < 256; ++c)
-            class_offset[c] = static_cast<uint16_t>(size_t{k.of[c]} * CLASSES * sizeof(PairStep));
-        for (unsigned second = 0; second < 256; ++second) {
-            uint16_t* offsets = pair_offset + size_t{second} * 256;
-            const uint16_t add = static_cast<uint16_t>(k.of[second] * sizeof(PairStep));
-            for (unsigned first = 0; first < 256; ++first)
-                offsets[first] = static_cast<uint16_t>(class_offset[first] + add);
-        }
-        // Each byte's step as a pair step, then each pair's step: the
-        // second byte's from where the first leads, with the first's counts.
-        PairStep single[ALL_STATES * CLASSES];
-        for (unsigned t = 0; t < states * CLASSES; ++t) single[t] = {row(step_next[t]), step_counts[t]};
-        for (unsigned t = 0; t < states * CLASSES; ++t) {
-            const PairStep* second = single + size_t{step_next[t]} * CLASSES;
-            const uint64_t first = step_counts[t];
-            PairStep* steps = pair_steps + size_t{t} * CLASSES;
-            for (unsigned c = 0; c < CLASSES; ++c) steps[c] = {second[c].next, first + second[c].counts};
-        }
-    }
-
-    // The product state after a byte, and its counts.
-    static unsigned product_step(unsigned product, unsigned c, uint64_t& counts) {
-        if (product == AFTER_NUL || c == 0) return AFTER_NUL;
-        const Step a = utf8_step(product / (S_STATES * E_STATES), c);
-        const Step b = cp932_step(product / E_STATES % S_STATES, c);
-        const Step d = euc_step(product % E_STATES, c);
-        counts = in_lane(L_U8_CHARACTERS, a.character) + in_lane(L_U8_BROKEN, a.broken) +
-                 in_lane(L_SJ_DOUBLE, b.character == 1) + in_lane(L_SJ_KANA, b.character == 2) +
-                 in_lane(L_SJ_BROKEN, b.broken) + in_lane(L_EUC_BROKEN, d.broken) + in_lane(L_NEWLINES, c == '\n') +
-                 in_lane(L_CONTROL, is_control(c));
-        return product_of(a.next, b.next, d.next);
-    }
+    unsigned product[ALL_STATES] = {};  // each state's product state
+    unsigned after_nul = 0;             // its number
+    uint8_t next[ALL_STATES * CLASSES] = {};
+    uint64_t counts[ALL_STATES * CLASSES] = {};
 };
 
-const Machine& machine() {
-    static const Machine m;
+constexpr SingleSteps single_steps() {
+    SingleSteps m;
+    int number[ALL_STATES] = {};
+    for (int& n : number) n = -1;
+    number[product_of(U_IDLE, S_IDLE, E_IDLE)] = 0;
+    m.product[0] = product_of(U_IDLE, S_IDLE, E_IDLE);
+    m.states = 1;
+    for (unsigned d = 0; d < m.states; ++d) {
+        for (unsigned c = 0; c < CLASSES; ++c) {
+            uint64_t counts = 0;
+            const unsigned to = product_step(m.product[d], BYTE_CLASSES.first[c], counts);
+            if (number[to] < 0) {
+                number[to] = static_cast<int>(m.states);
+                m.product[m.states++] = to;
+            }
+            m.next[d * CLASSES + c] = static_cast<uint8_t>(number[to]);
+            m.counts[d * CLASSES + c] = counts;
+        }
+    }
+    m.after_nul = static_cast<unsigned>(number[AFTER_NUL]);
     return m;
 }
+
+constexpr SingleSteps SINGLE = single_steps();
+constexpr unsigned STATES = SINGLE.states;
+
+// Two bytes' steps, made at compile time: a row of PAIRS for each state,
+// by the first byte's class times CLASSES plus the second's, each step
+// numbered by its place.  A step's next row, given by the number of its
+// first step, and its counts stand in tables of their own, each read with
+// one load by the number; the rows are 32 bits wide, so that the load of
+// one adds it straight to the place of the next pair in its row.
+constexpr uint32_t row_of(unsigned state) { return state * PAIRS; }
+constexpr unsigned state_of(uint32_t row) { return row / PAIRS; }
+static_assert(PAIRS <= 0xFFFF, "a step's place in its row fits 16 bits");
+
+struct PairSteps {
+    uint32_t next[STATES * PAIRS];
+    uint64_t counts[STATES * PAIRS];
+};
+
+// Each pair's step: the second byte's from where the first leads, with the
+// first's counts.
+constexpr PairSteps pair_steps() {
+    PairSteps p{};
+    for (unsigned t = 0; t < STATES * CLASSES; ++t) {
+        const unsigned second = SINGLE.next[t] * CLASSES;
+        for (unsigned c = 0; c < CLASSES; ++c) {
+            p.next[t * CLASSES + c] = row_of(SINGLE.next[second + c]);
+            p.counts[t * CLASSES + c] = SINGLE.counts[t] + SINGLE.counts[second + c];
+        }
+    }
+    return p;
+}
+
+constexpr PairSteps PAIR_STEPS = pair_steps();
+
+// Two bytes' step in a row, by the first plus the second times 256: its
+// number from the start of the row.
+struct PairOffsets {
+    uint16_t of[256 * 256];
+};
+
+constexpr PairOffsets pair_offsets() {
+    PairOffsets o{};
+    for (unsigned second = 0; second < 256; ++second) {
+        const unsigned in_row = BYTE_CLASSES.of[second];
+        for (unsigned first = 0; first < 256; ++first)
+            o.of[second * 256 + first] = static_cast<uint16_t>(BYTE_CLASSES.of[first] * CLASSES + in_row);
+    }
+    return o;
+}
+
+constexpr PairOffsets PAIR_OFFSETS = pair_offsets();
 
 }  // namespace
 
@@ -348,34 +359,33 @@ namespace {
 // One chain of steps over bytes: the row it stands in and the counts it
 // has found.
 struct Chain {
-    const PairStep* row;
+    uint32_t row;
     uint64_t counts;
-    void pair(const Machine& m, const unsigned char* at) {
-        const auto* step =
-            reinterpret_cast<const PairStep*>(reinterpret_cast<const char*>(row) + m.pair_offset[at[0] | at[1] << 8]);
-        counts += step->counts;
-        row = step->next;
+    void pair(const unsigned char* at) {
+        const uint32_t step = row + PAIR_OFFSETS.of[at[0] | at[1] << 8];
+        counts += PAIR_STEPS.counts[step];
+        row = PAIR_STEPS.next[step];
     }
-    void single(const Machine& m, unsigned char c) {
-        const unsigned t = m.state_of(row) * CLASSES + BYTE_CLASSES.of[c];
-        counts += m.step_counts[t];
-        row = m.row(m.step_next[t]);
+    void single(unsigned char c) {
+        const unsigned t = state_of(row) * CLASSES + BYTE_CLASSES.of[c];
+        counts += SINGLE.counts[t];
+        row = row_of(SINGLE.next[t]);
     }
     // The bytes from at to end, two at a time and the last alone.
-    void run(const Machine& m, const unsigned char* at, const unsigned char* end) {
+    void run(const unsigned char* at, const unsigned char* end) {
         const unsigned char* const pairs_end = at + ((end - at) & ~ptrdiff_t{1});
         for (; at + 16 <= pairs_end; at += 16) {
-            pair(m, at);
-            pair(m, at + 2);
-            pair(m, at + 4);
-            pair(m, at + 6);
-            pair(m, at + 8);
-            pair(m, at + 10);
-            pair(m, at + 12);
-            pair(m, at + 14);
+            pair(at);
+            pair(at + 2);
+            pair(at + 4);
+            pair(at + 6);
+            pair(at + 8);
+            pair(at + 10);
+            pair(at + 12);
+            pair(at + 14);
         }
-        for (; at < pairs_end; at += 2) pair(m, at);
-        if (at < end) single(m, *at);
+        for (; at < pairs_end; at += 2) pair(at);
+        if (at < end) single(*at);
     }
 };
 
@@ -420,11 +430,10 @@ constexpr size_t LEAST_SPLIT = 32;
 }  // namespace
 
 void TextCheck::feed(const char* text, size_t n) {
-    const Machine& m = machine();
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-    const PairStep* row = m.row(state_);
-    const PairStep* const start = m.row(0);
-    const PairStep* const after_nul = m.row(m.after_nul);
+    uint32_t row = row_of(state_);
+    const uint32_t start = row_of(0);
+    const uint32_t after_nul = row_of(SINGLE.after_nul);
     uint64_t gathered[2] = {gathered_[0], gathered_[1]};
     auto gather = [&gathered](uint64_t counts) {
         gathered[0] += counts & EVEN_LANES;
@@ -438,26 +447,26 @@ void TextCheck::feed(const char* text, size_t n) {
         const bool split = h >= LEAST_SPLIT;
         if (!split) h = n < CHUNK ? n : CHUNK;
         const size_t k = split ? h + std::min(h, n - h) : h;
-        const PairStep* const from = row;
+        const uint32_t from = row;
         Chain a{row, 0}, b{start, 0};
         const unsigned char* at = p;
         const unsigned char* const both_end = p + ((k - h) & ~size_t{1});
         for (; at + 8 <= both_end; at += 8) {
-            a.pair(m, at);
-            b.pair(m, at + h);
-            a.pair(m, at + 2);
-            b.pair(m, at + h + 2);
-            a.pair(m, at + 4);
-            b.pair(m, at + h + 4);
-            a.pair(m, at + 6);
-            b.pair(m, at + h + 6);
+            a.pair(at);
+            b.pair(at + h);
+            a.pair(at + 2);
+            b.pair(at + h + 2);
+            a.pair(at + 4);
+            b.pair(at + h + 4);
+            a.pair(at + 6);
+            b.pair(at + h + 6);
         }
         for (; at < both_end; at += 2) {
-            a.pair(m, at);
-            b.pair(m, at + h);
+            a.pair(at);
+            b.pair(at + h);
         }
-        a.run(m, at, p + h);
-        b.run(m, at + h, p + k);
+        a.run(at, p + h);
+        b.run(at + h, p + k);
         // A NUL ends the look: nothing after it counts.
         if (a.row == after_nul) b = {after_nul, 0};
         row = k > h ? b.row : a.row;
@@ -466,7 +475,7 @@ void TextCheck::feed(const char* text, size_t n) {
         if (((a.counts | b.counts) & watched_) != 0 || row == after_nul) {
             gathered_[0] = gathered[0];
             gathered_[1] = gathered[1];
-            find_lines(p, k, m.state_of(from), 1 + counted(L_NEWLINES));
+            find_lines(p, k, state_of(from), 1 + counted(L_NEWLINES));
         }
         gather(a.counts);
         gather(b.counts);
@@ -480,13 +489,12 @@ void TextCheck::feed(const char* text, size_t n) {
     }
     gathered_[0] = gathered[0];
     gathered_[1] = gathered[1];
-    state_ = m.state_of(row);
+    state_ = state_of(row);
 }
 
 // The bytes of a chunk again, one at a time from the state it began in,
 // for the lines of its watched counts and of a NUL.
 void TextCheck::find_lines(const unsigned char* p, size_t n, unsigned from, long line) {
-    const Machine& m = machine();
     unsigned s = from;
     for (size_t i = 0; i < n; ++i) {
         if (p[i] == 0) {
@@ -495,8 +503,8 @@ void TextCheck::find_lines(const unsigned char* p, size_t n, unsigned from, long
             return;
         }
         const unsigned t = s * CLASSES + BYTE_CLASSES.of[p[i]];
-        const uint64_t counts = m.step_counts[t] & watched_;
-        s = m.step_next[t];
+        const uint64_t counts = SINGLE.counts[t] & watched_;
+        s = SINGLE.next[t];
         if (counts != 0) {
             if (counts & in_lane(L_U8_BROKEN, LANE_BYTE)) found_.u8.add_line(line);
             if (counts & in_lane(L_SJ_BROKEN, LANE_BYTE)) found_.sj.add_line(line);
@@ -532,7 +540,7 @@ TextTally TextCheck::tally() const {
     tally.sj_kana = counted(L_SJ_KANA);
     tally.sj.broken = counted(L_SJ_BROKEN);
     tally.euc_broken = counted(L_EUC_BROKEN);
-    const unsigned product = machine().product[state_];
+    const unsigned product = SINGLE.product[state_];
     if (product != AFTER_NUL) {
         tally.u8_open = product / (S_STATES * E_STATES) != U_IDLE;
         tally.sj_open = product / E_STATES % S_STATES == S_TRAIL;
