@@ -364,18 +364,105 @@ bool has_kanji(std::u32string_view s) {
 }
 
 // A kanji the words' dictionary reads as a common noun of its own inside a
-// run of kanji (柵 of 電気柵 as シガラミ, 年 of 年回忌 as トシ) takes the
+// run of kanji (柵 of 電気柵 as シガラミ, 年 of 年回忌 as トシ), or as a
+// name the reading dictionary does not take it for there (章 of 章番号 as
+// アキラ, 智 of 世間智 as サトシ), takes the
 // reading dictionary's reading there when that is a Sino-Japanese one: in
-// a compound a kanji is usually read on.
+// a compound a kanji is usually read on.  So does a kanji both take for a
+// suffix after another kanji, whatever its origin, where the words'
+// dictionary's suffix is another one (形 of 相似形 ケイ, not ガタ; 焼 of
+// 南蛮焼 ヤキ, not ショウ): the reading dictionary has read the word before.
 bool one_kanji_in_run(const Analysis& a, size_t j, const Token& r) {
     const Token& t = a.tokens[j];
     if (t.surface.size() != 1 || !is_kanji(t.surface[0]) || t.pos() != Pos::Noun) return false;
     if (r.pos() != Pos::Noun && r.pos() != Pos::Prefix) return false;
-    if (t.kind() != Kind::Common || r.kind() == Kind::Proper || r.origin != Origin::Sino) return false;
     const std::u32string& s = a.text.chars;
     bool before = t.begin > 0 && is_kanji(s[t.begin - 1]);
     bool after = t.begin + 1 < s.size() && is_kanji(s[t.begin + 1]);
+    if (t.kind() == Kind::Suffix && t.detail() == Detail::None && r.kind() == Kind::Suffix &&
+        (r.origin == Origin::Sino || r.origin == Origin::Native))
+        return before;
+    if (t.kind() != Kind::Common && t.kind() != Kind::Proper) return false;
+    if (r.kind() == Kind::Proper || r.origin != Origin::Sino) return false;
     return before || after;
+}
+
+// A word the reading dictionary holds as one common noun where the words'
+// dictionary holds the same characters as a place name (葛籠 as a place
+// ツヅロ) or as a verb's continuative form (入り ハイリ of 入り小作, with
+// no kana ending after it): the place names and the verb forms are the
+// words' dictionary's guesses for a word it lacks, and the reading
+// dictionary's common noun reads better; the token becomes that noun.
+// Not a form of the noun read otherwise than its headword (本当 as ホント).
+bool common_noun_reads_better(const Token& t, const Token& r, const Token* next) {
+    if (r.pos() != Pos::Noun || r.kind() != Kind::Common || r.origin == Origin::Name || r.unknown) return false;
+    if (t.reading == r.reading || r.reading.empty() || r.lemma_reading != r.reading) return false;
+    const bool place = t.pos() == Pos::Noun && t.kind() == Kind::Proper && t.detail() == Detail::Place;
+    const bool surname = t.pos() == Pos::Noun && t.kind() == Kind::Proper && t.cls.name == NamePart::Surname;
+    const bool verb = t.pos() == Pos::Verb && t.form == Form::Continuative && next && !next->space_before &&
+                      next->pos() == Pos::Noun && has_kanji(next->surface);
+    return place || verb || surname;
+}
+
+// The second word of a compound that the reading dictionary reads with its
+// first kana voiced where the words' dictionary reads it plain (不足 ブソク
+// of 人手不足, 小屋 ゴヤ of 鳩小屋, 惚れ ボレ of 一目惚れ): the voicing where
+// two words join (連濁).  The reading dictionary's connections know where
+// it happens; the words' dictionary reads each word as it stands alone.
+// Only after a noun (a prefix such as お seldom voices what follows), only
+// a common noun or a verb's continuative form of native origin or a noun
+// of the verbal kind (サ変), and only the voicing mark (泊 as パク is not
+// this).
+bool voiced_where_joined(const Analysis& a, size_t j, size_t first, const Token& r) {
+    const Token& t = a.tokens[j];
+    if (j == first || t.space_before || r.unknown || t.unknown) return false;
+    const Token& before = a.tokens[j - 1];
+    if (before.pos() != Pos::Noun || before.kind() == Kind::Numeral || before.entry >= 0 ||
+        before.begin + before.surface.size() != t.begin)
+        return false;
+    const bool native_noun = t.pos() == Pos::Noun && t.kind() == Kind::Common && r.origin == Origin::Native;
+    const bool verbal_noun = t.pos() == Pos::Noun && t.kind() == Kind::Other && t.detail() == Detail::None &&
+                             r.pos() == Pos::Noun && r.origin == Origin::Sino;
+    const bool verb_form = t.pos() == Pos::Verb && t.form == Form::Continuative && r.origin == Origin::Native;
+    if (!native_noun && !verbal_noun && !verb_form) return false;
+    std::u32string plain = u32(t.reading), voiced = u32(r.reading);
+    if (plain.empty() || plain.size() != voiced.size() || plain.compare(1, std::u32string::npos, voiced, 1) != 0)
+        return false;
+    return in_set(kVoiceable, plain[0]) && voiced[0] == plain[0] + 1;
+}
+
+// A word whose pronunciation in the words' dictionary only repeats its
+// reading (量 リョウ as a suffix, 多重 タジュウ) where the reading dictionary,
+// reading it the same, says the ウ long (リョー): the pronunciation is
+// taken from the reading dictionary.  Only for Sino-Japanese words, where
+// such a ウ is the long vowel of one kanji's reading (in 小内 コ + ウチ it
+// begins the second), and nothing else may differ, so that a ウ that
+// begins an element (宿運 シュクウン) stays as the first says it.
+bool pron_only_repeats_reading(const Token& t, const Token& r) {
+    if (t.unknown || r.unknown || r.origin != Origin::Sino || t.reading != r.reading || t.pron != t.reading || r.pron == r.reading) return false;
+    std::u32string mine = u32(t.pron), theirs = u32(r.pron);
+    if (mine.size() != theirs.size()) return false;
+    for (size_t i = 0; i < mine.size(); ++i)
+        if (mine[i] != theirs[i] && !(mine[i] == U'ウ' && theirs[i] == U'ー')) return false;
+    return true;
+}
+
+// A verb or an adjective written as a bare kanji, without its kana ending,
+// inside a run of kanji (与 of 与死球 as アズカ, 暗 of 暗反応 as クラ) is
+// no verb there but a piece of the compound: where the reading dictionary
+// reads it as a Sino-Japanese noun, prefix or suffix, the token becomes
+// that word.
+bool bare_kanji_in_run(const Analysis& a, size_t j, const Token& r) {
+    const Token& t = a.tokens[j];
+    if (t.surface.size() != 1 || !is_kanji(t.surface[0]) || t.unknown || r.unknown) return false;
+    if (t.pos() != Pos::Verb && t.pos() != Pos::Adjective) return false;
+    if ((r.pos() != Pos::Noun && r.pos() != Pos::Prefix) || r.kind() == Kind::Proper || r.origin != Origin::Sino)
+        return false;
+    const std::u32string& s = a.text.chars;
+    const bool before = t.begin > 0 && is_kanji(s[t.begin - 1]);
+    const bool after = t.begin + 1 < s.size() && is_kanji(s[t.begin + 1]);
+    const bool ending = t.begin + 1 < s.size() && is_kana(s[t.begin + 1]);
+    return after || (before && !ending);
 }
 
 }  // namespace
@@ -570,7 +657,24 @@ void Analyser::reread_piece(Analysis& a, size_t begin, size_t end, size_t first)
         for (size_t i = k + 1; i <= m; ++i)
             if (reading_words_[i].t.origin != origin) origin = Origin::Mixed;
         t.origin = origin;
-        if (!t.unknown && !one_kanji_in_run(a, j, reading_words_[k].t)) continue;
+        if (m == k && (common_noun_reads_better(t, reading_words_[k].t, j + 1 < a.tokens.size() ? &a.tokens[j + 1] : nullptr) ||
+                       bare_kanji_in_run(a, j, reading_words_[k].t))) {
+            t.cls = reading_words_[k].t.cls;
+            t.form = Form::Other;
+            t.base = t.lemma = std::string_view();
+        } else if (m == k && (voiced_where_joined(a, j, first, reading_words_[k].t) ||
+                              pron_only_repeats_reading(t, reading_words_[k].t))) {
+            // read and said as the reading dictionary has it; the class stays
+        } else if (!t.unknown) {
+            if (!one_kanji_in_run(a, j, reading_words_[k].t)) continue;
+            // A name the reading dictionary takes for a common word in the
+            // run is that word, and joins the run as one (章 of 章番号).
+            if (t.kind() == Kind::Proper) {
+                t.cls = reading_words_[k].t.cls;
+                t.form = Form::Other;
+                t.base = t.lemma = std::string_view();
+            }
+        }
         reread(a, j, k, m);
         t.unknown = false;
     }
@@ -582,22 +686,29 @@ void Analyser::reread_piece(Analysis& a, size_t begin, size_t end, size_t first)
 #endif
 }
 
-bool Analyser::lookup(std::u32string_view text, Token& t) {
+bool Analyser::lookup(std::u32string_view text, Token& t) { return lookup_in(false, text, t); }
+
+bool Analyser::lookup_reading_word(std::u32string_view text, Token& t) { return lookup_in(true, text, t); }
+
+bool Analyser::lookup_in(bool reading_dictionary, std::u32string_view text, Token& t) {
 #ifdef KIV_HAVE_MECAB
-    if (!mecab_->tagger) return false;  // not opened: no word is known
+    mecab_t* tagger = reading_dictionary ? mecab_->reader : mecab_->tagger;
+    const DictionaryLayout* layout = reading_dictionary ? reading_layout_.get() : layout_.get();
+    if (!tagger || !layout) return false;  // not opened: no word is known
     lookup_input_ = utf8(text);
     const std::string& s = lookup_input_;
     mecab_lattice_set_sentence2(mecab_->lookup, s.data(), s.size());
-    if (!mecab_parse_lattice(mecab_->tagger, mecab_->lookup)) return false;
+    if (!mecab_parse_lattice(tagger, mecab_->lookup)) return false;
     for (const mecab_node_t* n = mecab_lattice_get_bos_node(mecab_->lookup); n; n = n->next) {
         if (n->stat == MECAB_BOS_NODE) continue;
         if (n->stat != MECAB_NOR_NODE || n->length != s.size()) return false;
         t = Token();
         t.surface = text;
-        layout_->read(n->feature, t);
+        layout->read(n->feature, t);
         return true;
     }
 #else
+    (void)reading_dictionary;
     (void)text;
     (void)t;
 #endif

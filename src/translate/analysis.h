@@ -57,6 +57,8 @@ public:
     // A text the dictionary holds as one word: true, and the word's class
     // and texts in t (valid until the next look-up).
     bool lookup(std::u32string_view text, Token& t);
+    // The same in the reading dictionary (false when there is none).
+    bool lookup_reading_word(std::u32string_view text, Token& t);
 
 private:
     void analyse_piece(Analysis& a, size_t begin, size_t end, const Exceptions& exceptions);
@@ -71,6 +73,7 @@ private:
     // (a dictionary's features stay where they are while it is open), as
     // most tokens of a text are words seen before.
     void read_feature(const char* feature, Token& t);
+    bool lookup_in(bool reading_dictionary, std::u32string_view text, Token& t);
     struct CachedFeature {
         const char* feature = nullptr;
         WordClass cls;

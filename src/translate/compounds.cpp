@@ -19,12 +19,13 @@ std::u32string raw_reading(const Token& t) {
     return raw;
 }
 
-std::u32string Lexicon::single_word(std::u32string_view text, bool need_noun, bool* proper, std::u32string* raw) {
+std::u32string Lexicon::single_word(std::u32string_view text, bool need_noun, bool* proper, std::u32string* raw,
+                                    bool reading_dictionary) {
     std::u32string r;
     if (proper) *proper = false;
     if (raw) raw->clear();
     Token t;
-    if (!analyser_.lookup(text, t)) return r;
+    if (!(reading_dictionary ? analyser_.lookup_reading_word(text, t) : analyser_.lookup(text, t))) return r;
     if (need_noun && t.pos() != Pos::Noun) return r;
     if (!t.reading.empty()) r = braille_reading(t);
     if (proper) *proper = t.kind() == Kind::Proper;
@@ -102,8 +103,9 @@ struct CutFinder {
     const std::u32string& raw;  // the dictionary's reading, for matching the parts
     bool halves_of_four;        // two kanji and two kanji may split (not a person's name)
     struct Part {
-        bool looked = false;
+        bool looked = false, looked_either = false;
         std::u32string word, raw;
+        std::u32string either_word, either_raw;  // a word of either dictionary
     };
     std::vector<Part> lefts, rights;
 
@@ -116,9 +118,35 @@ struct CutFinder {
         return part;
     }
 
+    Part& look_either(std::vector<Part>& parts, size_t p, bool first) {
+        Part& part = look(parts, p, first);
+        if (!part.looked_either) {
+            part.looked_either = true;
+            part.either_word = part.word;
+            part.either_raw = part.raw;
+            if (part.word.empty())
+                part.either_word = lexicon.single_word(first ? surface.substr(0, p) : surface.substr(p), true,
+                                                       nullptr, &part.either_raw, true);
+        }
+        return part;
+    }
+
     // The split at character p in the pass, "" when it does not hold.
     std::u32string try_cut(int pass, size_t p) {
         std::u32string left, lraw, right, rraw;
+        if (pass == 3) {
+            // Both parts words, one of them known to the reading dictionary
+            // only (金科 玉条): their readings make up the whole.
+            Part& l = look_either(lefts, p, true);
+            Part& r = look_either(rights, p, false);
+            if (l.either_word.empty() || r.either_word.empty() ||
+                raw.size() != l.either_raw.size() + r.either_raw.size() || !starts(raw, l.either_raw) ||
+                !ends(raw, r.either_raw))
+                return {};
+            left = reading.substr(0, l.either_raw.size());
+            right = reading.substr(l.either_raw.size());
+            return join(pass, p, l.either_raw.size(), left, right);
+        }
         if (pass != 1) {
             Part& l = look(lefts, p, true);
             if (l.word.empty() || l.raw.size() >= raw.size() || !starts(raw, l.raw)) return {};
@@ -193,7 +221,7 @@ std::u32string Lexicon::split_compound(std::u32string_view surface, const std::u
     if (!is_shorter_word_and_element(surface, reading)) {
         CutFinder f{*this, surface, reading, raw, halves_of_four, std::vector<CutFinder::Part>(surface.size()),
                     std::vector<CutFinder::Part>(surface.size())};
-        for (int pass = 0; pass < 3 && result.empty(); ++pass)
+        for (int pass = 0; pass < 4 && result.empty(); ++pass)
             for (size_t p = 2; p + 2 <= surface.size() && result.empty(); ++p) result = f.try_cut(pass, p);
     }
     compound_cache_[key] = result;
@@ -218,9 +246,15 @@ std::u32string Lexicon::split_katakana(std::u32string_view surface, uint32_t cut
         if (mora_of(left) < 3 || mora_of(right) < 3) continue;
         // Both common nouns, each taken alone: a first part that is a name
         // to the dictionary (アルファ of アルファベット) is no meaning unit.
-        bool proper = false;
-        if (single_word(left, true, &proper).empty() || proper) continue;
-        if (single_word(right, true, &proper).empty() || proper) continue;
+        // A part the words' dictionary does not know, or knows only as a
+        // name, counts when the reading dictionary has it as a common noun
+        // (キャンプ of キャンプファイア).
+        auto common_noun = [&](std::u32string_view part) {
+            bool proper = false;
+            if (!single_word(part, true, &proper).empty() && !proper) return true;
+            return !single_word(part, true, &proper, nullptr, true).empty() && !proper;
+        };
+        if (!common_noun(left) || !common_noun(right)) continue;
         result = std::u32string(left) + U" " + std::u32string(right);
         break;
     }
@@ -238,17 +272,27 @@ std::u32string Lexicon::split_at_kanji(std::u32string_view surface, const std::u
     auto it = compound_cache_.find(key);
     if (it != compound_cache_.end()) return it->second;
     std::u32string result;
-    for (size_t p = 2; p < surface.size() && result.empty() && raw.size() == reading.size(); ++p) {
-        if (!is_kana(surface[p - 1]) || !is_kanji(surface[p])) continue;
-        std::u32string lraw, rraw;
-        std::u32string left = single_word(surface.substr(0, p), false, nullptr, &lraw);
-        if (left.empty() || !starts(raw, lraw)) continue;
-        std::u32string right = single_word(surface.substr(p), true, nullptr, &rraw);
-        if (right.empty() || raw.size() != lraw.size() + rraw.size() || !ends(raw, rraw)) continue;
-        std::u32string_view l = std::u32string_view(reading).substr(0, lraw.size());
-        std::u32string_view r = std::u32string_view(reading).substr(lraw.size());
-        if (mora_of(l) < 3 || !full_unit(surface.substr(p), std::u32string(r))) continue;
-        result = std::u32string(l) + U" " + std::u32string(r);
+    // First where the kana give way to kanji, in the words' dictionary;
+    // then also between two kanji after the kana (我が儘 勝手), the parts
+    // nouns of either dictionary.
+    for (int pass = 0; pass < 2 && result.empty(); ++pass) {
+        for (size_t p = 2; p < surface.size() && result.empty() && raw.size() == reading.size(); ++p) {
+            bool kana_before = is_kana(surface[p - 1]);
+            if (pass == 1 && !kana_before)
+                kana_before = std::any_of(surface.begin(), surface.begin() + static_cast<std::ptrdiff_t>(p), is_kana);
+            if (!kana_before || !is_kanji(surface[p])) continue;
+            std::u32string lraw, rraw;
+            std::u32string left = single_word(surface.substr(0, p), pass == 1, nullptr, &lraw);
+            if (left.empty() && pass == 1) left = single_word(surface.substr(0, p), true, nullptr, &lraw, true);
+            if (left.empty() || !starts(raw, lraw)) continue;
+            std::u32string right = single_word(surface.substr(p), true, nullptr, &rraw);
+            if (right.empty() && pass == 1) right = single_word(surface.substr(p), true, nullptr, &rraw, true);
+            if (right.empty() || raw.size() != lraw.size() + rraw.size() || !ends(raw, rraw)) continue;
+            std::u32string_view l = std::u32string_view(reading).substr(0, lraw.size());
+            std::u32string_view r = std::u32string_view(reading).substr(lraw.size());
+            if (mora_of(l) < 3 || !full_unit(surface.substr(p), std::u32string(r))) continue;
+            result = std::u32string(l) + U" " + std::u32string(r);
+        }
     }
     compound_cache_[key] = result;
     return result;
@@ -279,9 +323,38 @@ bool split_status_prefix(UnitContext& c, const Token& t, std::u32string& r) {
     return true;
 }
 
+namespace {
+
+// A whole name of old times that the dictionary holds as one word (紀貫之,
+// 在原業平, 太安万侶): the ノ between the clan and the given name is said
+// but not written, and the name is two words, the clan with its ノ and the
+// given name (キノ ツラユキ, アリワラノ ナリヒラ).  The cut is after the last
+// ノ that the text does not write, with two morae or more on each side; a
+// name whose ノ are all written (日野原, 之) is not cut.
+bool split_old_name(const Token& t, std::u32string& r) {
+    if (t.kind() != Kind::Proper || t.detail() != Detail::Person || t.cls.name != NamePart::None ||
+        !all_of(t.surface, is_kanji) || r.find(U' ') != std::u32string::npos)
+        return false;
+    static constexpr std::u32string_view written_no = U"野乃之能埜濃";
+    size_t said = static_cast<size_t>(std::count(r.begin(), r.end(), U'ノ'));
+    size_t written = static_cast<size_t>(
+        std::count_if(t.surface.begin(), t.surface.end(), [](char32_t ch) { return in_set(written_no, ch); }));
+    if (said <= written) return false;
+    for (size_t at = r.size(); at-- > 1;) {
+        if (r[at] != U'ノ') continue;
+        std::u32string_view before = std::u32string_view(r).substr(0, at + 1), after = std::u32string_view(r).substr(at + 1);
+        if (mora_of(before) < 2 || mora_of(after) < 2 || in_set(kNoWordStart, after[0])) continue;
+        r.insert(at + 1, 1, U' ');
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void split_kanji_compound(UnitContext& c, const Token& t, Cls cls, std::u32string& r) {
-    if (!nounish(cls) || t.surface.size() < 3 || std::any_of(t.surface.begin(), t.surface.end(), is_numeral_char))
-        return;
+    if (!nounish(cls) || split_old_name(t, r)) return;
+    if (t.surface.size() < 3 || std::any_of(t.surface.begin(), t.surface.end(), is_numeral_char)) return;
     if (t.kind() != Kind::Proper && split_status_prefix(c, t, r)) return;
     if (!all_of(t.surface, is_kanji)) {
         // Kana and kanji: the cut where the kana give way to kanji.

@@ -175,6 +175,7 @@ public:
         t.cls = unidic_class(f);
         t.form = unidic_form(f[5]);
         t.lemma = value(f[7]);
+        t.lemma_reading = value(f[6]);
         t.pron = value(f[9]);
         t.base = value(f[10]);
         t.origin = origin_of(f[12]);

@@ -1,6 +1,8 @@
 // Kana words: tokens of hiragana or katakana that the analyser cut where
 // braille sees one word, or read as particles where they are none.  Tokens
 // in, units out (or kana added to the unit before).
+#include <algorithm>
+
 #include "translate/kana.h"
 #include "translate/readings.h"
 #include "translate/text.h"
@@ -18,6 +20,33 @@ void lengthen_u(std::u32string& k, char32_t before) {
         char32_t b = j > 0 ? k[j - 1] : before;
         if (k[j] == U'ウ' && in_set(kOURowKana, b)) k[j] = U'ー';
     }
+}
+
+// A word that stands first in a word of braille: a noun, a verb, an
+// adjective or an adverb that is no suffix and depends on none.
+bool independent(const Token& x) {
+    bool stands = x.kind() != Kind::Suffix && x.kind() != Kind::Dependent;
+    return stands && (x.pos() == Pos::Noun || x.pos() == Pos::Verb || x.pos() == Pos::Adjective || x.pos() == Pos::Adverb ||
+                      x.pos() == Pos::Particle);
+}
+
+// The vowel a kana ends in (ア イ ウ エ オ), 0 for none (ン, ッ, ー).
+char32_t vowel_of(char32_t k) {
+    static constexpr std::u32string_view rows[] = {
+        U"アカサタナハマヤラワガザダバパァャヮ", U"イキシチニヒミリギジヂビピィ", U"ウクスツヌフムユルグズヅブプゥュヴ",
+        U"エケセテネヘメレゲゼデベペェ", U"オコソトノホモヨロヲゴゾドボポォョ"};
+    static constexpr std::u32string_view vowels = U"アイウエオ";
+    for (size_t r = 0; r < 5; ++r)
+        if (in_set(rows[r], k)) return vowels[r];
+    return 0;
+}
+
+// The character of the text as written that became character k of the
+// normalised text (0 when it is none of one character).
+char32_t written_char(const Analysis& a, size_t k) {
+    const size_t src = a.text.src[k];
+    auto at = std::lower_bound(a.raw.src.begin(), a.raw.src.end(), src);
+    return at != a.raw.src.end() && *at == src ? a.raw.chars[static_cast<size_t>(at - a.raw.src.begin())] : 0;
 }
 
 // A token that no word begins with: a particle, an auxiliary, a filler, or
@@ -49,6 +78,18 @@ void two_units(UnitContext& c, const Token& t, const std::u32string& r, size_t c
     add_reading(v, r.substr(rcut), t.begin + cut);
     fill_size(v, t.surface.substr(cut));
     c.out.push_back(std::move(v));
+}
+
+// One unit of class `cls` for tokens first to last, read `k` (kana as
+// written, blanks for word blanks); the rules go on after the last.
+void written_unit(UnitContext& c, Cls cls, size_t first, size_t last, std::u32string_view k) {
+    const Token& t = c.tk()[first];
+    Unit u = unit_of(cls, t);
+    u.tok = &c.tk()[last];
+    add_reading(u, k, t.begin);
+    fill_size(u, k);
+    c.out.push_back(std::move(u));
+    c.i = last;
 }
 
 }  // namespace
@@ -101,12 +142,7 @@ bool hiragana_pieces(UnitContext& c) {
     std::u32string k;
     for (size_t m = i; m <= j; ++m) k += katakana_of(tk[m].surface);
     lengthen_u(k, U'\0');
-    Unit u = unit_of(NOUN, t);
-    u.tok = &tk[j];
-    add_reading(u, k, t.begin);
-    fill_size(u, k);
-    c.out.push_back(std::move(u));
-    c.i = j;
+    written_unit(c, NOUN, i, j, k);
     return true;
 }
 
@@ -147,14 +183,32 @@ bool hiragana_said_twice(UnitContext& c) {
 bool small_kana_goes_on(UnitContext& c) {
     const Token& t = c.t();
     std::u32string_view s = t.surface;
-    if (s.empty() || !((s[0] >= U'ぁ' && s[0] <= U'ょ') || (s[0] >= U'ァ' && s[0] <= U'ョ')) ||
-        !in_set(kSmallKana, to_katakana(s[0])) || t.space_before || !all_of(s, is_kana))
+    // A small vowel written after a hiragana that the normalisation made
+    // full size (おかァ おかあ, 母さァん) and the analyser took for the head
+    // of a word of its own.
+    const bool written_small = !s.empty() && in_set(U"アイウエオ", to_katakana(s[0])) &&
+                               in_set(U"ァィゥェォぁぃぅぇぉ", written_char(c.a, t.begin));
+    if (s.empty() || (!written_small && !((s[0] >= U'ぁ' && s[0] <= U'ょ') || (s[0] >= U'ァ' && s[0] <= U'ョ'))) ||
+        (!written_small && !in_set(kSmallKana, to_katakana(s[0]))) || t.space_before || !all_of(s, is_kana))
         return false;
     Piece* p = c.last_kana();
     if (!p || p->text.empty()) return false;
     std::u32string k = katakana_of(s);
     lengthen_u(k, p->text.back());
     Unit& before = c.out.back();
+    // A small vowel right after a kanji makes no sound with the reading
+    // before it: it is the vowel drawn out, written full size (君ィ キミイ).
+    // Where the reading ends in that vowel made long (センセイ, トー), it
+    // writes out the long vowel (先生ぇ センセエ).
+    if (in_set(U"ァィゥェォ", k[0]) && t.begin > 0 && is_kanji(c.a.text.chars[t.begin - 1])) {
+        ++k[0];
+        std::u32string& r = p->text;
+        const char32_t end = r.back(), v = r.size() > 1 ? vowel_of(r[r.size() - 2]) : 0;
+        if (v == k[0] && (end == U'ー' || (end == U'イ' && v == U'エ') || (end == U'ウ' && (v == U'オ' || v == U'ウ')))) {
+            r.pop_back();
+            --before.mora;
+        }
+    }
     before.mora += mora_of(k);
     before.full = before.full || before.mora >= 3;
     p->text += k;
@@ -191,6 +245,163 @@ bool lone_u_lengthens(UnitContext& c) {
     u.begin = t.begin;
     add_reading(u, U"ー", t.begin);
     c.out.push_back(std::move(u));
+    return true;
+}
+
+}  // namespace translate
+
+namespace translate {
+
+namespace {
+
+// The text of tokens i to j, which touch (a view of the line's text).
+std::u32string_view run_text(UnitContext& c, size_t i, size_t j) {
+    const Token& a = c.tk()[i];
+    const Token& b = c.tk()[j];
+    return std::u32string_view(c.a.text.chars.data() + a.begin, b.begin + b.surface.size() - a.begin);
+}
+
+// A token of hiragana, not an entry of the tables, that touches the one
+// before it.
+bool touching_hiragana(const Token& x) {
+    return x.entry < 0 && !x.space_before && all_of(x.surface, is_hira);
+}
+
+}  // namespace
+
+// Words in the old kana use, that write ず and じ as づ and ぢ (まづ, 一つ
+// づつ, わづか): the analyser does not know them, or cuts them up.  Where
+// the same kana with ず and じ are one word of the dictionary, the tokens
+// are that word, read as it is read (マズ, ズツ, ワズカ).  Words that write
+// づ where braille does (つづく, 三日月) are words of the dictionary as they
+// are, and the same kana with ず are none.
+bool historical_zu(UnitContext& c) {
+    std::vector<Token>& tk = c.tk();
+    const size_t i = c.i, n = c.n();
+    if (tk[i].entry >= 0 || !all_of(tk[i].surface, is_hira)) return false;
+    size_t last = i;
+    while (last + 1 < n && last < i + 2 && touching_hiragana(tk[last + 1])) ++last;
+    for (size_t j = last + 1; j-- > i;) {
+        bool unknown = false;
+        for (size_t m = i; m <= j; ++m) unknown = unknown || tk[m].unknown;
+        std::u32string_view old = run_text(c, i, j);
+        if ((!unknown && j == i) || old.find_first_of(U"づぢ") == std::u32string_view::npos) continue;
+        std::u32string modern(old);
+        for (char32_t& ch : modern) {
+            if (ch == U'づ') ch = U'ず';
+            if (ch == U'ぢ') ch = U'じ';
+        }
+        Token w;
+        if (!c.lexicon.word(modern, w) || w.reading.empty()) continue;
+        // A particle or an auxiliary goes on a word: alone (づゝ) it is none.
+        bool word_before = i > 0 && !tk[i].space_before && !tk[i - 1].surface.empty() && is_word_char(tk[i - 1].surface.back());
+        if (cannot_begin_word(w) && !word_before) continue;
+        Token& t = tk[i];
+        t.surface = old;
+        t.cls = w.cls;
+        t.form = w.form;
+        t.origin = w.origin;
+        t.reading = w.reading;
+        t.pron = w.pron;
+        t.base = w.base;
+        t.lemma = w.lemma;
+        t.unknown = false;
+        word_unit(c, t);
+        c.i = j;
+        return true;
+    }
+    return false;
+}
+
+// を in the old kana use at the head of a word (をどり, をりがみ, をんな):
+// no particle, since no word stands before it (a line's start, a blank,
+// an opening bracket or a punctuation mark; a closing bracket or a sign
+// such as ○ may take a particle) or none could follow it (an auxiliary, a dependent verb, a word
+// the dictionary does not know).  It is the お of the word, read with the
+// hiragana that follow as written (オドリ), a word of its own.  The word
+// ends with the run of hiragana, or before a particle that ends it: を, は,
+// へ, or one before another particle or a word that stands alone
+// (をんなも シテ).
+bool word_initial_wo(UnitContext& c) {
+    const std::vector<Token>& tk = c.tk();
+    const Token& t = c.t();
+    const size_t i = c.i, n = c.n();
+    if (t.entry >= 0 || t.surface != U"を" || i + 1 >= n || !touching_hiragana(tk[i + 1])) return false;
+    const Token& next = tk[i + 1];
+    bool no_word_before = i == 0 || t.space_before || tk[i - 1].surface.empty() ||
+                          in_set(U"「『（(〔［[【〈《“‘、。，,・！？!?", tk[i - 1].surface.back());
+    bool cannot_follow = next.unknown || next.pos() == Pos::AuxVerb ||
+                         ((next.pos() == Pos::Verb || next.pos() == Pos::Adjective) &&
+                          (next.kind() == Kind::Dependent || next.kind() == Kind::Suffix)) ||
+                         (next.pos() == Pos::Noun && next.kind() == Kind::Suffix);
+    if (!(no_word_before && next.pos() != Pos::Particle) && !cannot_follow) return false;
+    size_t j = i + 1;
+    while (j + 1 < n && touching_hiragana(tk[j + 1])) {
+        const Token& x = tk[j + 1];
+        bool closes = x.pos() == Pos::Particle &&
+                      (x.surface == U"を" || x.surface == U"は" || x.surface == U"へ" || j + 2 >= n ||
+                       !touching_hiragana(tk[j + 2]) || independent(tk[j + 2]));
+        if (closes) break;
+        ++j;
+    }
+    std::u32string k = U"オ" + katakana_of(run_text(c, i + 1, j));
+    lengthen_u(k, U'\0');
+    written_unit(c, NOUN, i, j, k);
+    return true;
+}
+
+// A loanword that writes a long vowel as the vowel again (ヘリコプタア,
+// テエブル) and that the dictionary does not know so: where the word with ー
+// for each vowel that repeats the one before is a word of the dictionary,
+// it is written with ー (ヘリコプター).  Words the dictionary knows as written
+// (ボウリング, カルシウム) are kept.
+bool vowel_for_long_vowel(UnitContext& c) {
+    const Token& t = c.t();
+    std::u32string_view s = t.surface;
+    if (t.entry >= 0 || !t.unknown || s.size() < 3 || !all_of(s, is_kata)) return false;
+    std::u32string longer(s);
+    bool changed = false;
+    for (size_t j = 1; j < longer.size(); ++j) {
+        if (in_set(U"アイウエオ", longer[j]) && vowel_of(longer[j - 1]) == longer[j]) {
+            longer[j] = U'ー';
+            changed = true;
+        }
+    }
+    Token w;
+    if (!changed || !c.lexicon.word(longer, w) || w.reading.empty() || w.pos() != Pos::Noun) return false;
+    written_unit(c, class_of(w), c.i, c.i, longer);
+    return true;
+}
+
+// ヱ and ヰ in a loanword of the old kana use (ヱルテル) stand for the
+// sounds ウェ and ウィ; the normalisation made them エ and イ for the
+// analyser.  A word the dictionaries know with エ or イ, whole or in parts,
+// in katakana or in hiragana (ヱビス, えびす, a Japanese name; ヱビス
+// ビール), keeps them; one they do not know is a loanword, written with the
+// special sounds (ウェルテル).
+bool old_kana_loanword(UnitContext& c) {
+    const Token& t = c.t();
+    std::u32string_view s = t.surface;
+    if (t.entry >= 0 || !t.unknown || t.noun_cuts || t.common_cuts || !all_of(s, is_kata)) return false;
+    std::u32string k;
+    bool old = false;
+    for (size_t m = 0; m < s.size(); ++m) {
+        char32_t r = written_char(c.a, t.begin + m);
+        if ((r == U'ヱ' && s[m] == U'エ') || (r == U'ヰ' && s[m] == U'イ')) {
+            k += U'ウ';
+            k += s[m] == U'エ' ? U'ェ' : U'ィ';
+            old = true;
+        } else {
+            k += s[m];
+        }
+    }
+    if (!old) return false;
+    // A Japanese word written in katakana is a word in hiragana too.
+    Token native;
+    std::u32string hira;
+    for (char32_t ch : s) hira += ch >= U'ァ' && ch <= U'ヶ' ? ch - 0x60 : ch;
+    if (c.lexicon.word(hira, native) && !native.reading.empty()) return false;
+    written_unit(c, NOUN, c.i, c.i, k);
     return true;
 }
 

@@ -214,6 +214,45 @@ bool oo_before_native(UnitContext& c, Unit& u) {
     return true;
 }
 
+// The prefix 御 before a native word is オ (御声 オコエ, 御手紙 オテガミ), as
+// お is written before 和語 and ご before 漢語 (御意見 ゴイケン); the
+// dictionary reads the prefix ゴ.  The word origin comes from the reading
+// dictionary.
+bool o_before_native(UnitContext& c, Unit& u) {
+    const Token& t = c.t();
+    if (t.surface[0] != U'御' || t.pos() != Pos::Prefix || u.pieces.empty() || u.pieces[0].text != U"ゴ") return false;
+    // A prefix begins a word: 御 right after a kanji is inside one (姐御).
+    const Token* before = c.i > 0 ? c.at(c.i - 1) : nullptr;
+    if (before && !t.space_before && is_kanji(before->surface.back())) return false;
+    const Token* nx = c.touching_after(c.i);
+    if (!nx || nx->pos() != Pos::Noun || nx->origin != Origin::Native) return false;
+    read_as(c, u, U"オ");
+    return true;
+}
+
+// 関 after a personal name is the title of a wrestler, ゼキ (ハクホーゼキ);
+// the dictionary reads the suffix セキ, as in 箱根関.
+bool zeki_after_name(UnitContext& c, Unit& u) {
+    if (c.t().surface[0] != U'関') return false;
+    const Unit* before = unit_before(c);
+    if (!before || !person(before->cls)) return false;
+    read_as(c, u, U"ゼキ");
+    u.cls = SUFFIX;
+    return true;
+}
+
+// 相 that the dictionary takes for the suffix ショー (外相, 首相) right
+// before a verb is the prefix of that verb, アイ: 相通じる, 相並ぶ.
+bool ai_before_verb(UnitContext& c, Unit& u) {
+    const Token& t = c.t();
+    if (t.surface[0] != U'相' || t.kind() != Kind::Suffix) return false;
+    const Token* nx = c.touching_after(c.i);
+    if (!nx || nx->pos() != Pos::Verb) return false;
+    read_as(c, u, U"アイ");
+    u.cls = PREFIX;
+    return true;
+}
+
 }  // namespace
 
 // The table of readings of one-character words by their neighbours; every
@@ -227,6 +266,9 @@ const ReadingRule kOneKanjiReadings[] = {
     {"ima-before-time", ima_before_time},            // 今現在: イマ ゲンザイ
     {"nado-after-list", nado_after_list},            // 山や川等: ヤマヤ カワナド
     {"oo-before-native", oo_before_native},          // 大鍋: オオナベ
+    {"o-before-native", o_before_native},            // 御手紙: オテガミ
+    {"zeki-after-name", zeki_after_name},            // 白鵬関: ハクホーゼキ
+    {"ai-before-verb", ai_before_verb},              // 一脈相通じる: アイツージル
 };
 const size_t kOneKanjiReadingCount = sizeof kOneKanjiReadings / sizeof kOneKanjiReadings[0];
 

@@ -192,6 +192,17 @@ int after_latin(const Pair& p) {
 
 int particle_attaches(const Pair& p) { return p.b.cls == PARTICLE || p.b.cls == AUXSTEM ? 0 : kNotMine; }
 
+// A text written in katakana writes its particles in katakana too: the ノ
+// that the analyser takes for a sign, touching a kana word before it, is
+// the particle の (ヤマノ ウエ).
+int katakana_no(const Pair& p) {
+    const Token *a = p.a.tok, *b = p.b.tok;
+    return b && a && b->surface == U"ノ" && b->pos() == Pos::Symbol && !p.b.space_before && !a->surface.empty() &&
+                   is_kata(a->surface.back())
+               ? 0
+               : kNotMine;
+}
+
 // The adjective ない after an adjective, after で, では, じゃ, after an
 // auxiliary that inflects like an adjective (たくない), and after nouns
 // that take it.
@@ -328,6 +339,20 @@ int suffix_after_count(const Pair& p) {
                : kNotMine;
 }
 
+// A native suffix of one kanji and three morae or more that keeps its own
+// first sound (届 of 休暇届, トドケ) is a meaning unit of its own, and the
+// compound rule decides it (キューカ トドケ); one voiced where it joins
+// (通り ドオリ, 離れ バナレ) makes one word with the word before it.
+int native_suffix_unit(const Pair& p) {
+    const Unit& b = p.b;
+    if (b.cls != SUFFIX || !b.tok || b.tok->entry >= 0 || b.tok->origin != Origin::Native || b.mora < 3 ||
+        b.tok->surface.size() != 1 || !kanji_word(b) || b.pieces.empty() || b.pieces[0].text.empty())
+        return kNotMine;
+    char32_t first = b.pieces[0].text[0];
+    bool voiced = first > 0 && in_set(kVoiceable, static_cast<char32_t>(first - 1));
+    return voiced ? kNotMine : p.compound();
+}
+
 int suffix_attaches(const Pair& p) {
     if (p.b.cls == COUNTER || p.b.cls == SUFFIX || p.b.cls == PLACE_SUFFIX) return 0;
     if (p.b.cls == NAME_SUFFIX) return person(p.a.cls) ? 1 : 0;
@@ -421,6 +446,7 @@ constexpr BlankRule kBlankRules[] = {
     {"prefix-apart", prefix_apart},                        // キュー リクグン, シン ジコクヒョー
     {"after-prefix", after_prefix},                        // お茶, but 約 ⠼3
     {"after-latin", after_latin},                          // letters then particles, counters, nouns
+    {"katakana-no", katakana_no},                          // ヤマノ ウエ: the particle in katakana
     {"particle-attaches", particle_attaches},              // 本を
     {"auxiliary", auxiliary},                              // 行きます, but ゴザイマス, デ アル, サムク ナイ
     {"demonstrative-adverb", demonstrative_adverb},        // コノタビ, ソノクセ
@@ -431,6 +457,7 @@ constexpr BlankRule kBlankRules[] = {
     {"noun-nakute-adverb", noun_nakute_adverb},            // クマナク                      // 書き始める
     {"geographic-word", geographic_word},                  // イズ ハントー
     {"suffix-after-count", suffix_after_count},            // ⠼18サイ ミマン
+    {"native-suffix-unit", native_suffix_unit},            // キューカ トドケ, but ヨテイドオリ
     {"suffix-attaches", suffix_attaches},                  // 東京都, タナカ サン
     {"number-at-hand", number_at_hand},                    // a number begins a word
     {"letters-after-number", letters_after_number},        // ⠼3D

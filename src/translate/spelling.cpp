@@ -10,6 +10,9 @@ namespace translate {
 
 namespace {
 
+// Kanji whose reading is the mora ウ alone.
+constexpr std::u32string_view kKanjiReadU = U"有宇右羽雨烏迂于禹";
+
 // Dictionary text (valid UTF-8) to characters.
 std::u32string decode(std::string_view s) {
     std::u32string out;
@@ -75,6 +78,24 @@ std::u32string braille_reading(const Token& t) {
     bool no_pron = t.pos() == Pos::Noun && p8 == r8;
     for (size_t i = 0; no_pron && i < t.surface.size(); ++i)
         no_pron = is_plain_hira(t.surface[i]);
+    // A Sino-Japanese word of kanji read with one mora for each kanji
+    // (未曾有 ミゾウ, 御宇 ギョウ): a ウ read for a kanji whose reading is
+    // ウ alone (有 宇 右 羽 雨 ...) begins an element of the word and is no
+    // long vowel.  Words read otherwise than kanji by kanji (公孫樹 イチョー)
+    // have no such kanji there.
+    const bool mora_each = t.origin == Origin::Sino && t.surface.size() >= 2 &&
+                           all_of(t.surface, [](char32_t ch) { return is_kanji(ch) && ch != U'々' && ch != U'ヶ'; }) &&
+                           static_cast<size_t>(mora_of(r)) == t.surface.size();
+    // The vowel ウ said twice at the head of a word (ううん ウウン, like おお
+    // and ええ) is the vowel again, no long vowel: the second ウ is kept
+    // (the test i == 1 below).
+    // The kanji of each mora, when there is one each.
+    auto kanji_at = [&](size_t i) {
+        size_t m = 0;
+        for (size_t k = 0; k < i; ++k)
+            if (!in_set(kSmallKana, r[k])) ++m;
+        return m < t.surface.size() ? t.surface[m] : U'\0';
+    };
     for (size_t i = 0; i < r.size(); ++i) {
         if (r[i] != U'ハ' && r[i] != U'ヘ' && r[i] != U'ウ') continue;
         char32_t pc = pron_at(i);
@@ -82,7 +103,8 @@ std::u32string braille_reading(const Token& t) {
             r[i] = U'ワ';
         } else if (r[i] == U'ヘ' && pc == U'エ') {
             r[i] = U'エ';
-        } else if (r[i] == U'ウ' && (pc == U'ー' || no_pron) && i > 0 && in_set(kOURowKana, r[i - 1]) &&
+        } else if (r[i] == U'ウ' && !(mora_each && in_set(kKanjiReadU, kanji_at(i))) && !(i == 1 && r[0] == U'ウ') &&
+                   (pc == U'ー' || no_pron) && i > 0 && in_set(kOURowKana, r[i - 1]) &&
                    !(verb && i + 1 == r.size())) {
             r[i] = U'ー';
         }

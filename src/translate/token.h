@@ -77,6 +77,10 @@ struct Token {
     // lemma (the dictionary's headword).  Empty when the dictionary has
     // none.
     std::string_view reading, pron, base, lemma;
+    // The reading of the lemma, where the dictionary gives it apart from
+    // the reading of the form (UniDic: 本当 read ホント has the lemma
+    // reading ホントウ); empty otherwise.
+    std::string_view lemma_reading;
 
     Pos pos() const { return cls.pos; }
     Kind kind() const { return cls.kind; }

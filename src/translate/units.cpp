@@ -14,6 +14,8 @@ namespace {
 // The unit table: the rules in the order they are tried.
 const UnitRule kUnitRules[] = {
     {"contextual-entry", contextual_entry},        // an exceptions entry that holds only after a noun or number
+    {"historical-zu", historical_zu},              // まづ, づつ: the word of the dictionary with ず, じ
+    {"word-initial-wo", word_initial_wo},          // をどり: を that begins a word is its お
     {"hiragana-pieces", hiragana_pieces},          // a hiragana word the analyser cut where no word begins
     {"small-kana-goes-on", small_kana_goes_on},    // a token that begins with a small kana joins the word before
     {"hiragana-said-twice", hiragana_said_twice},  // め + えめ + え: メエメエ
@@ -34,6 +36,8 @@ const UnitRule kUnitRules[] = {
     {"word-after-name", word_after_name},          // 花子訳, 細川談: apart from the name
     {"one-kanji-and-suru", one_kanji_and_suru},    // 労 + せ: the verb 労する
     {"named-mark", named_mark},                    // 〃 written by its name
+    {"vowel-for-long-vowel", vowel_for_long_vowel},  // ヘリコプタア: the loanword with ー
+    {"old-kana-loanword", old_kana_loanword},      // ヱルテル: ウェルテル
     {"dictionary-word", dictionary_word},          // any other word of kanji and kana
     {"long-vowel-marks", long_vowel_marks},        // ー alone
     {"marks", marks},                              // marks and the rest, one character at a time

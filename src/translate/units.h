@@ -71,11 +71,15 @@ public:
     explicit Lexicon(Analyser& analyser) : analyser_(analyser) {}
     // The braille reading of a text that the dictionary holds as one word
     // of its own; empty when it does not.  need_noun: only a noun counts.
-    // proper: set to whether it is a name; raw: the dictionary's reading.
+    // proper: set to whether it is a name; raw: the dictionary's reading;
+    // reading_dictionary: ask the reading dictionary instead.
     std::u32string single_word(std::u32string_view text, bool need_noun, bool* proper = nullptr,
-                               std::u32string* raw = nullptr);
+                               std::u32string* raw = nullptr, bool reading_dictionary = false);
     // Whether the dictionary holds the text as one verb of its own.
     bool single_verb(std::u32string_view text);
+    // A text the dictionary holds as one word: true, and the word's class
+    // and texts in t (its surface a view of `text`).
+    bool word(std::u32string_view text, Token& t) { return analyser_.lookup(text, t); }
     // The reading of one kanji alone.
     std::u32string char_reading(char32_t c);
     // A compound of kanji split between its meaning units ("" to keep it
@@ -155,6 +159,10 @@ bool first_of_its_kind(UnitContext& c);
 bool regnal_number(UnitContext& c);
 bool weekday_in_list(UnitContext& c);
 bool lone_u_lengthens(UnitContext& c);
+bool historical_zu(UnitContext& c);
+bool word_initial_wo(UnitContext& c);
+bool vowel_for_long_vowel(UnitContext& c);
+bool old_kana_loanword(UnitContext& c);
 bool latin_letters(UnitContext& c);
 bool dictionary_word(UnitContext& c);
 bool long_vowel_marks(UnitContext& c);

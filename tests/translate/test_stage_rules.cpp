@@ -197,6 +197,33 @@ INSTANTIATE_TEST_SUITE_P(
                   "20スーニン", ""}),
     case_name);
 
+// Names of old times held whole, native suffixes of three morae, the
+// particle ノ of a katakana text.
+INSTANTIATE_TEST_SUITE_P(
+    NamesSuffixesAndKatakanaParticles, StageRules,
+    ::testing::Values(
+        // The ノ said between clan and given name and not written: two
+        // words; the last such ノ when the clan's reading has one too.
+        StageCase{"在原業平:noun.proper.person:アリワラノナリヒラ", "アリワラノ ナリヒラ", ""},
+        StageCase{"小野小町:noun.proper.person:オノノコマチ", "オノノ コマチ", ""},
+        StageCase{"柿本人麻呂:noun.proper.person:カキノモトノヒトマロ", "カキノモトノ ヒトマロ", ""},
+        // Every ノ written (之), or a surname alone: one word.
+        StageCase{"芥川龍之介:noun.proper.person:アクタガワリュウノスケ:アクタガワリューノスケ",
+                  "アクタガワリューノスケ", ""},
+        StageCase{"武者小路:noun.proper.person.surname:ムシャノコウジ:ムシャノコージ", "ムシャノコージ", ""},
+        StageCase{"日野原:noun.proper.person:ヒノハラ", "ヒノハラ", ""},
+        // A native one-kanji suffix of three morae with its own first
+        // sound is a unit of its own; voiced, or of two morae, it joins.
+        StageCase{"退職:noun.common:タイショク 届:noun.suffix:トドケ::::native", "タイショク トドケ",
+                  "native-suffix-unit"},
+        StageCase{"手:noun.common:テ 袋:noun.suffix:ブクロ::::native", "テブクロ", "suffix-attaches"},
+        StageCase{"連絡:noun.common:レンラク 先:noun.suffix:サキ::::native", "レンラクサキ", "suffix-attaches"},
+        StageCase{"腕:noun.common:ウデ 次第:noun.suffix:シダイ::::sino", "ウデシダイ", "suffix-attaches"},
+        // The katakana ノ after a katakana word is the particle.
+        StageCase{"ヤマ:noun.common:ヤマ ノ:symbol:ノ ^ウエ:noun.common:ウエ", "ヤマノ ウエ", ""},
+        StageCase{"ヤマ:noun.common:ヤマ ノ:symbol:ノ", "ヤマノ", "katakana-no"}),
+    case_name);
+
 INSTANTIATE_TEST_SUITE_P(
     NumeralsInWords, StageRules,
     ::testing::Values(
@@ -272,6 +299,36 @@ INSTANTIATE_TEST_SUITE_P(
         // A run of 々 the analyser does not know repeats the kanji before
         // it each time.
         StageCase{"複:noun.common:フク 々々々:noun:- 線:noun.suffix:セン", "フクフクフクフクセン", ""}),
+    case_name);
+
+// Kana as the old use and the spoken forms write them.
+INSTANTIATE_TEST_SUITE_P(
+    KanaForms, StageRules,
+    ::testing::Values(
+        // を that begins a word is its お: after a blank, an opening
+        // bracket, or before what cannot follow a particle; the word is the
+        // run of hiragana, ended by a particle before a word.
+        StageCase{"祇園:noun.proper.place:ギオン を:particle:ヲ どり:verb.dependent:ドリ::どる", "ギオン オドリ", ""},
+        StageCase{"を:particle:ヲ ん:aux:ン な:aux:ナ も:particle:モ する:verb:スル", "オンナモ スル", ""},
+        StageCase{"「:symbol:「 を:particle:ヲ かし:noun.common:カシ", "「オカシ", ""},
+        StageCase{"本:noun.common:ホン を:particle:ヲ とる:verb:トル", "ホンヲ トル", ""},
+        StageCase{"本:noun.common:ホン を:particle:ヲ も:particle:モ", "ホンヲモ", ""},
+        // A small vowel after a kanji is the vowel drawn out, full size; it
+        // writes out the long vowel the reading ends in.
+        StageCase{"兄:noun.common:アニ ィ:noun.common:-", "アニイ", ""},
+        StageCase{"課長:noun.common:カチョウ:カチョー ぉ:noun.common:-", "カチョオ", ""},
+        StageCase{"社員:noun.common:シャイン ぃ:noun.common:-", "シャインイ", ""},
+        // The vowel ウ said twice at the head of a word keeps both.
+        StageCase{"ううん:other:ウウン:ウーン", "ウウン", ""},
+        StageCase{"空気:noun.common:クウキ:クーキ", "クーキ", ""},
+        // A Sino-Japanese word read one mora a kanji: the ウ of a kanji read
+        // ウ alone is no long vowel; other kanji there, and native words,
+        // keep the long vowel.
+        StageCase{"暮雨:noun.common:ボウ:ボー:::sino", "ボウ", ""},
+        StageCase{"御宇:noun.common:ギョウ:ギョー:::sino", "ギョウ", ""},
+        StageCase{"公孫樹:noun.common:イチョウ:イチョー:::sino", "イチョー", ""},
+        StageCase{"今日:noun.common:キョウ:キョー:::native", "キョー", ""},
+        StageCase{"所有:noun.common:ショユウ:ショユー:::sino", "ショユー", ""}),
     case_name);
 
 // A katakana noun the reading dictionary cuts into common nouns splits
@@ -414,7 +471,15 @@ INSTANTIATE_TEST_SUITE_P(
         StageCase{"美し:adjective:ウツクシ::美しい う:aux:ウ", "ウツクシュー", ""},
         // 大 before a native word is オオ, before a Sino-Japanese one ダイ.
         StageCase{"大:prefix:ダイ 鍋:noun.common:ナベ::::native", "オオナベ", ""},
-        StageCase{"大:prefix:ダイ 事件:noun.common:ジケン::::sino", "ダイジケン", ""}),
+        StageCase{"大:prefix:ダイ 事件:noun.common:ジケン::::sino", "ダイジケン", ""},
+        // 関 after a personal name is ゼキ; after a place, セキ.
+        StageCase{"朝潮:noun.proper.person:アサシオ 関:noun.suffix:セキ", "アサシオゼキ", ""},
+        StageCase{"箱根:noun.proper.place:ハコネ 関:noun.suffix:セキ", "ハコネセキ", ""},
+        // 相 taken for a suffix right before a verb is the verb's prefix
+        // アイ; after a noun and before a particle the suffix ショー.
+        StageCase{"両者:noun.common:リョウシャ:リョーシャ 相:noun.suffix:ショウ:ショー 並ぶ:verb:ナラブ",
+                  "リョーシャ アイナラブ", ""},
+        StageCase{"外:prefix:ガイ 相:noun.suffix:ショウ:ショー が:particle:ガ", "ガイショーガ", ""}),
     case_name);
 
 TEST(DictionaryLayouts, IpadicFeaturesMapIntoTheTokenRecord) {
@@ -462,6 +527,8 @@ TEST(DictionaryLayouts, UnidicFeaturesMapIntoTheTokenRecord) {
                           "用,カイ,カク,カイ,カク,\"1\",\"C1\",\"\",0,0",
                           v);
     EXPECT_EQ(v.form, Form::ContinuativeLinked);
+    EXPECT_EQ(v.reading, "カイ");
+    EXPECT_EQ(v.lemma_reading, "カク");  // the headword's reading, apart from the form's
 }
 
 TEST(DictionaryLayouts, TheDictionarysOwnResourceFileChoosesTheAdapter) {
