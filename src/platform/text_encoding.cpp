@@ -423,69 +423,146 @@ size_t after_last_ascii(const unsigned char* p, size_t n) {
     return n;
 }
 
-// A split leaves the first chain at least this many bytes; else the
-// stretch is one chain.
+// A split leaves a chain at least this many bytes; else the stretch is one
+// chain.
 constexpr size_t LEAST_SPLIT = 32;
+
+// The most chains of a stretch, stepped side by side: a step waits for the
+// load of the one before it in its chain, so the chains beside it are what
+// keeps the processor busy meanwhile.
+constexpr unsigned MOST_CHAINS = 4;
+
+// Where the chains of a stretch begin and end: chain i over the bytes from
+// bounds[i] to bounds[i + 1].  Each chain but the last ends just after an
+// ASCII byte, so that the next one begins at the start.  Four chains where
+// the text has the ASCII bytes for them, the last as long as the one
+// before; else two, the second as long as the first; else one.
+unsigned plan_chains(const unsigned char* p, size_t n, size_t (&bounds)[MOST_CHAINS + 1]) {
+    bounds[0] = 0;
+    const size_t first = after_last_ascii(p, std::min(n, CHUNK));
+    if (first < LEAST_SPLIT) {
+        bounds[1] = std::min(n, CHUNK);
+        return 1;
+    }
+    bounds[1] = first;
+    unsigned split = 1;
+    for (; split < MOST_CHAINS - 1 && bounds[split] < n; ++split) {
+        const size_t h = after_last_ascii(p + bounds[split], std::min(n - bounds[split], CHUNK));
+        if (h < LEAST_SPLIT) break;
+        bounds[split + 1] = bounds[split] + h;
+    }
+    if (split == MOST_CHAINS - 1 && bounds[split] < n) {
+        bounds[MOST_CHAINS] = bounds[split] + std::min(n - bounds[split], bounds[split] - bounds[split - 1]);
+        return MOST_CHAINS;
+    }
+    bounds[2] = first + std::min(first, n - first);
+    return bounds[2] > first ? 2 : 1;
+}
+
+// Two chains, and four, stepped side by side over as many bytes as the
+// shortest has, then each over the rest of its own.
+void step_two(Chain& a, Chain& b, const unsigned char* p, const size_t (&bounds)[MOST_CHAINS + 1]) {
+    const unsigned char* const q = p + bounds[1];
+    const size_t both = std::min(bounds[1], bounds[2] - bounds[1]) & ~size_t{1};
+    size_t j = 0;
+    for (; j + 8 <= both; j += 8) {
+        a.pair(p + j);
+        b.pair(q + j);
+        a.pair(p + j + 2);
+        b.pair(q + j + 2);
+        a.pair(p + j + 4);
+        b.pair(q + j + 4);
+        a.pair(p + j + 6);
+        b.pair(q + j + 6);
+    }
+    for (; j < both; j += 2) {
+        a.pair(p + j);
+        b.pair(q + j);
+    }
+    a.run(p + j, q);
+    b.run(q + j, p + bounds[2]);
+}
+
+void step_four(Chain (&c)[MOST_CHAINS], const unsigned char* p, const size_t (&bounds)[MOST_CHAINS + 1]) {
+    Chain a = c[0], b = c[1], d = c[2], e = c[3];
+    const unsigned char* const q = p + bounds[1];
+    const unsigned char* const r = p + bounds[2];
+    const unsigned char* const t = p + bounds[3];
+    size_t all = bounds[1];
+    for (unsigned i = 1; i < MOST_CHAINS; ++i) all = std::min(all, bounds[i + 1] - bounds[i]);
+    all &= ~size_t{1};
+    size_t j = 0;
+    for (; j + 4 <= all; j += 4) {
+        a.pair(p + j);
+        b.pair(q + j);
+        d.pair(r + j);
+        e.pair(t + j);
+        a.pair(p + j + 2);
+        b.pair(q + j + 2);
+        d.pair(r + j + 2);
+        e.pair(t + j + 2);
+    }
+    for (; j < all; j += 2) {
+        a.pair(p + j);
+        b.pair(q + j);
+        d.pair(r + j);
+        e.pair(t + j);
+    }
+    a.run(p + j, q);
+    b.run(q + j, r);
+    d.run(r + j, t);
+    e.run(t + j, p + bounds[4]);
+    c[0] = a;
+    c[1] = b;
+    c[2] = d;
+    c[3] = e;
+}
 
 }  // namespace
 
 void TextCheck::feed(const char* text, size_t n) {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
     uint32_t row = row_of(state_);
-    const uint32_t start = row_of(0);
     const uint32_t after_nul = row_of(SINGLE.after_nul);
     uint64_t gathered[2] = {gathered_[0], gathered_[1]};
-    auto gather = [&gathered](uint64_t counts) {
-        gathered[0] += counts & EVEN_LANES;
-        gathered[1] += counts >> 8 & EVEN_LANES;
-    };
     while (n > 0 && !ended_) {
-        // A stretch of at most two chunks: the first chain from the state
-        // the stretch begins in, up to and with an ASCII byte, and beside
-        // it a second chain from the start over as many bytes again.
-        size_t h = after_last_ascii(p, n < CHUNK ? n : CHUNK);
-        const bool split = h >= LEAST_SPLIT;
-        if (!split) h = n < CHUNK ? n : CHUNK;
-        const size_t k = split ? h + std::min(h, n - h) : h;
-        const uint32_t from = row;
-        Chain a{row, 0}, b{start, 0};
-        const unsigned char* at = p;
-        const unsigned char* const both_end = p + ((k - h) & ~size_t{1});
-        for (; at + 8 <= both_end; at += 8) {
-            a.pair(at);
-            b.pair(at + h);
-            a.pair(at + 2);
-            b.pair(at + h + 2);
-            a.pair(at + 4);
-            b.pair(at + h + 4);
-            a.pair(at + 6);
-            b.pair(at + h + 6);
+        // A stretch of at most four chunks: the first chain from the state
+        // the stretch begins in, the others beside it from the start.
+        size_t bounds[MOST_CHAINS + 1];
+        const unsigned count = plan_chains(p, n, bounds);
+        Chain chains[MOST_CHAINS] = {{row, 0}, {row_of(0), 0}, {row_of(0), 0}, {row_of(0), 0}};
+        if (count == MOST_CHAINS) {
+            step_four(chains, p, bounds);
+        } else {
+            if (count == 1) bounds[2] = bounds[1];
+            step_two(chains[0], chains[1], p, bounds);
         }
-        for (; at < both_end; at += 2) {
-            a.pair(at);
-            b.pair(at + h);
-        }
-        a.run(at, p + h);
-        b.run(at + h, p + k);
         // A NUL ends the look: nothing after it counts.
-        if (a.row == after_nul) b = {after_nul, 0};
-        row = k > h ? b.row : a.row;
+        uint64_t found = chains[0].counts;
+        for (unsigned i = 1; i < count; ++i) {
+            if (chains[i - 1].row == after_nul) chains[i] = {after_nul, 0};
+            found |= chains[i].counts;
+        }
+        const uint32_t from = row;
+        row = chains[count - 1].row;
         // The lines of what the stretch holds are looked up from where it
         // began, on the line after the line feeds before it.
-        if (((a.counts | b.counts) & watched_) != 0 || row == after_nul) {
+        if ((found & watched_) != 0 || row == after_nul) {
             gathered_[0] = gathered[0];
             gathered_[1] = gathered[1];
-            find_lines(p, k, state_of(from), 1 + counted(L_NEWLINES));
+            find_lines(p, bounds[count], state_of(from), 1 + counted(L_NEWLINES));
         }
-        gather(a.counts);
-        gather(b.counts);
-        chunks_ += 2;
-        if (chunks_ + 2 > FOLD_AFTER_CHUNKS) {
+        for (unsigned i = 0; i < count; ++i) {
+            gathered[0] += chains[i].counts & EVEN_LANES;
+            gathered[1] += chains[i].counts >> 8 & EVEN_LANES;
+        }
+        chunks_ += count;
+        if (chunks_ + MOST_CHAINS > FOLD_AFTER_CHUNKS) {
             fold_counts(gathered);
             gathered[0] = gathered[1] = 0;
         }
-        p += k;
-        n -= k;
+        p += bounds[count];
+        n -= bounds[count];
     }
     gathered_[0] = gathered[0];
     gathered_[1] = gathered[1];
