@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "translate/kana.h"
+#include "translate/words.h"
 
 #ifdef KIV_HAVE_MECAB
 #include <mecab.h>
@@ -387,18 +388,33 @@ bool one_kanji_in_run(const Analysis& a, size_t j, const Token& r) {
     return before || after;
 }
 
+// What shows the word before it to be a name: a suffix of people or places
+// (さん, 氏, 市, 町, 駅), a personal name (the given name after a surname),
+// or a title or a place suffix of the list (先生, 教授, 線).
+bool name_goes_on(const Token* next) {
+    static const WordList& titles = word_list("titles-after-name");
+    if (!next || next->pos() != Pos::Noun) return false;
+    if (next->kind() == Kind::Suffix && (next->detail() == Detail::Person || next->detail() == Detail::Place))
+        return true;
+    if (next->kind() == Kind::Proper && next->detail() == Detail::Person) return true;
+    return titles.contains(next->surface);
+}
+
 // A word the reading dictionary holds as one common noun where the words'
 // dictionary holds the same characters as a place name (葛籠 as a place
 // ツヅロ) or as a verb's continuative form (入り ハイリ of 入り小作, with
 // no kana ending after it): the place names and the verb forms are the
 // words' dictionary's guesses for a word it lacks, and the reading
 // dictionary's common noun reads better; the token becomes that noun.
-// Not a form of the noun read otherwise than its headword (本当 as ホント).
+// Not a form of the noun read otherwise than its headword (本当 as ホント),
+// and not a surname or a place name before what only follows a name (大山
+// 先生, 高山市, 出口さん): there it is the name.
 bool common_noun_reads_better(const Token& t, const Token& r, const Token* next) {
     if (r.pos() != Pos::Noun || r.kind() != Kind::Common || r.origin == Origin::Name || r.unknown) return false;
     if (t.reading == r.reading || r.reading.empty() || r.lemma_reading != r.reading) return false;
-    const bool place = t.pos() == Pos::Noun && t.kind() == Kind::Proper && t.detail() == Detail::Place;
-    const bool surname = t.pos() == Pos::Noun && t.kind() == Kind::Proper && t.cls.name == NamePart::Surname;
+    const bool name = t.pos() == Pos::Noun && t.kind() == Kind::Proper && !name_goes_on(next);
+    const bool place = name && t.detail() == Detail::Place;
+    const bool surname = name && t.cls.name == NamePart::Surname;
     const bool verb = t.pos() == Pos::Verb && t.form == Form::Continuative && next && !next->space_before &&
                       next->pos() == Pos::Noun && has_kanji(next->surface);
     return place || verb || surname;
@@ -421,7 +437,8 @@ bool voiced_where_joined(const Analysis& a, size_t j, size_t first, const Token&
         before.begin + before.surface.size() != t.begin)
         return false;
     const bool native_noun = t.pos() == Pos::Noun && t.kind() == Kind::Common && r.origin == Origin::Native;
-    const bool verbal_noun = t.pos() == Pos::Noun && t.kind() == Kind::Other && t.detail() == Detail::None &&
+    const bool verbal_noun = t.pos() == Pos::Noun && (t.kind() == Kind::Verbal || t.kind() == Kind::Other) &&
+                             t.detail() == Detail::None &&
                              r.pos() == Pos::Noun && r.origin == Origin::Sino;
     const bool verb_form = t.pos() == Pos::Verb && t.form == Form::Continuative && r.origin == Origin::Native;
     if (!native_noun && !verbal_noun && !verb_form) return false;

@@ -466,6 +466,37 @@ void split_name_with_no(UnitContext& c, const Token& t, Cls, std::u32string& r) 
     r = left + kana + U" " + r.substr(cut + 1);
 }
 
+// An adjective the dictionary holds whole that is a noun and ない
+// (極まりない, 遠慮ない): the adjective ない after a noun, apart
+// (キワマリ ナイ, エンリョ ナイ), as where the analyser gives the two
+// (カンケイ ナイ).  The noun is one a verb is made of: the continuative of
+// a verb (極まり of 極まる) or a noun that takes する (遠慮); an adjective
+// whose first part is no such word stays whole (スクナイ, ナサケナイ,
+// モッタイナイ), and so does a verb and the auxiliary ない (モノタリナイ).
+void split_noun_and_nai(UnitContext& c, const Token& t, Cls, std::u32string& r) {
+    if (t.entry >= 0 || t.pos() != Pos::Adjective) return;
+    std::u32string base = u32(t.base);
+    if (base.size() < 4 || !ends(base, U"ない")) return;
+    std::u32string stem = base.substr(0, base.size() - 2);
+    if (!std::any_of(stem.begin(), stem.end(), is_kanji) || t.surface.size() <= stem.size() ||
+        t.surface.substr(0, stem.size()) != stem || t.surface[stem.size()] != U'な')
+        return;
+    Token noun;
+    if (!c.lexicon.word(stem, noun) || noun.pos() != Pos::Noun || noun.kind() == Kind::Proper || noun.reading.empty())
+        return;
+    std::u32string sraw = u32(noun.reading);
+    static constexpr std::u32string_view i_row = U"きぎしちにびみりい", u_row = U"くぐすつぬぶむるう";
+    size_t row = i_row.find(stem.back());
+    bool continuative = row != std::u32string_view::npos && stem.size() >= 2 &&
+                        c.lexicon.single_verb(stem.substr(0, stem.size() - 1) + u_row[row]);
+    bool takes_suru = noun.kind() == Kind::Verbal;
+    if (!continuative && !takes_suru) return;
+    std::u32string raw = raw_reading(t);
+    if (raw.size() != r.size() || sraw.size() >= raw.size() || !starts(raw, sraw) || r.find(U' ') != std::u32string::npos)
+        return;
+    r.insert(sraw.size(), 1, U' ');
+}
+
 // A word of authorship or title right after a personal name, last of the
 // nouns there (ハナコ ヤク, ホソカワ ダン, スズキ サク): a name suffix,
 // apart from the name, read as the list says when the analyser took it for

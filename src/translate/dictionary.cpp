@@ -75,6 +75,7 @@ Kind ipadic_kind(std::string_view p1) {
     if (p1 == "副詞可能") return Kind::Adverbial;
     if (p1 == "ナイ形容詞語幹") return Kind::NaiStem;
     if (p1 == "代名詞") return Kind::Pronoun;
+    if (p1 == "サ変接続") return Kind::Verbal;
     return Kind::Other;
 }
 
@@ -135,7 +136,9 @@ WordClass unidic_class(const std::string_view* f) {
         } else if (p == "代名詞") {
             c.kind = Kind::Pronoun;
         } else if (p == "名詞" && p1 == "普通名詞") {
-            c.kind = p2 == "副詞可能" ? Kind::Adverbial : p2 == "一般" || p2 == "助数詞可能" ? Kind::Common : Kind::Other;
+            c.kind = p2 == "副詞可能" ? Kind::Adverbial : p2 == "一般" || p2 == "助数詞可能" ? Kind::Common
+                     : p2 == "サ変可能"                     ? Kind::Verbal
+                                                            : Kind::Other;
         }
     } else if (p == "接尾辞") {
         c.pos = p1 == "動詞的" ? Pos::Verb : p1 == "形容詞的" ? Pos::Adjective : Pos::Noun;
@@ -208,7 +211,7 @@ const char* name_of(Pos p) {
 }
 const char* name_of(Kind k) {
     static const char* const names[] = {"", "common", "proper", "dependent", "suffix", "special",
-                                        "numeral", "adverbial", "nai-stem", "pronoun"};
+                                        "numeral", "adverbial", "nai-stem", "pronoun", "verbal"};
     return names[static_cast<int>(k)];
 }
 const char* name_of(Detail d) {

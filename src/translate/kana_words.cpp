@@ -22,14 +22,6 @@ void lengthen_u(std::u32string& k, char32_t before) {
     }
 }
 
-// A word that stands first in a word of braille: a noun, a verb, an
-// adjective or an adverb that is no suffix and depends on none.
-bool independent(const Token& x) {
-    bool stands = x.kind() != Kind::Suffix && x.kind() != Kind::Dependent;
-    return stands && (x.pos() == Pos::Noun || x.pos() == Pos::Verb || x.pos() == Pos::Adjective || x.pos() == Pos::Adverb ||
-                      x.pos() == Pos::Particle);
-}
-
 // The vowel a kana ends in (ア イ ウ エ オ), 0 for none (ン, ッ, ー).
 char32_t vowel_of(char32_t k) {
     static constexpr std::u32string_view rows[] = {
@@ -127,13 +119,16 @@ bool naku_naru_after_ku(UnitContext& c) {
 // A word written in hiragana that the analyser cut into pieces it cannot
 // begin with (がっ + こう, べ + ん + きょう: a particle, an auxiliary or a
 // dependent verb first in a word, or a filler before a noun, え + いが):
-// the pieces are one word, read as written.
+// the pieces are one word, read as written.  Not を, which is no piece of
+// a word where it is no お (word-initial-wo), but the particle (a wrapped
+// line that begins をそれぞれ: ヲ ソレゾレ).
 bool hiragana_pieces(UnitContext& c) {
     const std::vector<Token>& tk = c.tk();
     const Token& t = c.t();
     std::u32string_view s = t.surface;
     const size_t i = c.i, n = c.n();
     if (s.empty() || s.size() > 2 || !is_hira(s[0]) || i + 1 >= n || t.entry >= 0 || !all_of(s, is_hira)) return false;
+    if (s == U"を") return false;
     bool word_before = i > 0 && !t.space_before && !tk[i - 1].surface.empty() && is_word_char(tk[i - 1].surface.back());
     if (word_before || !cannot_begin_word(t)) return false;
     size_t j = i;
@@ -280,7 +275,7 @@ bool historical_zu(UnitContext& c) {
     const size_t i = c.i, n = c.n();
     if (tk[i].entry >= 0 || !all_of(tk[i].surface, is_hira)) return false;
     size_t last = i;
-    while (last + 1 < n && last < i + 2 && touching_hiragana(tk[last + 1])) ++last;
+    while (last + 1 < n && last < i + 3 && touching_hiragana(tk[last + 1])) ++last;
     for (size_t j = last + 1; j-- > i;) {
         bool unknown = false;
         for (size_t m = i; m <= j; ++m) unknown = unknown || tk[m].unknown;
@@ -314,40 +309,49 @@ bool historical_zu(UnitContext& c) {
 }
 
 // を in the old kana use at the head of a word (をどり, をりがみ, をんな):
-// no particle, since no word stands before it (a line's start, a blank,
-// an opening bracket or a punctuation mark; a closing bracket or a sign
-// such as ○ may take a particle) or none could follow it (an auxiliary, a dependent verb, a word
-// the dictionary does not know).  It is the お of the word, read with the
-// hiragana that follow as written (オドリ), a word of its own.  The word
-// ends with the run of hiragana, or before a particle that ends it: を, は,
-// へ, or one before another particle or a word that stands alone
-// (をんなも シテ).
+// no particle, but the お of a word, read with the hiragana that follow as
+// written (オドリ), a word of its own.  The word is the longest run of the
+// hiragana after it, up to a particle を, は or へ, that makes with お a
+// word of either dictionary (をどりの: おどり; をんなも: おんな); none, and
+// it is the particle.  And it is such an お only where を cannot be the
+// particle: nothing before it could take one (the line's start, an opening
+// bracket or a punctuation mark, with or without blanks after it), or
+// nothing after it could follow one (an auxiliary, a dependent verb, a
+// suffix, a word the dictionary does not know).  After a word of any
+// kind, with a blank between or not (MD をかりる, ファイル をひらく; a
+// closing bracket or a sign such as ○ takes a particle too), and before a
+// word a particle may stand before, it is the particle.
 bool word_initial_wo(UnitContext& c) {
     const std::vector<Token>& tk = c.tk();
     const Token& t = c.t();
     const size_t i = c.i, n = c.n();
     if (t.entry >= 0 || t.surface != U"を" || i + 1 >= n || !touching_hiragana(tk[i + 1])) return false;
     const Token& next = tk[i + 1];
-    bool no_word_before = i == 0 || t.space_before || tk[i - 1].surface.empty() ||
+    bool no_word_before = i == 0 || tk[i - 1].surface.empty() ||
                           in_set(U"「『（(〔［[【〈《“‘、。，,・！？!?", tk[i - 1].surface.back());
     bool cannot_follow = next.unknown || next.pos() == Pos::AuxVerb ||
                          ((next.pos() == Pos::Verb || next.pos() == Pos::Adjective) &&
                           (next.kind() == Kind::Dependent || next.kind() == Kind::Suffix)) ||
                          (next.pos() == Pos::Noun && next.kind() == Kind::Suffix);
     if (!(no_word_before && next.pos() != Pos::Particle) && !cannot_follow) return false;
-    size_t j = i + 1;
-    while (j + 1 < n && touching_hiragana(tk[j + 1])) {
-        const Token& x = tk[j + 1];
-        bool closes = x.pos() == Pos::Particle &&
-                      (x.surface == U"を" || x.surface == U"は" || x.surface == U"へ" || j + 2 >= n ||
-                       !touching_hiragana(tk[j + 2]) || independent(tk[j + 2]));
-        if (closes) break;
-        ++j;
+    size_t last = i + 1;
+    while (last + 1 < n && touching_hiragana(tk[last + 1])) {
+        const Token& x = tk[last + 1];
+        if (x.pos() == Pos::Particle && (x.surface == U"を" || x.surface == U"は" || x.surface == U"へ")) break;
+        ++last;
     }
-    std::u32string k = U"オ" + katakana_of(run_text(c, i + 1, j));
-    lengthen_u(k, U'\0');
-    written_unit(c, NOUN, i, j, k);
-    return true;
+    for (size_t j = last; j > i; --j) {
+        const std::u32string o = U"お" + std::u32string(run_text(c, i + 1, j));
+        Token w;
+        bool known = (c.lexicon.word(o, w) && !w.reading.empty() && !cannot_begin_word(w)) ||
+                     (c.lexicon.reading_word(o, w) && !w.unknown && !w.reading.empty() && !cannot_begin_word(w));
+        if (!known) continue;
+        std::u32string k = U"オ" + katakana_of(run_text(c, i + 1, j));
+        lengthen_u(k, U'\0');
+        written_unit(c, NOUN, i, j, k);
+        return true;
+    }
+    return false;
 }
 
 // A loanword that writes a long vowel as the vowel again (ヘリコプタア,

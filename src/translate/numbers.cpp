@@ -504,6 +504,22 @@ bool numeral_in_word(UnitContext& c) {
     if (u.pieces.size() == 1) {
         auto parts = numeral_parts(s, starts, first);
         if (parts.empty()) return true;
+        // Four kanji of two words, the first a number with its counter
+        // (六法 全書, 三権 分立): the compound rule cuts them as any other
+        // compound.  The numeral's word is known to count here; one that
+        // lost its sense (紫電一閃, 三日坊主) never comes this far.
+        if (head == 0 && starts.size() == 1 && s.size() == 4 && all_of(s, is_kanji)) {
+            std::u32string split = c.lexicon.split_compound(s, u.pieces[0].text, raw_reading(t));
+            if (!split.empty()) {
+                u.pieces.clear();
+                add_reading(u, split, t.begin);
+                first = u.pieces[0].text;
+            }
+        }
+    }
+    if (u.pieces.size() == 1) {
+        auto parts = numeral_parts(s, starts, first);
+        if (parts.empty()) return true;
         c.out.pop_back();
         for (size_t p = 0; p < parts.size(); ++p) {
             // A word that begins with a number: apart from the word before

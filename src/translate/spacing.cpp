@@ -262,6 +262,36 @@ const Token* token_after(const Pair& p) {
     return k < p.units.size() ? p.units[k].tok : nullptr;
 }
 
+// The unit after the て that follows b (b being し), if any.
+const Unit* te_and_after(const Pair& p) {
+    size_t k = static_cast<size_t>(&p.b - p.units.data()) + 2;
+    return k < p.units.size() ? &p.units[k] : nullptr;
+}
+
+// The verb after し + て is in the causative: a stem ending in a kana of the
+// a row and せ, しめ or しむ after it (カタラシメタ, イワシムレバ,
+// イカセル, タベサセル), however the analyser cut it.  Only the words up to
+// a particle or a blank are read: the verb of the phrase.
+bool causative_after_te(const Pair& p) {
+    const Unit* v = te_and_after(p);
+    // A verb, or a verbal noun and させる (カンドー サセル).
+    if (!v || !v->tok || (v->tok->pos() != Pos::Verb && v->cls != NOUN)) return false;
+    std::u32string word;
+    for (size_t k = static_cast<size_t>(v - p.units.data()); k < p.units.size(); ++k) {
+        const Unit& u = p.units[k];
+        bool verb = u.cls == VERB || u.cls == VERB_DEP || u.cls == AUX || &u == v;
+        if (!u.tok || (&u != v && u.space_before) || !verb) break;
+        word += u.tok->surface;
+    }
+    static constexpr std::u32string_view a_row = U"あかさたなはまやらわがざだばぱ";
+    for (size_t i = 1; i < word.size(); ++i) {
+        if (!in_set(a_row, word[i - 1])) continue;
+        std::u32string_view rest = std::u32string_view(word).substr(i);
+        if (rest.substr(0, 1) == U"せ" || rest.substr(0, 2) == U"しめ" || rest.substr(0, 2) == U"しむ") return true;
+    }
+    return false;
+}
+
 // して of a set phrase (イマニシテ, ローセズシテ, ソレダカラシテ) is no verb
 // "do" but part of the particle: it attaches after に after a word of
 // time or a count, after から and after ず.
@@ -271,6 +301,21 @@ int shite_of_a_phrase(const Pair& p) {
         return kNotMine;
     if (a->surface == U"から" && p.a.cls == PARTICLE) return 0;
     if (a->surface == U"ず" && p.a.cls == AUX) return 0;
+    // を して naming who is made to act (カレヲシテ カタラシメタ): the
+    // particle of the causative that follows.
+    if (a->surface == U"を" && p.a.cls == PARTICLE) return causative_after_te(p) ? 0 : kNotMine;
+    // The く of an adjective after a bare noun, its subject in the old
+    // style (ミズ キヨクシテ): して links the clause, no verb "make" (that
+    // one has its object with を: ヘヤヲ アタタカク シテ), unless a verb
+    // that only follows て comes after it (ハヤク シテ クダサイ).
+    if (p.a.cls == ADJ && a->surface.back() == U'く') {
+        const Unit* w = p.before_a();
+        const Unit* after = te_and_after(p);
+        bool helper = after && (after->cls == VERB_DEP || after->cls == ADJ_DEP);
+        // A pronoun is the object of the talk's "make" (コレ ヤスク シテ).
+        bool noun = w && nounish(w->cls) && !(w->tok && w->tok->kind() == Kind::Pronoun);
+        return noun && !p.a.space_before && !helper ? 0 : kNotMine;
+    }
     if (a->surface != U"に" || p.a.cls != PARTICLE) return kNotMine;
     const Unit* w = p.before_a();
     // After a count, with its counter or bare (ハタチニシテ, ⠼30ニシテ).

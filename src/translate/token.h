@@ -24,6 +24,7 @@ enum class Kind : uint8_t {
     Adverbial,  // a noun used as an adverb (毎日, 一番)
     NaiStem,    // the first part of an adjective that holds ない (だらし of だらしない)
     Pronoun,    // a pronoun (これ, 何, 彼)
+    Verbal,     // a noun that makes a verb with する (勉強, 遠慮)
 };
 
 // A finer class of nouns and particles.

@@ -80,6 +80,8 @@ public:
     // A text the dictionary holds as one word: true, and the word's class
     // and texts in t (its surface a view of `text`).
     bool word(std::u32string_view text, Token& t) { return analyser_.lookup(text, t); }
+    // The same in the reading dictionary (false when there is none).
+    bool reading_word(std::u32string_view text, Token& t) { return analyser_.lookup_reading_word(text, t); }
     // The reading of one kanji alone.
     std::u32string char_reading(char32_t c);
     // A compound of kanji split between its meaning units ("" to keep it

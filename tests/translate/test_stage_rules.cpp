@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "support/needs_translator.h"
 #include "token_fixture.h"
 #include "translate/dictionary.h"
 
@@ -20,17 +21,17 @@ struct StageCase {
 
 void PrintTo(const StageCase& c, std::ostream* os) { *os << c.fixture; }
 
-class StageRules : public ::testing::TestWithParam<StageCase> {};
-
-TEST_P(StageRules, GiveTheReadingAndTheBlanksOfTheRules) {
-    const StageCase& c = GetParam();
-    translate::StagesResult r = stages_of(c.fixture);
+void expect_case(const StageCase& c, const translate::StagesResult& r) {
     EXPECT_EQ(r.reading, c.reading);
     if (*c.blank_rule) {
         ASSERT_FALSE(r.blank_rules.empty());
         EXPECT_STREQ(r.blank_rules.back(), c.blank_rule);
     }
 }
+
+class StageRules : public ::testing::TestWithParam<StageCase> {};
+
+TEST_P(StageRules, GiveTheReadingAndTheBlanksOfTheRules) { expect_case(GetParam(), stages_of(GetParam().fixture)); }
 
 std::string case_name(const ::testing::TestParamInfo<StageCase>& i) { return std::to_string(i.index); }
 
@@ -301,16 +302,46 @@ INSTANTIATE_TEST_SUITE_P(
         StageCase{"複:noun.common:フク 々々々:noun:- 線:noun.suffix:セン", "フクフクフクフクセン", ""}),
     case_name);
 
+// The rules that ask the dictionaries whether a text is a word, on tokens
+// written out by hand.
+class StageRulesWithDictionary : public ::testing::TestWithParam<StageCase> {};
+
+TEST_P(StageRulesWithDictionary, GiveTheReadingAndTheBlanksOfTheRules) {
+    SKIP_WITHOUT_TRANSLATOR();
+    translate::StagesResult r;
+    ASSERT_TRUE(stages_with_dictionary(GetParam().fixture, r));
+    expect_case(GetParam(), r);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OldKanaWo, StageRulesWithDictionary,
+    ::testing::Values(
+        // を that begins a word is its お, where お and the hiragana after it
+        // are a word and no particle can stand there: nothing before it
+        // takes one (a line's start, an opening bracket), or what follows
+        // cannot follow one; the word is the longest such run.
+        StageCase{"祇園:noun.proper.place:ギオン を:particle:ヲ どり:verb.dependent:ドリ::どる", "ギオン オドリ", ""},
+        StageCase{"を:particle:ヲ ん:aux:ン な:aux:ナ も:particle:モ する:verb:スル", "オンナモ スル", ""},
+        StageCase{"「:symbol:「 を:particle:ヲ かし:noun.common:カシ", "「オカシ", ""},
+        StageCase{"を:particle:ヲ り:aux:リ が:particle:ガ み:verb:ミ::みる を:particle:ヲ", "オリガミヲ", ""},
+        // After a word, a blank between or not, before a word that may
+        // follow a particle, it is the particle, though お and the rest be
+        // a word (おとる); so before what is no word with お, even where
+        // nothing stands before it (a wrapped line) or what follows is
+        // unknown.
+        StageCase{"MD:noun.proper:- ^を:particle:ヲ かりる:verb:カリル", "MD ヲ カリル", ""},
+        StageCase{"ファイル:noun.common:ファイル ^を:particle:ヲ ひらく:verb:ヒラク", "ファイル ヲ ヒラク", ""},
+        StageCase{"and:noun.proper:- ^を:particle:ヲ とる:verb:トル", "and ヲ トル", ""},
+        StageCase{"を:particle:ヲ それぞれ:noun.adverbial:ソレゾレ 分ける:verb:ワケル", "ヲ ソレゾレ ワケル", ""},
+        StageCase{"本:noun.common:ホン を:particle:ヲ ぽちる:noun:-", "ホンヲ ポチル", ""}),
+    case_name);
+
 // Kana as the old use and the spoken forms write them.
 INSTANTIATE_TEST_SUITE_P(
     KanaForms, StageRules,
     ::testing::Values(
-        // を that begins a word is its お: after a blank, an opening
-        // bracket, or before what cannot follow a particle; the word is the
-        // run of hiragana, ended by a particle before a word.
-        StageCase{"祇園:noun.proper.place:ギオン を:particle:ヲ どり:verb.dependent:ドリ::どる", "ギオン オドリ", ""},
-        StageCase{"を:particle:ヲ ん:aux:ン な:aux:ナ も:particle:モ する:verb:スル", "オンナモ スル", ""},
-        StageCase{"「:symbol:「 を:particle:ヲ かし:noun.common:カシ", "「オカシ", ""},
+        // を is the particle after a word (with no dictionary to find a
+        // word that begins with お, everywhere: see OldKanaWo).
         StageCase{"本:noun.common:ホン を:particle:ヲ とる:verb:トル", "ホンヲ トル", ""},
         StageCase{"本:noun.common:ホン を:particle:ヲ も:particle:モ", "ホンヲモ", ""},
         // A small vowel after a kanji is the vowel drawn out, full size; it

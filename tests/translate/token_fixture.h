@@ -118,6 +118,21 @@ inline translate::StagesResult stages_of(const std::string& fixture) {
     return translate::run_stages(f.analysis(), no_entries, lexicon);
 }
 
+// The same with the system's dictionaries to look words up in, for the
+// rules that ask them whether a text is a word; the tokens are still the
+// fixture's.  False when the dictionaries cannot be opened.
+inline bool stages_with_dictionary(const std::string& fixture, translate::StagesResult& r) {
+    static translate::Analyser analyser;
+    static std::string error;
+    static const bool opened = analyser.open("", &error);
+    static translate::Exceptions no_entries;
+    if (!opened) return false;
+    translate::Lexicon lexicon(analyser);
+    TokenFixture f(fixture);
+    r = translate::run_stages(f.analysis(), no_entries, lexicon);
+    return true;
+}
+
 // The cells of a fixture's line, in Unicode braille (blanks as U+2800).
 inline std::string braille_of(const std::string& fixture) {
     static translate::Analyser no_dictionary;
