@@ -7,19 +7,11 @@ set(KIV_HAVE_MECAB OFF)
 if(KIV_WITH_MECAB)
   find_path(MECAB_INCLUDE_DIR mecab.h)
   find_library(MECAB_LIBRARY mecab)
-  # MeCab's archive (libmecab-dev has it) is linked where it is installed:
-  # the editor then binds none of MeCab's symbols, nor the C++ library's, at
-  # start-up, and runs where the shared libmecab is missing.
-  find_library(MECAB_ARCHIVE libmecab.a)
   if(NOT MECAB_INCLUDE_DIR OR NOT MECAB_LIBRARY)
     message(FATAL_ERROR "MeCab not found: install it (scripts/deps translator), "
                         "or configure with -DKIV_WITH_MECAB=OFF to build kiv without the translator")
   endif()
   set(KIV_HAVE_MECAB ON)
-  set(MECAB_LINKED ${MECAB_LIBRARY})
-  if(MECAB_ARCHIVE)
-    set(MECAB_LINKED ${MECAB_ARCHIVE})
-  endif()
   find_program(MECAB_CONFIG mecab-config)
   if(MECAB_CONFIG)
     execute_process(COMMAND ${MECAB_CONFIG} --dicdir OUTPUT_VARIABLE MECAB_DICDIR
@@ -31,7 +23,7 @@ if(KIV_WITH_MECAB)
   separate_arguments(KIV_DICTIONARY_PACKAGES)
   list(GET KIV_DICTIONARY_PACKAGES 0 KIV_WORDS_PACKAGE)
   list(GET KIV_DICTIONARY_PACKAGES 1 KIV_READINGS_PACKAGE)
-  message(STATUS "MeCab: ${MECAB_LINKED} (dictionaries: ${MECAB_DICDIR}; ${KIV_WORDS_PACKAGE}, ${KIV_READINGS_PACKAGE})")
+  message(STATUS "MeCab: ${MECAB_LIBRARY} (dictionaries: ${MECAB_DICDIR}; ${KIV_WORDS_PACKAGE}, ${KIV_READINGS_PACKAGE})")
 else()
   message(STATUS "Built without MeCab (KIV_WITH_MECAB=OFF): the translator is left out and not tested")
 endif()
@@ -51,7 +43,7 @@ if(KIV_HAVE_MECAB)
     target_compile_definitions(kiv_translate PRIVATE KIV_MECAB_DICDIR="${MECAB_DICDIR}")
   endif()
   target_include_directories(kiv_translate PRIVATE ${MECAB_INCLUDE_DIR})
-  target_link_libraries(kiv_translate PUBLIC ${MECAB_LINKED})
+  target_link_libraries(kiv_translate PUBLIC ${MECAB_LIBRARY})
 endif()
 
 # The exceptions table is read from the program directory.
