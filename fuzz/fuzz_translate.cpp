@@ -1,5 +1,6 @@
 // Fuzz target for the translator: any bytes as a line of text.  The cells
-// must be six-dot patterns, one source offset each, inside the line.
+// must be six-dot patterns (with dot 7 for a Greek or Cyrillic capital),
+// one source offset each, inside the line.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -24,10 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     translate::Line l = tr->translate_line(text);
     if (l.cells.size() != l.source.size()) std::abort();
     for (size_t i = 0; i < l.cells.size(); ++i)
-        if (l.cells[i] > 63 || l.source[i] > size) std::abort();
+        if (l.cells[i] > 127 || l.source[i] > size) std::abort();
     if (!l.cells.empty() && l.cells.back() == 0) std::abort();
     for (const translate::Guess& g : l.guesses)
         if (g.offset > size) std::abort();
-    (void)translate::to_braille_ascii(l.cells);
+    for (char c : translate::to_braille_ascii(l.cells))
+        if (c < 0x20 || c > 0x5F) std::abort();
     return 0;
 }

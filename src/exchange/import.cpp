@@ -237,17 +237,14 @@ public:
             p.kind = fourth.empty() ? Kind::alone : Kind::longer_before;
             for (char c : fourth) fourth_byte_[static_cast<unsigned char>(c)] = true;
         }
-        for (unsigned c = 0; c < 256; ++c) {
-            size_t row = index.row_of(static_cast<unsigned char>(c));
-            rows_[c] = row == 0 ? nullptr : pieces_.data() + row * 256;
-        }
+        for (unsigned c = 0; c < 256; ++c) rows_[c] = pieces_.data() + index.row_of(static_cast<unsigned char>(c)) * 256;
     }
     // The pieces of the character at the front of the text, or nullptr
-    // where the text needs a look through all the keys of its place.
+    // where the text needs a look through all the keys of its place.  The
+    // byte after the first is read even where the first is the NUL at the
+    // end.
     const Pieces* find(const char* text) const {
-        const Pieces* row = rows_[static_cast<unsigned char>(text[0])];
-        if (!row) return nullptr;
-        const Pieces* p = row + static_cast<unsigned char>(text[1]);
+        const Pieces* p = rows_[static_cast<unsigned char>(text[0])] + static_cast<unsigned char>(text[1]);
         if (p->kind == Kind::alone) return p;
         if (p->kind == Kind::none) return nullptr;
         // A longer key has a byte 2, and a byte 3 among those.
@@ -257,7 +254,7 @@ public:
 
 private:
     std::vector<Pieces> pieces_;
-    const Pieces* rows_[256];     // by first byte: its row of pieces, nullptr for a byte that begins no key
+    const Pieces* rows_[256];     // by first byte: its row of pieces; row 0, of no values, for a byte that begins no key
     bool fourth_byte_[256] = {};  // the byte 3 of a longer key before a pair's
 };
 
@@ -272,15 +269,16 @@ void convert_text(EditorState& st) {
     const char* pieces = values.bytes();
     Gathered scratch, cells;
     ScratchReads reads(st, cells);
-    // A line of the text; whatever lies behind its end is never read as a
-    // character.
-    char source_line[INPUT_LINE_SIZE] = {};
+    // A line of the text, and a byte behind the room for it: whatever lies
+    // behind its end is never read as a character.
+    char source_line[INPUT_LINE_SIZE + 1] = {};
     size_t length = 0;
     // A signal that ends the editor stops the import, which is then taken
     // back.
     while (ending_signal() == 0 && st.files.import_source->gets(source_line, INPUT_LINE_SIZE, &length)) {
-        char* nl = std::strchr(source_line, '\n');
-        if (nl) *nl = '/';
+        // The line's one line feed, if it has one, is its last byte: a
+        // NUL before it ends the line as a C string, which is the length.
+        if (length > 0 && source_line[length - 1] == '\n') source_line[length - 1] = '/';
         // No character gives more to either file than a move, or else its
         // value, whose bytes are put each in their turn.
         const size_t most = length * MOVE;
@@ -296,7 +294,7 @@ void convert_text(EditorState& st) {
         for (const char* text = source_line;;) {
             if (reads.empty()) {
                 // The NUL at the end, like every byte that begins no key,
-                // has a row of no pieces.
+                // has the row of no values.
                 for (const PairValues::Pieces* p; (p = pairs.find(text)) != nullptr;) {
                     to_scratch = put_piece(to_scratch, p->file, p->file_length);
                     to_cells = put_piece(to_cells, p->cells, p->cells_length);

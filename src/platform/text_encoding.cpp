@@ -227,94 +227,105 @@ constexpr uint64_t EVEN_LANES = 0x00FF00FF00FF00FFull;
 constexpr unsigned FOLD_AFTER_CHUNKS = 256;
 static_assert(FOLD_AFTER_CHUNKS * (CHUNK + 1) <= 0xFFFF, "the gathered counts fit their lanes");
 
-// Two bytes' step: the row of the next state's steps, and the counts.
-struct PairStep {
-    const PairStep* next;
-    uint64_t counts;
-};
-static_assert(PAIRS * sizeof(PairStep) <= 0xFFFF, "a step's distance in its row fits 16 bits");
+// The product state after a byte, and its counts.
+constexpr unsigned product_step(unsigned product, unsigned c, uint64_t& counts) {
+    counts = 0;
+    if (product == AFTER_NUL || c == 0) return AFTER_NUL;
+    const Step a = utf8_step(product / (S_STATES * E_STATES), c);
+    const Step b = cp932_step(product / E_STATES % S_STATES, c);
+    const Step d = euc_step(product % E_STATES, c);
+    counts = in_lane(L_U8_CHARACTERS, a.character) + in_lane(L_U8_BROKEN, a.broken) +
+             in_lane(L_SJ_DOUBLE, b.character == 1) + in_lane(L_SJ_KANA, b.character == 2) +
+             in_lane(L_SJ_BROKEN, b.broken) + in_lane(L_EUC_BROKEN, d.broken) + in_lane(L_NEWLINES, c == '\n') +
+             in_lane(L_CONTROL, is_control(c));
+    return product_of(a.next, b.next, d.next);
+}
 
-// The steps of the machine's reachable states, one byte at a time and two
-// at a time.  A state is numbered in the order it is found from the
-// start, which is 0.
-// The tables are made once, in static storage, and only the parts of the
-// reachable states are written and read.
-struct Machine {
+// The machine's reachable states, numbered in the order they are found
+// from the start, which is 0, and a byte's step in each, by state times
+// CLASSES plus the byte's class: the next state and the counts.
+struct SingleSteps {
     unsigned states = 0;
-    unsigned product[ALL_STATES];  // each state's product state
-    unsigned after_nul = 0;        // its number
-    // A byte's step, by state times CLASSES plus its class: the next state
-    // and the counts.
-    uint8_t step_next[ALL_STATES * CLASSES];
-    uint64_t step_counts[ALL_STATES * CLASSES];
-    // Two bytes' class, by the first plus the second times 256: the first's
-    // class times CLASSES plus the second's, as the distance in bytes of
-    // its step from the start of a state's row.
-    uint16_t pair_offset[256 * 256];
-    // Two bytes' steps, a row of PAIRS for each state.
-    PairStep pair_steps[ALL_STATES * PAIRS];
-    const PairStep* row(unsigned state) const { return pair_steps + size_t{state} * PAIRS; }
-    unsigned state_of(const PairStep* row) const { return static_cast<unsigned>(row - pair_steps) / PAIRS; }
-
-    Machine() {
-        const ByteClasses& k = BYTE_CLASSES;
-        int number[ALL_STATES];
-        std::fill(number, number + ALL_STATES, -1);
-        number[product_of(U_IDLE, S_IDLE, E_IDLE)] = 0;
-        product[0] = product_of(U_IDLE, S_IDLE, E_IDLE);
-        states = 1;
-        for (unsigned d = 0; d < states; ++d) {
-            for (unsigned c = 0; c < CLASSES; ++c) {
-                uint64_t counts = 0;
-                unsigned to = product_step(product[d], k.first[c], counts);
-                if (number[to] < 0) {
-                    number[to] = static_cast<int>(states);
-                    product[states++] = to;
-                }
-                step_next[d * CLASSES + c] = static_cast<uint8_t>(number[to]);
-                step_counts[d * CLASSES + c] = counts;
-            }
-        }
-        after_nul = static_cast<unsigned>(number[AFTER_NUL]);
-        uint16_t class_offset[256];
-        for (unsigned c = 0; c < 256; ++c)
-            class_offset[c] = static_cast<uint16_t>(size_t{k.of[c]} * CLASSES * sizeof(PairStep));
-        for (unsigned second = 0; second < 256; ++second) {
-            uint16_t* offsets = pair_offset + size_t{second} * 256;
-            const uint16_t add = static_cast<uint16_t>(k.of[second] * sizeof(PairStep));
-            for (unsigned first = 0; first < 256; ++first)
-                offsets[first] = static_cast<uint16_t>(class_offset[first] + add);
-        }
-        // Each byte's step as a pair step, then each pair's step: the
-        // second byte's from where the first leads, with the first's counts.
-        PairStep single[ALL_STATES * CLASSES];
-        for (unsigned t = 0; t < states * CLASSES; ++t) single[t] = {row(step_next[t]), step_counts[t]};
-        for (unsigned t = 0; t < states * CLASSES; ++t) {
-            const PairStep* second = single + size_t{step_next[t]} * CLASSES;
-            const uint64_t first = step_counts[t];
-            PairStep* steps = pair_steps + size_t{t} * CLASSES;
-            for (unsigned c = 0; c < CLASSES; ++c) steps[c] = {second[c].next, first + second[c].counts};
-        }
-    }
-
-    // The product state after a byte, and its counts.
-    static unsigned product_step(unsigned product, unsigned c, uint64_t& counts) {
-        if (product == AFTER_NUL || c == 0) return AFTER_NUL;
-        const Step a = utf8_step(product / (S_STATES * E_STATES), c);
-        const Step b = cp932_step(product / E_STATES % S_STATES, c);
-        const Step d = euc_step(product % E_STATES, c);
-        counts = in_lane(L_U8_CHARACTERS, a.character) + in_lane(L_U8_BROKEN, a.broken) +
-                 in_lane(L_SJ_DOUBLE, b.character == 1) + in_lane(L_SJ_KANA, b.character == 2) +
-                 in_lane(L_SJ_BROKEN, b.broken) + in_lane(L_EUC_BROKEN, d.broken) + in_lane(L_NEWLINES, c == '\n') +
-                 in_lane(L_CONTROL, is_control(c));
-        return product_of(a.next, b.next, d.next);
-    }
+    unsigned product[ALL_STATES] = {};  // each state's product state
+    unsigned after_nul = 0;             // its number
+    uint8_t next[ALL_STATES * CLASSES] = {};
+    uint64_t counts[ALL_STATES * CLASSES] = {};
 };
 
-const Machine& machine() {
-    static const Machine m;
+constexpr SingleSteps single_steps() {
+    SingleSteps m;
+    int number[ALL_STATES] = {};
+    for (int& n : number) n = -1;
+    number[product_of(U_IDLE, S_IDLE, E_IDLE)] = 0;
+    m.product[0] = product_of(U_IDLE, S_IDLE, E_IDLE);
+    m.states = 1;
+    for (unsigned d = 0; d < m.states; ++d) {
+        for (unsigned c = 0; c < CLASSES; ++c) {
+            uint64_t counts = 0;
+            const unsigned to = product_step(m.product[d], BYTE_CLASSES.first[c], counts);
+            if (number[to] < 0) {
+                number[to] = static_cast<int>(m.states);
+                m.product[m.states++] = to;
+            }
+            m.next[d * CLASSES + c] = static_cast<uint8_t>(number[to]);
+            m.counts[d * CLASSES + c] = counts;
+        }
+    }
+    m.after_nul = static_cast<unsigned>(number[AFTER_NUL]);
     return m;
 }
+
+constexpr SingleSteps SINGLE = single_steps();
+constexpr unsigned STATES = SINGLE.states;
+
+// Two bytes' steps, made at compile time: a row of PAIRS for each state,
+// by the first byte's class times CLASSES plus the second's, each step
+// numbered by its place.  A step's next row, given by the number of its
+// first step, and its counts stand in tables of their own, each read with
+// one load by the number; the rows are 32 bits wide, so that the load of
+// one adds it straight to the place of the next pair in its row.
+constexpr uint32_t row_of(unsigned state) { return state * PAIRS; }
+constexpr unsigned state_of(uint32_t row) { return row / PAIRS; }
+static_assert(PAIRS <= 0xFFFF, "a step's place in its row fits 16 bits");
+
+struct PairSteps {
+    uint32_t next[STATES * PAIRS];
+    uint64_t counts[STATES * PAIRS];
+};
+
+// Each pair's step: the second byte's from where the first leads, with the
+// first's counts.
+constexpr PairSteps pair_steps() {
+    PairSteps p{};
+    for (unsigned t = 0; t < STATES * CLASSES; ++t) {
+        const unsigned second = SINGLE.next[t] * CLASSES;
+        for (unsigned c = 0; c < CLASSES; ++c) {
+            p.next[t * CLASSES + c] = row_of(SINGLE.next[second + c]);
+            p.counts[t * CLASSES + c] = SINGLE.counts[t] + SINGLE.counts[second + c];
+        }
+    }
+    return p;
+}
+
+constexpr PairSteps PAIR_STEPS = pair_steps();
+
+// Two bytes' step in a row, by the first plus the second times 256: its
+// number from the start of the row.
+struct PairOffsets {
+    uint16_t of[256 * 256];
+};
+
+constexpr PairOffsets pair_offsets() {
+    PairOffsets o{};
+    for (unsigned second = 0; second < 256; ++second) {
+        const unsigned in_row = BYTE_CLASSES.of[second];
+        for (unsigned first = 0; first < 256; ++first)
+            o.of[second * 256 + first] = static_cast<uint16_t>(BYTE_CLASSES.of[first] * CLASSES + in_row);
+    }
+    return o;
+}
+
+constexpr PairOffsets PAIR_OFFSETS = pair_offsets();
 
 }  // namespace
 
@@ -348,34 +359,33 @@ namespace {
 // One chain of steps over bytes: the row it stands in and the counts it
 // has found.
 struct Chain {
-    const PairStep* row;
+    uint32_t row;
     uint64_t counts;
-    void pair(const Machine& m, const unsigned char* at) {
-        const auto* step =
-            reinterpret_cast<const PairStep*>(reinterpret_cast<const char*>(row) + m.pair_offset[at[0] | at[1] << 8]);
-        counts += step->counts;
-        row = step->next;
+    void pair(const unsigned char* at) {
+        const uint32_t step = row + PAIR_OFFSETS.of[at[0] | at[1] << 8];
+        counts += PAIR_STEPS.counts[step];
+        row = PAIR_STEPS.next[step];
     }
-    void single(const Machine& m, unsigned char c) {
-        const unsigned t = m.state_of(row) * CLASSES + BYTE_CLASSES.of[c];
-        counts += m.step_counts[t];
-        row = m.row(m.step_next[t]);
+    void single(unsigned char c) {
+        const unsigned t = state_of(row) * CLASSES + BYTE_CLASSES.of[c];
+        counts += SINGLE.counts[t];
+        row = row_of(SINGLE.next[t]);
     }
     // The bytes from at to end, two at a time and the last alone.
-    void run(const Machine& m, const unsigned char* at, const unsigned char* end) {
+    void run(const unsigned char* at, const unsigned char* end) {
         const unsigned char* const pairs_end = at + ((end - at) & ~ptrdiff_t{1});
         for (; at + 16 <= pairs_end; at += 16) {
-            pair(m, at);
-            pair(m, at + 2);
-            pair(m, at + 4);
-            pair(m, at + 6);
-            pair(m, at + 8);
-            pair(m, at + 10);
-            pair(m, at + 12);
-            pair(m, at + 14);
+            pair(at);
+            pair(at + 2);
+            pair(at + 4);
+            pair(at + 6);
+            pair(at + 8);
+            pair(at + 10);
+            pair(at + 12);
+            pair(at + 14);
         }
-        for (; at < pairs_end; at += 2) pair(m, at);
-        if (at < end) single(m, *at);
+        for (; at < pairs_end; at += 2) pair(at);
+        if (at < end) single(*at);
     }
 };
 
@@ -413,80 +423,155 @@ size_t after_last_ascii(const unsigned char* p, size_t n) {
     return n;
 }
 
-// A split leaves the first chain at least this many bytes; else the
-// stretch is one chain.
+// A split leaves a chain at least this many bytes; else the stretch is one
+// chain.
 constexpr size_t LEAST_SPLIT = 32;
+
+// The most chains of a stretch, stepped side by side: a step waits for the
+// load of the one before it in its chain, so the chains beside it are what
+// keeps the processor busy meanwhile.
+constexpr unsigned MOST_CHAINS = 4;
+
+// Where the chains of a stretch begin and end: chain i over the bytes from
+// bounds[i] to bounds[i + 1].  Each chain but the last ends just after an
+// ASCII byte, so that the next one begins at the start.  Four chains where
+// the text has the ASCII bytes for them, the last as long as the one
+// before; else two, the second as long as the first; else one.
+unsigned plan_chains(const unsigned char* p, size_t n, size_t (&bounds)[MOST_CHAINS + 1]) {
+    bounds[0] = 0;
+    const size_t first = after_last_ascii(p, std::min(n, CHUNK));
+    if (first < LEAST_SPLIT) {
+        bounds[1] = std::min(n, CHUNK);
+        return 1;
+    }
+    bounds[1] = first;
+    unsigned split = 1;
+    for (; split < MOST_CHAINS - 1 && bounds[split] < n; ++split) {
+        const size_t h = after_last_ascii(p + bounds[split], std::min(n - bounds[split], CHUNK));
+        if (h < LEAST_SPLIT) break;
+        bounds[split + 1] = bounds[split] + h;
+    }
+    if (split == MOST_CHAINS - 1 && bounds[split] < n) {
+        bounds[MOST_CHAINS] = bounds[split] + std::min(n - bounds[split], bounds[split] - bounds[split - 1]);
+        return MOST_CHAINS;
+    }
+    bounds[2] = first + std::min(first, n - first);
+    return bounds[2] > first ? 2 : 1;
+}
+
+// Two chains, and four, stepped side by side over as many bytes as the
+// shortest has, then each over the rest of its own.
+void step_two(Chain& a, Chain& b, const unsigned char* p, const size_t (&bounds)[MOST_CHAINS + 1]) {
+    const unsigned char* const q = p + bounds[1];
+    const size_t both = std::min(bounds[1], bounds[2] - bounds[1]) & ~size_t{1};
+    size_t j = 0;
+    for (; j + 8 <= both; j += 8) {
+        a.pair(p + j);
+        b.pair(q + j);
+        a.pair(p + j + 2);
+        b.pair(q + j + 2);
+        a.pair(p + j + 4);
+        b.pair(q + j + 4);
+        a.pair(p + j + 6);
+        b.pair(q + j + 6);
+    }
+    for (; j < both; j += 2) {
+        a.pair(p + j);
+        b.pair(q + j);
+    }
+    a.run(p + j, q);
+    b.run(q + j, p + bounds[2]);
+}
+
+void step_four(Chain (&c)[MOST_CHAINS], const unsigned char* p, const size_t (&bounds)[MOST_CHAINS + 1]) {
+    Chain a = c[0], b = c[1], d = c[2], e = c[3];
+    const unsigned char* const q = p + bounds[1];
+    const unsigned char* const r = p + bounds[2];
+    const unsigned char* const t = p + bounds[3];
+    size_t all = bounds[1];
+    for (unsigned i = 1; i < MOST_CHAINS; ++i) all = std::min(all, bounds[i + 1] - bounds[i]);
+    all &= ~size_t{1};
+    size_t j = 0;
+    for (; j + 4 <= all; j += 4) {
+        a.pair(p + j);
+        b.pair(q + j);
+        d.pair(r + j);
+        e.pair(t + j);
+        a.pair(p + j + 2);
+        b.pair(q + j + 2);
+        d.pair(r + j + 2);
+        e.pair(t + j + 2);
+    }
+    for (; j < all; j += 2) {
+        a.pair(p + j);
+        b.pair(q + j);
+        d.pair(r + j);
+        e.pair(t + j);
+    }
+    a.run(p + j, q);
+    b.run(q + j, r);
+    d.run(r + j, t);
+    e.run(t + j, p + bounds[4]);
+    c[0] = a;
+    c[1] = b;
+    c[2] = d;
+    c[3] = e;
+}
 
 }  // namespace
 
 void TextCheck::feed(const char* text, size_t n) {
-    const Machine& m = machine();
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-    const PairStep* row = m.row(state_);
-    const PairStep* const start = m.row(0);
-    const PairStep* const after_nul = m.row(m.after_nul);
+    uint32_t row = row_of(state_);
+    const uint32_t after_nul = row_of(SINGLE.after_nul);
     uint64_t gathered[2] = {gathered_[0], gathered_[1]};
-    auto gather = [&gathered](uint64_t counts) {
-        gathered[0] += counts & EVEN_LANES;
-        gathered[1] += counts >> 8 & EVEN_LANES;
-    };
     while (n > 0 && !ended_) {
-        // A stretch of at most two chunks: the first chain from the state
-        // the stretch begins in, up to and with an ASCII byte, and beside
-        // it a second chain from the start over as many bytes again.
-        size_t h = after_last_ascii(p, n < CHUNK ? n : CHUNK);
-        const bool split = h >= LEAST_SPLIT;
-        if (!split) h = n < CHUNK ? n : CHUNK;
-        const size_t k = split ? h + std::min(h, n - h) : h;
-        const PairStep* const from = row;
-        Chain a{row, 0}, b{start, 0};
-        const unsigned char* at = p;
-        const unsigned char* const both_end = p + ((k - h) & ~size_t{1});
-        for (; at + 8 <= both_end; at += 8) {
-            a.pair(m, at);
-            b.pair(m, at + h);
-            a.pair(m, at + 2);
-            b.pair(m, at + h + 2);
-            a.pair(m, at + 4);
-            b.pair(m, at + h + 4);
-            a.pair(m, at + 6);
-            b.pair(m, at + h + 6);
+        // A stretch of at most four chunks: the first chain from the state
+        // the stretch begins in, the others beside it from the start.
+        size_t bounds[MOST_CHAINS + 1];
+        const unsigned count = plan_chains(p, n, bounds);
+        Chain chains[MOST_CHAINS] = {{row, 0}, {row_of(0), 0}, {row_of(0), 0}, {row_of(0), 0}};
+        if (count == MOST_CHAINS) {
+            step_four(chains, p, bounds);
+        } else {
+            if (count == 1) bounds[2] = bounds[1];
+            step_two(chains[0], chains[1], p, bounds);
         }
-        for (; at < both_end; at += 2) {
-            a.pair(m, at);
-            b.pair(m, at + h);
-        }
-        a.run(m, at, p + h);
-        b.run(m, at + h, p + k);
         // A NUL ends the look: nothing after it counts.
-        if (a.row == after_nul) b = {after_nul, 0};
-        row = k > h ? b.row : a.row;
+        uint64_t found = chains[0].counts;
+        for (unsigned i = 1; i < count; ++i) {
+            if (chains[i - 1].row == after_nul) chains[i] = {after_nul, 0};
+            found |= chains[i].counts;
+        }
+        const uint32_t from = row;
+        row = chains[count - 1].row;
         // The lines of what the stretch holds are looked up from where it
         // began, on the line after the line feeds before it.
-        if (((a.counts | b.counts) & watched_) != 0 || row == after_nul) {
+        if ((found & watched_) != 0 || row == after_nul) {
             gathered_[0] = gathered[0];
             gathered_[1] = gathered[1];
-            find_lines(p, k, m.state_of(from), 1 + counted(L_NEWLINES));
+            find_lines(p, bounds[count], state_of(from), 1 + counted(L_NEWLINES));
         }
-        gather(a.counts);
-        gather(b.counts);
-        chunks_ += 2;
-        if (chunks_ + 2 > FOLD_AFTER_CHUNKS) {
+        for (unsigned i = 0; i < count; ++i) {
+            gathered[0] += chains[i].counts & EVEN_LANES;
+            gathered[1] += chains[i].counts >> 8 & EVEN_LANES;
+        }
+        chunks_ += count;
+        if (chunks_ + MOST_CHAINS > FOLD_AFTER_CHUNKS) {
             fold_counts(gathered);
             gathered[0] = gathered[1] = 0;
         }
-        p += k;
-        n -= k;
+        p += bounds[count];
+        n -= bounds[count];
     }
     gathered_[0] = gathered[0];
     gathered_[1] = gathered[1];
-    state_ = m.state_of(row);
+    state_ = state_of(row);
 }
 
 // The bytes of a chunk again, one at a time from the state it began in,
 // for the lines of its watched counts and of a NUL.
 void TextCheck::find_lines(const unsigned char* p, size_t n, unsigned from, long line) {
-    const Machine& m = machine();
     unsigned s = from;
     for (size_t i = 0; i < n; ++i) {
         if (p[i] == 0) {
@@ -495,8 +580,8 @@ void TextCheck::find_lines(const unsigned char* p, size_t n, unsigned from, long
             return;
         }
         const unsigned t = s * CLASSES + BYTE_CLASSES.of[p[i]];
-        const uint64_t counts = m.step_counts[t] & watched_;
-        s = m.step_next[t];
+        const uint64_t counts = SINGLE.counts[t] & watched_;
+        s = SINGLE.next[t];
         if (counts != 0) {
             if (counts & in_lane(L_U8_BROKEN, LANE_BYTE)) found_.u8.add_line(line);
             if (counts & in_lane(L_SJ_BROKEN, LANE_BYTE)) found_.sj.add_line(line);
@@ -532,7 +617,7 @@ TextTally TextCheck::tally() const {
     tally.sj_kana = counted(L_SJ_KANA);
     tally.sj.broken = counted(L_SJ_BROKEN);
     tally.euc_broken = counted(L_EUC_BROKEN);
-    const unsigned product = machine().product[state_];
+    const unsigned product = SINGLE.product[state_];
     if (product != AFTER_NUL) {
         tally.u8_open = product / (S_STATES * E_STATES) != U_IDLE;
         tally.sj_open = product / E_STATES % S_STATES == S_TRAIL;

@@ -66,8 +66,8 @@ struct TextTally {
 TextVerdict verdict_of(const TextTally& tally);
 
 // Looks at a text piece by piece.  The bytes move one machine that follows
-// the three encodings at once, two bytes a step, chunk by chunk, and two
-// chunks side by side where an ASCII byte parts them; a step's
+// the three encodings at once, two bytes a step, chunk by chunk, and up to
+// four chunks side by side where ASCII bytes part them; a step's
 // counts are all that most bytes add, and the lines of the few broken
 // sequences a report names are looked up afterwards in the chunks that
 // hold them.  A text with a NUL is no text whatever follows, so the look

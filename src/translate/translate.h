@@ -24,6 +24,8 @@ struct Guess {
 };
 
 struct Line {
+    // Six-dot patterns (bit k is dot k+1); a capital Greek or Cyrillic
+    // letter also has dot 7 (bit 6), which braille ASCII cannot hold.
     std::vector<uint8_t> cells;
     // For each cell, the byte offset in the line of the source character it
     // came from (blanks: the character that follows them).
@@ -72,8 +74,9 @@ public:
     virtual std::string explain(std::string_view utf8) = 0;
 };
 
-// Cells as braille ASCII (a .bse body's characters) and as Unicode braille
-// patterns (U+2800-U+283F, UTF-8).
+// Cells as braille ASCII (a .bse body's characters; a cell with dot 7 is
+// the masked cell there) and as Unicode braille patterns (U+2800-U+287F,
+// UTF-8).
 std::string to_braille_ascii(const std::vector<uint8_t>& cells);
 std::string to_unicode_braille(const std::vector<uint8_t>& cells);
 
