@@ -464,6 +464,14 @@ bool pron_only_repeats_reading(const Token& t, const Token& r) {
     return true;
 }
 
+// The token becomes the reading dictionary's word: its class, no
+// inflection, and no base or lemma of the words' dictionary.
+void take_class_of(Token& t, const Token& r) {
+    t.cls = r.cls;
+    t.form = Form::Other;
+    t.base = t.lemma = std::string_view();
+}
+
 // A verb or an adjective written as a bare kanji, without its kana ending,
 // inside a run of kanji (与 of 与死球 as アズカ, 暗 of 暗反応 as クラ) is
 // no verb there but a piece of the compound: where the reading dictionary
@@ -676,9 +684,7 @@ void Analyser::reread_piece(Analysis& a, size_t begin, size_t end, size_t first)
         t.origin = origin;
         if (m == k && (common_noun_reads_better(t, reading_words_[k].t, j + 1 < a.tokens.size() ? &a.tokens[j + 1] : nullptr) ||
                        bare_kanji_in_run(a, j, reading_words_[k].t))) {
-            t.cls = reading_words_[k].t.cls;
-            t.form = Form::Other;
-            t.base = t.lemma = std::string_view();
+            take_class_of(t, reading_words_[k].t);
         } else if (m == k && (voiced_where_joined(a, j, first, reading_words_[k].t) ||
                               pron_only_repeats_reading(t, reading_words_[k].t))) {
             // read and said as the reading dictionary has it; the class stays
@@ -686,11 +692,7 @@ void Analyser::reread_piece(Analysis& a, size_t begin, size_t end, size_t first)
             if (!one_kanji_in_run(a, j, reading_words_[k].t)) continue;
             // A name the reading dictionary takes for a common word in the
             // run is that word, and joins the run as one (章 of 章番号).
-            if (t.kind() == Kind::Proper) {
-                t.cls = reading_words_[k].t.cls;
-                t.form = Form::Other;
-                t.base = t.lemma = std::string_view();
-            }
+            if (t.kind() == Kind::Proper) take_class_of(t, reading_words_[k].t);
         }
         reread(a, j, k, m);
         t.unknown = false;

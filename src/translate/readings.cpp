@@ -203,32 +203,29 @@ bool nado_after_list(UnitContext& c, Unit& u) {
     return true;
 }
 
-// The prefix 大 before a native word (和語) is オオ (大鍋, 大猫); before a
-// Sino-Japanese one ダイ (大問題).  The word origin comes from the
-// reading dictionary.
-bool oo_before_native(UnitContext& c, Unit& u) {
+// A one-kanji prefix that the dictionary reads `sino` is `native` before a
+// native word (和語): the word origin comes from the reading dictionary.
+bool native_prefix(UnitContext& c, Unit& u, char32_t kanji, std::u32string_view sino, std::u32string_view native) {
     const Token& t = c.t();
-    if (t.surface[0] != U'大' || t.pos() != Pos::Prefix || u.pieces.empty() || u.pieces[0].text != U"ダイ") return false;
+    if (t.surface[0] != kanji || t.pos() != Pos::Prefix || u.pieces.empty() || u.pieces[0].text != sino) return false;
     const Token* nx = c.touching_after(c.i);
     if (!nx || nx->pos() != Pos::Noun || nx->origin != Origin::Native) return false;
-    read_as(c, u, U"オオ");
+    read_as(c, u, native);
     return true;
 }
 
+// The prefix 大 before a native word is オオ (大鍋, 大猫); before a
+// Sino-Japanese one ダイ (大問題).
+bool oo_before_native(UnitContext& c, Unit& u) { return native_prefix(c, u, U'大', U"ダイ", U"オオ"); }
+
 // The prefix 御 before a native word is オ (御声 オコエ, 御手紙 オテガミ), as
 // お is written before 和語 and ご before 漢語 (御意見 ゴイケン); the
-// dictionary reads the prefix ゴ.  The word origin comes from the reading
-// dictionary.
+// dictionary reads the prefix ゴ.  A prefix begins a word: 御 right after a
+// kanji is inside one (姐御).
 bool o_before_native(UnitContext& c, Unit& u) {
-    const Token& t = c.t();
-    if (t.surface[0] != U'御' || t.pos() != Pos::Prefix || u.pieces.empty() || u.pieces[0].text != U"ゴ") return false;
-    // A prefix begins a word: 御 right after a kanji is inside one (姐御).
     const Token* before = c.i > 0 ? c.at(c.i - 1) : nullptr;
-    if (before && !t.space_before && is_kanji(before->surface.back())) return false;
-    const Token* nx = c.touching_after(c.i);
-    if (!nx || nx->pos() != Pos::Noun || nx->origin != Origin::Native) return false;
-    read_as(c, u, U"オ");
-    return true;
+    if (before && !c.t().space_before && is_kanji(before->surface.back())) return false;
+    return native_prefix(c, u, U'御', U"ゴ", U"オ");
 }
 
 // 関 after a personal name is the title of a wrestler, ゼキ (ハクホーゼキ);
