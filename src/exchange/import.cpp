@@ -80,16 +80,28 @@ public:
     }
     const char* data() const { return bytes_.data(); }
     size_t size() const { return size_; }
-    void clear() { size_ = 0; }
+    void clear() { size_ = held_ = 0; }
+    // Ends a piece (a text line's bytes): the pieces go to the file in the
+    // writes that a write of each would make, and are held here while the
+    // file's buffer would hold them.  A failure stays on the stream.
+    void end_piece(TextStream* file) {
+        const size_t from = file->write_held(bytes_.data(), held_, size_ - held_);
+        if (from > 0) {
+            std::memmove(bytes_.data(), bytes_.data() + from, size_ - from);
+            size_ -= from;
+        }
+        held_ = size_;
+    }
     // Writes the bytes gathered; a failure stays on the stream.
     void write_to(TextStream* file) {
         file->write(bytes_.data(), size_);
-        size_ = 0;
+        size_ = held_ = 0;
     }
 
 private:
     std::vector<char> bytes_;
     size_t size_ = 0;
+    size_t held_ = 0;  // of pieces ended, not yet written
 };
 
 // The second pass on one read of the scratch file (a line, or 511
@@ -333,11 +345,13 @@ void convert_text(EditorState& st) {
         }
         scratch.end_at(to_scratch);
         cells.end_at(to_cells);
-        scratch.write_to(st.files.exchange);
-        cells.write_to(st.files.work);
+        scratch.end_piece(st.files.exchange);
+        cells.end_piece(st.files.work);
     }
+    scratch.write_to(st.files.exchange);
     st.files.exchange->end_here();
     reads.finish();
+    cells.end_piece(st.files.work);
     cells.write_to(st.files.work);
 }
 

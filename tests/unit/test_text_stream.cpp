@@ -84,14 +84,19 @@ TEST_F(TextStreamTest, BlocksOfBytesGoInAsTheyStandBetweenBufferedWrites) {
     // Output after input, small and large blocks, and buffered text between.
     std::string big(100000, 'b');
     big += "\n";  // no newline is translated in a block
+    // A block of half the buffer or more, with room for it after what is
+    // buffered, goes after that too.
+    const std::string half(40000, 'h');
     f->write("12", 2);
     f->puts("x\n");
     f->write(big.data(), big.size());
     f->putc('y');
     EXPECT_EQ(f->tell(), 6 + 2 + 3 + 100001 + 1);
+    f->write(half.data(), half.size());
+    f->putc('w');
     f->write(big.data(), big.size());
     ASSERT_TRUE(f->end_here());
-    EXPECT_EQ(read_file(name), "head\r\n12x\r\n" + big + "y" + big);
+    EXPECT_EQ(read_file(name), "head\r\n12x\r\n" + big + "y" + half + "w" + big);
     f->rewind();
     ASSERT_TRUE(f->gets(buf, sizeof buf));
     EXPECT_STREQ(buf, "head\n");
