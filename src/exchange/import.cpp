@@ -56,9 +56,10 @@ char* put_piece(char* to, const char* piece, size_t n) {
     return to + n;
 }
 
-// Bytes on their way to a file, gathered a text line at a time.  Room for
-// all that a text line can give is made before it, and its pieces are put
-// at a cursor of the caller's, which is then the end.
+// Bytes on their way to a file, gathered a text line at a time, and kept
+// after it while the file's buffer would keep them.  Room for all that a
+// text line can give is made before it, and its pieces are put at a cursor
+// of the caller's, which is then the end.
 class Gathered {
 public:
     // The end, with room for n bytes and the last piece's overshoot.

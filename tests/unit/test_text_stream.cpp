@@ -103,6 +103,34 @@ TEST_F(TextStreamTest, BlocksOfBytesGoInAsTheyStandBetweenBufferedWrites) {
     EXPECT_FALSE(f->failed());
 }
 
+// Pieces that the caller holds while the buffer would hold them reach the
+// file at the same moments as pieces written through the buffer.
+TEST_F(TextStreamTest, PiecesHeldByTheCallerGoOutAsThroughTheBuffer) {
+    const std::string other = dir.file("g.txt");
+    TextStream* through = streams.open(name.c_str(), "w");
+    TextStream* held = streams.open(other.c_str(), "w");
+    ASSERT_NE(through, nullptr);
+    ASSERT_NE(held, nullptr);
+    std::string holding, all;
+    char next = 'a';
+    // Small pieces that fill the buffer, pieces of half of it and more, with
+    // and without room for them, and one larger than the buffer.
+    for (size_t n : {10, 30000, 30000, 10000, 40000, 5, 32768, 32767, 65536, 70000, 1, 0, 20000}) {
+        const std::string piece(n, next++);
+        through->write(piece.data(), piece.size());
+        holding += piece;
+        const size_t from = held->write_held(holding.data(), holding.size() - n, n);
+        holding.erase(0, from);
+        all += piece;
+        EXPECT_EQ(read_file(other), read_file(name)) << n;
+    }
+    held->write(holding.data(), holding.size());
+    ASSERT_TRUE(through->flush());
+    ASSERT_TRUE(held->flush());
+    EXPECT_EQ(read_file(name), all);
+    EXPECT_EQ(read_file(other), all);
+}
+
 TEST_F(TextStreamTest, ReadsGiveTheirLengthAsStrings) {
     write_file(name, std::string("ab\r\nc\0d\r\n", 9) + std::string(600, 'e') + "\r\nz");
     TextStream* f = streams.open(name.c_str(), "r");
