@@ -62,9 +62,13 @@ char* put_piece(char* to, const char* piece, size_t n) {
 // of the caller's, which is then the end.
 class Gathered {
 public:
+    Gathered() = default;
+    // With room for `expected` bytes made at once; the pages are touched
+    // only as the bytes come.
+    explicit Gathered(size_t expected) { bytes_.reserve(expected); }
     // The end, with room for n bytes and the last piece's overshoot.
     char* room(size_t n) {
-        if (size_ + n + MOVE > bytes_.size()) bytes_.resize(2 * (size_ + n + MOVE));
+        if (size_ + n + MOVE > bytes_.size()) bytes_.resize(size_ + n + MOVE);
         return bytes_.data() + size_;
     }
     void end_at(const char* end) { size_ = static_cast<size_t>(end - bytes_.data()); }
@@ -280,7 +284,9 @@ void convert_text(EditorState& st) {
     const ImportValues values(st);
     const PairValues pairs(index, values);
     const char* pieces = values.bytes();
-    Gathered scratch, cells;
+    // What a file's buffer holds, and the text line after it.
+    constexpr size_t HELD = TextStream::BUFFER_SIZE + INPUT_LINE_SIZE * MOVE + MOVE;
+    Gathered scratch(HELD), cells(HELD);
     ScratchReads reads(st, cells);
     // A line of the text, and a byte behind the room for it: whatever lies
     // behind its end is never read as a character.

@@ -10,15 +10,11 @@
 
 #include "platform/format.h"
 
-namespace {
-constexpr size_t STREAM_BUFFER_SIZE = 1 << 16;
-}
-
 TextStream::TextStream(int fd, bool append) : fd_(fd), append_(append) {
     if (fd_ >= 0) {
-        owned_.reset(new char[STREAM_BUFFER_SIZE]);
+        owned_.reset(new char[BUFFER_SIZE]);
         buffer_ = owned_.get();
-        capacity_ = STREAM_BUFFER_SIZE;
+        capacity_ = BUFFER_SIZE;
     }
 }
 

@@ -27,6 +27,8 @@ using ReadSource = std::function<int(std::string&)>;
 
 class TextStream {
 public:
+    // The bytes a stream's buffer holds.
+    static constexpr size_t BUFFER_SIZE = 1 << 16;
     ~TextStream();
     TextStream(const TextStream&) = delete;
     TextStream& operator=(const TextStream&) = delete;
