@@ -417,10 +417,25 @@ INSTANTIATE_TEST_SUITE_P(
     Marks, CellRules,
     ::testing::Values(
         // Quotation marks are the second bracket pair; an ASCII quotation
-        // mark no phrase took closes.
+        // mark no phrase took and with no partner after it closes.
         CellCase{"“:symbol:- 本:noun.common:ホン ”:symbol:- と:particle:ト", "⠐⠶⠮⠴⠶⠂⠞"},
         CellCase{"〝:symbol:- 本:noun.common:ホン 〟:symbol:-", "⠐⠶⠮⠴⠶⠂"},
         CellCase{"本:noun.common:ホン \":symbol:-", "⠮⠴⠶⠂"},
+        // ASCII quotation marks pair up on the line: the first of a pair
+        // opens, the second closes; the grave accent opens, and the ' after
+        // it closes.
+        CellCase{"':symbol:- 本:noun.common:ホン ':symbol:- と:particle:ト", "⠐⠶⠮⠴⠶⠂⠞"},
+        CellCase{"犬:noun.common:イヌ \":symbol:- 猫:noun.common:ネコ \":symbol:- \":symbol:- 鳥:noun.common:トリ "
+                 "\":symbol:-",
+                 "⠃⠍⠀⠐⠶⠏⠪⠶⠂⠀⠐⠶⠞⠓⠶⠂"},
+        CellCase{"`:symbol:- 本:noun.common:ホン ':symbol:- ':symbol:-", "⠐⠶⠮⠴⠶⠂⠶⠂"},
+        // Signs of comparison are words between blanks, a run of them one
+        // word; < and > around a word with no blanks enclose it.
+        CellCase{"a:noun.proper:- =:symbol:- b:noun.proper:-", "⠰⠁⠀⠒⠒⠀⠰⠃"},
+        CellCase{"x:noun.proper:- <:symbol:- =:symbol:- 5:noun.numeral:-", "⠰⠭⠀⠔⠔⠒⠒⠀⠼⠑"},
+        CellCase{"<=>:symbol:-", "⠔⠔⠒⠒⠢⠢"},
+        CellCase{"<:symbol:- file:noun.proper:- >:symbol:- を:particle:ヲ", "⠐⠶⠰⠋⠊⠇⠑⠶⠂⠔"},
+        CellCase{"x:noun.proper:- ^>:symbol:- ^y:noun.proper:-", "⠰⠭⠀⠢⠢⠀⠰⠽"},
         // ＆ ＃ ＊ stand as words, a particle after them too; ％ attaches.
         CellCase{"犬:noun.common:イヌ &:symbol:- 猫:noun.common:ネコ", "⠃⠍⠀⠰⠯⠀⠏⠪"},
         CellCase{"#:symbol:- を:particle:ヲ", "⠰⠩⠀⠔"},
