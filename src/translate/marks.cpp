@@ -278,6 +278,18 @@ bool sign_before_number(const MarkScan& m, char32_t ch) {
     return in_set(U"#&*", ch) && m.at() + 1 < text.size() && is_digit(text[m.at() + 1]);
 }
 
+// An opening mark after which the line holds no word (only marks, blanks or
+// nothing) opens none, and so begins no word: it touches what is before it
+// (but for the blanks after a punctuation mark).
+bool opens_nothing(const std::u32string& text, size_t at) {
+    for (size_t j = at + 1; j < text.size(); ++j) {
+        char32_t x = text[j];
+        if (is_word_char(x) || is_letter(x) || is_digit(x) || foreign_letter_cell(x)) return false;
+        if (const Mark* mk = mark_of(x); mk && (mk->cls == NOUN || mk->cls == MARK)) return false;
+    }
+    return true;
+}
+
 // The unit of one mark character (after the rules above).
 void mark_unit(MarkScan& m, char32_t ch) {
     UnitContext& c = m.c;
@@ -293,6 +305,8 @@ void mark_unit(MarkScan& m, char32_t ch) {
         u.pieces.push_back(cells_piece(at, {dots("256")}));
     } else if (const Mark* mk = mark_of(ch)) {
         u.cls = multiplication_sign(m, ch) || sign_before_number(m, ch) ? ATTACH : mk->cls;
+        if (u.cls == OPEN && opens_nothing(c.a.text.chars, at) && !c.out.empty() && c.out.back().cls != PUNCT)
+            u.cls = ATTACH;
         u.after = mk->after;
         std::vector<uint8_t> cells;
         for (const char* d : mk->cells) cells.push_back(dots(d));

@@ -429,6 +429,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "\":symbol:-",
                  "⠃⠍⠀⠐⠶⠏⠪⠶⠂⠀⠐⠶⠞⠓⠶⠂"},
         CellCase{"`:symbol:- 本:noun.common:ホン ':symbol:- ':symbol:-", "⠐⠶⠮⠴⠶⠂⠶⠂"},
+        // An opening mark with no word after it on the line begins none and
+        // touches what is before it, but for the blanks after punctuation.
+        CellCase{"”:symbol:- ‘:symbol:-", "⠶⠂⠐⠶"},
+        CellCase{"犬:noun.common:イヌ 、:symbol:- 「:symbol:-", "⠃⠍⠰⠀⠤"},
+        CellCase{"”:symbol:- ‘:symbol:- 犬:noun.common:イヌ", "⠶⠂⠀⠐⠶⠃⠍"},
         // Signs of comparison are words between blanks, a run of them one
         // word; < and > around a word with no blanks enclose it.
         CellCase{"a:noun.proper:- =:symbol:- b:noun.proper:-", "⠰⠁⠀⠒⠒⠀⠰⠃"},
