@@ -441,6 +441,10 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"<=>:symbol:-", "⠔⠔⠒⠒⠢⠢"},
         CellCase{"<:symbol:- file:noun.proper:- >:symbol:- を:particle:ヲ", "⠐⠶⠰⠋⠊⠇⠑⠶⠂⠔"},
         CellCase{"x:noun.proper:- ^>:symbol:- ^y:noun.proper:-", "⠰⠭⠀⠢⠢⠀⠰⠽"},
+        // Guillemets, ≪ ≫ and the white brackets are the second pair too.
+        CellCase{"«:symbol:- 本:noun.common:ホン »:symbol:-", "⠐⠶⠮⠴⠶⠂"},
+        CellCase{"≪:symbol:- 本:noun.common:ホン ≫:symbol:- 〖:symbol:- 本:noun.common:ホン 〗:symbol:-",
+                 "⠐⠶⠮⠴⠶⠂⠀⠐⠶⠮⠴⠶⠂"},
         // ＆ ＃ ＊ stand as words, a particle after them too; ％ attaches.
         CellCase{"犬:noun.common:イヌ &:symbol:- 猫:noun.common:ネコ", "⠃⠍⠀⠰⠯⠀⠏⠪"},
         CellCase{"#:symbol:- を:particle:ヲ", "⠰⠩⠀⠔"},
@@ -485,6 +489,9 @@ TEST(Normalisation, SpellsOutIterationMarksAndFoldsForms) {
         // A small katakana vowel after hiragana: ー after an お or う sound,
         // else full size; small kana that make a sound stay.
         {"おとゥ", "おとー"}, {"ねェ", "ねえ"}, {"ちぇっ", "ちぇっ"}, {"ファン", "ファン"},
+        // A kanji in parentheses, an era's name and the company's set in
+        // one character are the characters they stand for.
+        {"㈱山田", "(株)山田"}, {"㈰", "(日)"}, {"㉃", "(至)"}, {"㍻元年", "平成元年"}, {"㋿", "令和"}, {"㍿", "株式会社"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(translate::utf8(translate::normalize(translate::decode_utf8(c.text)).chars), c.normalised) << c.text;
