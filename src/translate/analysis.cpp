@@ -373,19 +373,24 @@ bool has_kanji(std::u32string_view s) {
 // suffix after another kanji, whatever its origin, where the words'
 // dictionary's suffix is another one (形 of 相似形 ケイ, not ガタ; 焼 of
 // 南蛮焼 ヤキ, not ショウ): the reading dictionary has read the word before.
+// A common noun of one kanji bound to an abbreviation in Latin letters (響 of
+// N響, 旗 of UN旗) is such an element too: letters touching it count as the
+// run.  Not katakana: beside a loanword a kanji is as often read native
+// (ゴム底 ソコ, ハワイ島 トー), and the reading dictionary's choice there is
+// no better than the other's; nor for the suffixes (形 of ハート形, ガタ).
+bool binds_kanji(char32_t c) { return is_kanji(c) || is_letter(c); }
+
 bool one_kanji_in_run(const Analysis& a, size_t j, const Token& r) {
     const Token& t = a.tokens[j];
     if (t.surface.size() != 1 || !is_kanji(t.surface[0]) || t.pos() != Pos::Noun) return false;
     if (r.pos() != Pos::Noun && r.pos() != Pos::Prefix) return false;
     const std::u32string& s = a.text.chars;
-    bool before = t.begin > 0 && is_kanji(s[t.begin - 1]);
-    bool after = t.begin + 1 < s.size() && is_kanji(s[t.begin + 1]);
     if (t.kind() == Kind::Suffix && t.detail() == Detail::None && r.kind() == Kind::Suffix &&
         (r.origin == Origin::Sino || r.origin == Origin::Native))
-        return before;
+        return t.begin > 0 && is_kanji(s[t.begin - 1]);
     if (t.kind() != Kind::Common && t.kind() != Kind::Proper) return false;
     if (r.kind() == Kind::Proper || r.origin != Origin::Sino) return false;
-    return before || after;
+    return (t.begin > 0 && binds_kanji(s[t.begin - 1])) || (t.begin + 1 < s.size() && binds_kanji(s[t.begin + 1]));
 }
 
 // What shows the word before it to be a name: a suffix of people or places
