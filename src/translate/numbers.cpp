@@ -365,6 +365,35 @@ bool numeral_sense_lost_across(UnitContext& c) {
     return true;
 }
 
+// A one-kanji numeral the words' dictionary cut from the one kanji after
+// it, which it does not take for a counter (一 + 塊, 一 + 隊, 百 + 家, 三 +
+// 毛), where the reading dictionary holds the two as one common noun (一塊
+// イッカイ, 一隊 イッタイ, 百家 ヒャッカ, 三毛 ミケ): the numeral there heads
+// a word of its own and counts nothing the text goes on to name; the word
+// is kana, read as the reading dictionary reads it.  Names (一条, 一葉)
+// and counts (一匹, 一冊, 一審: cut by both) stay numbers.
+bool numeral_heads_reading_word(UnitContext& c) {
+    const Token& t = c.t();
+    const Token* next = c.touching_after(c.i);
+    if (t.surface.size() != 1 || !kanji_numeral(t) || !next || next->entry >= 0 || next->surface.size() != 1 ||
+        !is_kanji(next->surface[0]) || is_numeral_char(next->surface[0]))
+        return false;
+    const std::u32string s = std::u32string(t.surface) + std::u32string(next->surface);
+    Token w;
+    if (!c.lexicon.reading_word(s, w) || w.unknown || w.pos() != Pos::Noun || w.kind() != Kind::Common ||
+        w.reading.empty())
+        return false;
+    std::u32string r = braille_reading(w);
+    if (r.empty()) return false;
+    Unit u = unit_of(NOUN, t);
+    add_reading(u, r, t.begin);
+    u.mora = mora_of(u.pieces.front().text);
+    u.full = true;
+    c.out.push_back(std::move(u));
+    c.i += 1;
+    return true;
+}
+
 // The court ranks (正一位 ショー⠼1イ, 従五位 ジュ⠼5イ): 正 and 従 right
 // before the numeral of a rank and 位 are read ショー and ジュ and join it.
 void court_rank(UnitContext& c) {
@@ -386,7 +415,7 @@ void court_rank(UnitContext& c) {
 
 bool number(UnitContext& c) {
     if (!token_is_numeral(c.t()) || given_name_after_surname(c) || bare_myriad(c)) return false;
-    if (numeral_sense_lost_across(c)) return true;
+    if (numeral_sense_lost_across(c) || numeral_heads_reading_word(c)) return true;
     court_rank(c);
     Number num = collect_number(c);
     if (day_of_month(c, num) || people_count(c, num)) return true;

@@ -336,6 +336,18 @@ INSTANTIATE_TEST_SUITE_P(
         StageCase{"本:noun.common:ホン を:particle:ヲ ぽちる:noun:-", "ホンヲ ポチル", ""}),
     case_name);
 
+// A one-kanji numeral cut from the kanji after it, where the reading
+// dictionary holds the two as one common noun, heads a word in kana; a
+// count (both cut it) and a name of the reading dictionary stay numbers.
+INSTANTIATE_TEST_SUITE_P(
+    NumeralHeadsReadingWord, StageRulesWithDictionary,
+    ::testing::Values(StageCase{"一:noun.numeral:イチ 塊:noun.common:カタマリ", "イッカイ", ""},
+                      StageCase{"百:noun.numeral:ヒャク 家:noun.suffix.counter:イエ", "ヒャッカ", ""},
+                      StageCase{"三:noun.numeral:サン 毛:noun.suffix.counter:モウ:モー 猫:noun.common:ネコ", "ミケネコ", ""},
+                      StageCase{"一:noun.numeral:イチ 匹:noun.suffix.counter:ヒキ", "1ピキ", ""},
+                      StageCase{"一:noun.numeral:イチ 条:noun.suffix.counter:ジョウ:ジョー", "1ジョー", ""}),
+    case_name);
+
 // Kana as the old use and the spoken forms write them.
 INSTANTIATE_TEST_SUITE_P(
     KanaForms, StageRules,
