@@ -221,6 +221,15 @@ void number_units(UnitContext& c, const Number& num) {
     c.out.push_back(number_unit(t, all));
 }
 
+// Whether `changed` is `plain` with its first kana voiced or made
+// semi-voiced (ホン ボン ポン), or the same.
+bool changed_sound_of(std::u32string_view changed, std::u32string_view plain) {
+    if (changed.empty() || plain.empty() || changed.substr(1) != plain.substr(1)) return false;
+    char32_t a = changed[0], b = plain[0];
+    static const std::u32string_view h_row = U"ハヒフヘホ";
+    return a == b || a == b + 1 || (a == b + 2 && h_row.find(b) != std::u32string_view::npos);
+}
+
 // The reading a counter takes after the number said last: the last
 // alternative, the last digit, or thousands (センボン).  "" for the
 // dictionary's.
@@ -254,11 +263,13 @@ std::u32string counter_reading(UnitContext& c, const Number& num) {
     const std::u32string &p_form = (*cs)[1], &after3 = (*cs)[2], &after4 = (*cs)[3];
     char d = last.back();
     bool thousands = last.size() >= 4 && last.compare(last.size() - 3, 3, "000") == 0;
-    if (thousands) return after3;
-    if ((d == '1' || d == '6' || d == '8' || d == '0') && !p_form.empty()) return p_form;
-    if (d == '3') return after3;
-    if (d == '4' && !after4.empty()) return after4;
-    return {};
+    std::u32string r;
+    if (thousands) r = after3;
+    else if ((d == '1' || d == '6' || d == '8' || d == '0') && !p_form.empty()) r = p_form;
+    else if (d == '3') r = after3;
+    else if (d == '4' && !after4.empty()) r = after4;
+    // Only the counter's own reading changes (間 ケン to ゲン, not 間 カン).
+    return !changed_sound_of(r, braille_reading(*counter)) ? std::u32string() : r;
 }
 
 }  // namespace
@@ -593,6 +604,35 @@ bool numeral_in_word(UnitContext& c) {
     }
     u.pieces = std::move(pieces);
     u.cls = NUMBER;
+    return true;
+}
+
+// A numeral and a counter that the words' dictionary takes for an adverb
+// (一段 of 一段昇る) while the reading dictionary holds no adverb of that
+// text (it cuts 一 + 段, or has the noun 一段): a count, the digit and the
+// counter's reading (⠼1ダン).  Adverbs of both (一層, 一旦, 一番), those
+// whose number sense is gone (一応), and one read otherwise than by its
+// numeral (一寸 チョット) stay as they are.
+bool count_taken_for_adverb(UnitContext& c) {
+    const Token& t = c.t();
+    std::u32string_view s = t.surface;
+    if (t.entry >= 0 || t.pos() != Pos::Adverb || s.size() != 2 || !word_numeral(s[0]) || is_numeral_char(s[1]) ||
+        !is_kanji(s[1]))
+        return false;
+    static const WordList& lost = word_list("numeral-sense-lost");
+    if (lost.contains(s)) return false;
+    std::u32string r = braille_reading(t);
+    size_t len = numeral_reading_at(s[0], r);
+    if (len == 0) return false;
+    Token w;
+    if (c.lexicon.reading_word(s, w) && (w.unknown || w.pos() == Pos::Adverb || w.kind() == Kind::Adverbial))
+        return false;
+    Unit u = unit_of(NUMBER, t);
+    u.pieces.push_back(number_piece(digits_of(s[0]), t.begin));
+    u.pieces.push_back(kana_piece(r.substr(len), t.begin + 1));
+    u.mora = 3;
+    u.full = true;
+    c.out.push_back(std::move(u));
     return true;
 }
 

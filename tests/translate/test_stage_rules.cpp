@@ -154,6 +154,9 @@ INSTANTIATE_TEST_SUITE_P(
         StageCase{"三:noun.numeral:サン 匹:noun.suffix.counter:ヒキ", "3ビキ", ""},
         StageCase{"六:noun.numeral:ロク 本:noun.suffix.counter:ホン", "6ポン", ""},
         StageCase{"三:noun.numeral:サン 千:noun.numeral:セン 本:noun.suffix.counter:ホン", "3000ボン", ""},
+        // Only the counter's own reading changes: 間 of length (ケン), not 間 カン.
+        StageCase{"三:noun.numeral:サン 十:noun.numeral:ジュウ 三:noun.numeral:サン 間:noun.suffix.counter:ケン", "33ゲン", ""},
+        StageCase{"三:noun.numeral:サン 間:noun.suffix.counter:カン", "3カン", ""},
         // 万 is kana and the digits after it a word of their own.
         StageCase{"一:noun.numeral:イチ 万:noun.numeral:マン 五:noun.numeral:ゴ 千:noun.numeral:セン "
                   "円:noun.suffix.counter:エン",
@@ -345,7 +348,12 @@ INSTANTIATE_TEST_SUITE_P(
                       StageCase{"百:noun.numeral:ヒャク 家:noun.suffix.counter:イエ", "ヒャッカ", ""},
                       StageCase{"三:noun.numeral:サン 毛:noun.suffix.counter:モウ:モー 猫:noun.common:ネコ", "ミケネコ", ""},
                       StageCase{"一:noun.numeral:イチ 匹:noun.suffix.counter:ヒキ", "1ピキ", ""},
-                      StageCase{"一:noun.numeral:イチ 条:noun.suffix.counter:ジョウ:ジョー", "1ジョー", ""}),
+                      StageCase{"一:noun.numeral:イチ 条:noun.suffix.counter:ジョウ:ジョー", "1ジョー", ""},
+                      // A numeral and a counter taken for an adverb that the
+                      // reading dictionary holds as no adverb is a count.
+                      StageCase{"一段:adverb:イチダン 昇る:verb:ノボル", "1ダン ノボル", ""},
+                      StageCase{"一層:adverb:イッソウ:イッソー 励む:verb:ハゲム", "イッソー ハゲム", ""},
+                      StageCase{"一寸:adverb:チョット 待つ:verb:マツ", "チョット マツ", ""}),
     case_name);
 
 // Kana as the old use and the spoken forms write them.
