@@ -349,14 +349,20 @@ bool bare_myriad(UnitContext& c) {
 // (一 + 生涯 of 一生涯, as 一生): one word in kana, a final チ or ツ closing
 // to ッ before a voiceless sound (イッショーガイ), ハ-row kana after it
 // becoming パ-row.
+// So is 一 right before a word of time of two kanji or more that the
+// dictionary marks as used adverbially (一 + 刹那, 一 + 瞬間): "a moment", no
+// count (イッセツナ); counters of time (年, 週間) are counters, not this.
 bool numeral_sense_lost_across(UnitContext& c) {
     static const WordList& lost = word_list("numeral-sense-lost");
     const Token& t = c.t();
     const Token* next = c.at(c.i + 1);
     if (t.surface.size() != 1 || !next || next->space_before || next->entry >= 0 || next->pos() != Pos::Noun ||
         next->kind() == Kind::Suffix || next->kind() == Kind::Numeral || next->surface.empty() ||
-        !is_kanji(next->surface[0]) || !lost.contains(std::u32string{t.surface[0], next->surface[0]}))
+        !is_kanji(next->surface[0]))
         return false;
+    const bool a_while = t.surface[0] == U'一' && next->kind() == Kind::Adverbial && next->surface.size() >= 2 &&
+                         all_of(next->surface, is_kanji) && class_of(*next) != COUNTER;
+    if (!a_while && !lost.contains(std::u32string{t.surface[0], next->surface[0]})) return false;
     std::u32string a = braille_reading(t), b = braille_reading(*next);
     if (a.empty() || b.empty()) return false;
     static const std::u32string_view voiceless = U"カキクケコサシスセソタチツテトパピプペポ";

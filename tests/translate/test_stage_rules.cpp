@@ -164,6 +164,9 @@ INSTANTIATE_TEST_SUITE_P(
         // A numeral cut from a word whose number sense is gone (一生 of
         // 一生涯) is kana, closing to ッ; before a counter it still counts.
         StageCase{"一:noun.numeral:イチ 生涯:noun.adverbial:ショーガイ", "イッショーガイ", ""},
+        // 一 before a word of time used adverbially: a moment, no count.
+        StageCase{"一:noun.numeral:イチ 刹那:noun.adverbial:セツナ", "イッセツナ", ""},
+        StageCase{"一:noun.numeral:イチ 世紀:noun.common:セイキ", "1セイキ", ""},
         StageCase{"一:noun.numeral:イチ 番目:noun.suffix.counter:バンメ", "1バンメ", ""},
         // The court ranks: 正 and 従 before the numeral and 位 are ショー and
         // ジュ, joined; with a blank between 正 keeps its reading.
