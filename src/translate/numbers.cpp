@@ -400,6 +400,11 @@ bool numeral_heads_reading_word(UnitContext& c) {
     if (!c.lexicon.reading_word(s, w) || w.unknown || w.pos() != Pos::Noun || w.kind() != Kind::Common ||
         w.reading.empty())
         return false;
+    // 一 of "a, one whole" and 百 千 万 of "many", or a native word (三毛
+    // ミケ, 八手 ヤツデ); other numerals in a Sino-Japanese word count
+    // (十傑, 四駆: ⠼10ケツ, ⠼4ク).
+    if (std::u32string_view(U"一百千万").find(t.surface[0]) == std::u32string_view::npos && w.origin != Origin::Native)
+        return false;
     std::u32string r = braille_reading(w);
     if (r.empty()) return false;
     Unit u = unit_of(NOUN, t);
