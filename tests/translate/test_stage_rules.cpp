@@ -343,8 +343,9 @@ INSTANTIATE_TEST_SUITE_P(
     case_name);
 
 // A one-kanji numeral cut from the kanji after it, where the reading
-// dictionary holds the two as one common noun, heads a word in kana; a
-// count (both cut it) and a name of the reading dictionary stay numbers.
+// dictionary holds the two as one common noun, heads a word in kana when it
+// is 一 百 千 万 or the word is native; a count (both cut it) and a name of
+// the reading dictionary stay numbers.
 INSTANTIATE_TEST_SUITE_P(
     NumeralHeadsReadingWord, StageRulesWithDictionary,
     ::testing::Values(StageCase{"一:noun.numeral:イチ 塊:noun.common:カタマリ", "イッカイ", ""},
@@ -352,6 +353,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StageCase{"三:noun.numeral:サン 毛:noun.suffix.counter:モウ:モー 猫:noun.common:ネコ", "ミケネコ", ""},
                       StageCase{"一:noun.numeral:イチ 匹:noun.suffix.counter:ヒキ", "1ピキ", ""},
                       StageCase{"一:noun.numeral:イチ 条:noun.suffix.counter:ジョウ:ジョー", "1ジョー", ""},
+                      // Other numerals of a Sino-Japanese word count.
+                      StageCase{"十:noun.numeral:ジュウ:ジュー 傑:noun.suffix:ケツ", "10ケツ", ""},
                       // A numeral and a counter taken for an adverb that the
                       // reading dictionary holds as no adverb is a count.
                       StageCase{"一段:adverb:イチダン 昇る:verb:ノボル", "1ダン ノボル", ""},
