@@ -326,6 +326,64 @@ bool indefinite_number(UnitContext& c) {
     return true;
 }
 
+// 何時 where what follows shows the pronoun いつ, not the hour the
+// analyser takes it for (何 + 時, ナンジ): before に and the adjective ない
+// (何時になく, 何時にもなく: イツニ ナク), and 何時 said twice or after いつ,
+// "at any moment" (何時何時, いつ何時: イツ ナンドキ).
+namespace {
+
+// The tokens of a 何時 at k: 1 for the word, 2 for 何 + 時, 0 for none.
+size_t when_at(const UnitContext& c, size_t k) {
+    const Token* a = c.at(k);
+    if (!a || a->entry >= 0) return 0;
+    if (a->surface == U"何時") return 1;
+    const Token* b = c.touching_after(k);
+    return a->surface == U"何" && b && b->entry < 0 && b->surface == U"時" ? 2 : 0;
+}
+
+bool before_nai(const UnitContext& c, size_t k) {
+    const Token* t = c.touching_after(k);
+    if (!t || t->surface != U"に" || t->pos() != Pos::Particle) return false;
+    const Token* u = c.touching_after(k + 1);
+    if (u && u->surface == U"も" && u->pos() == Pos::Particle) u = c.touching_after(k + 2);
+    return u && u->pos() == Pos::Adjective && u->base == "ない";
+}
+
+}  // namespace
+
+bool when_pronoun(UnitContext& c) {
+    const size_t len = when_at(c, c.i);
+    if (len == 0) return false;
+    const Token& t = c.t();
+    const size_t last = c.i + len - 1;
+    std::u32string r;
+    size_t end = last;
+    const Token* before = c.i > 0 ? &c.tk()[c.i - 1] : nullptr;
+    const Token* first = &t;
+    if (before && before->entry < 0 && before->surface == U"いつ" && !t.space_before && !c.out.empty() &&
+        c.out.back().tok == before) {
+        // いつ and 何時 one phrase of two words.
+        c.out.pop_back();
+        first = before;
+        r = U"イツ ナンドキ";
+    } else if (size_t again = !c.touching_after(last) ? 0 : when_at(c, last + 1)) {
+        r = U"イツ ナンドキ";
+        end = last + again;
+    } else if (before_nai(c, last)) {
+        r = U"イツ";
+    } else {
+        return false;
+    }
+    Unit u = unit_of(NOUN, *first);
+    u.tok = first;
+    add_reading(u, r, first->begin);
+    u.mora = mora_of(u.pieces.back().text);
+    u.full = true;
+    c.out.push_back(std::move(u));
+    c.i = end;
+    return true;
+}
+
 // Numbers: numeral tokens with the separators, decimal points and
 // alternatives between them, and the counter after them.
 // A name in numerals that the dictionary gives as a given name right after

@@ -164,6 +164,12 @@ INSTANTIATE_TEST_SUITE_P(
         // A numeral cut from a word whose number sense is gone (一生 of
         // 一生涯) is kana, closing to ッ; before a counter it still counts.
         StageCase{"一:noun.numeral:イチ 生涯:noun.adverbial:ショーガイ", "イッショーガイ", ""},
+        // 何時 is いつ before に and ない, and said twice or after いつ.
+        StageCase{"何:noun.numeral:ナン 時:noun.suffix.counter:ジ に:particle:ニ も:particle:モ なく:adjective:ナク::ない",
+                  "イツニモ ナク", ""},
+        StageCase{"何:noun.numeral:ナン 時:noun.suffix.counter:ジ 何:noun.numeral:ナン 時:noun.suffix.counter:ジ", "イツ ナンドキ", ""},
+        StageCase{"いつ:noun.pronoun:イツ 何時:noun.pronoun:イツ", "イツ ナンドキ", ""},
+        StageCase{"何:noun.numeral:ナン 時:noun.suffix.counter:ジ に:particle:ニ 起きる:verb:オキル", "ナンジニ オキル", ""},
         // 一 before a word of time used adverbially: a moment, no count.
         StageCase{"一:noun.numeral:イチ 刹那:noun.adverbial:セツナ", "イッセツナ", ""},
         StageCase{"一:noun.numeral:イチ 世紀:noun.common:セイキ", "1セイキ", ""},
