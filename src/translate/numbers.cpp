@@ -75,6 +75,17 @@ Unit number_unit(const Token& t, std::u32string digits) {
     return u;
 }
 
+// A word in kana that the numbers' rules read: a unit of its own in
+// compounds, its morae those of its last word.
+Unit& push_kana_word(UnitContext& c, const Token& t, std::u32string_view reading) {
+    Unit u = unit_of(NOUN, t);
+    add_reading(u, reading, t.begin);
+    u.mora = mora_of(u.pieces.back().text);
+    u.full = true;
+    c.out.push_back(std::move(u));
+    return c.out.back();
+}
+
 // A number of numeral tokens and what is known of it.
 struct Number {
     std::vector<std::u32string> alternatives{1};  // 二、三: each said apart
@@ -151,11 +162,7 @@ bool day_of_month(UnitContext& c, const Number& num) {
     // The end of a range (3～5日) is counted like its start.
     if (!c.out.empty() && c.out.back().cls == WAVE) kana.clear();
     if (!kana.empty() && !(span && d == "1")) {
-        Unit u = unit_of(NOUN, t);
-        add_reading(u, kana + (span ? U"カン" : U""), t.begin);
-        u.mora = mora_of(u.pieces.front().text);
-        u.full = true;  // a word of its own in compounds
-        c.out.push_back(std::move(u));
+        push_kana_word(c, t, kana + (span ? U"カン" : U""));
         c.i = num.next;
         return true;
     }
@@ -179,11 +186,7 @@ bool people_count(UnitContext& c, const Number& num) {
         return false;
     std::u32string cr = braille_reading(*counter);
     if (cr.size() < 2 || cr.compare(0, 2, U"ニン") != 0) return false;
-    Unit u = unit_of(NOUN, c.t());
-    add_reading(u, (*count)[1] + cr.substr(2), c.t().begin);
-    u.mora = mora_of(u.pieces.front().text);
-    u.full = true;
-    c.out.push_back(std::move(u));
+    push_kana_word(c, c.t(), (*count)[1] + cr.substr(2));
     c.i = num.next;
     return true;
 }
@@ -374,12 +377,7 @@ bool when_pronoun(UnitContext& c) {
     } else {
         return false;
     }
-    Unit u = unit_of(NOUN, *first);
-    u.tok = first;
-    add_reading(u, r, first->begin);
-    u.mora = mora_of(u.pieces.back().text);
-    u.full = true;
-    c.out.push_back(std::move(u));
+    push_kana_word(c, *first, r).tok = first;
     c.i = end;
     return true;
 }
@@ -431,11 +429,7 @@ bool numeral_sense_lost_across(UnitContext& c) {
         a.back() = U'ッ';
         if (h_row.find(b[0]) != std::u32string_view::npos) b[0] = static_cast<char32_t>(b[0] + 2);
     }
-    Unit u = unit_of(NOUN, t);
-    add_reading(u, a + b, t.begin);
-    u.mora = mora_of(u.pieces.front().text);
-    u.full = true;
-    c.out.push_back(std::move(u));
+    push_kana_word(c, t, a + b);
     c.i += 1;
     return true;
 }
@@ -465,11 +459,7 @@ bool numeral_heads_reading_word(UnitContext& c) {
         return false;
     std::u32string r = braille_reading(w);
     if (r.empty()) return false;
-    Unit u = unit_of(NOUN, t);
-    add_reading(u, r, t.begin);
-    u.mora = mora_of(u.pieces.front().text);
-    u.full = true;
-    c.out.push_back(std::move(u));
+    push_kana_word(c, t, r);
     c.i += 1;
     return true;
 }
