@@ -154,6 +154,9 @@ INSTANTIATE_TEST_SUITE_P(
         StageCase{"三:noun.numeral:サン 匹:noun.suffix.counter:ヒキ", "3ビキ", ""},
         StageCase{"六:noun.numeral:ロク 本:noun.suffix.counter:ホン", "6ポン", ""},
         StageCase{"三:noun.numeral:サン 千:noun.numeral:セン 本:noun.suffix.counter:ホン", "3000ボン", ""},
+        // Only the counter's own reading changes: 間 of length (ケン), not 間 カン.
+        StageCase{"三:noun.numeral:サン 十:noun.numeral:ジュウ 三:noun.numeral:サン 間:noun.suffix.counter:ケン", "33ゲン", ""},
+        StageCase{"三:noun.numeral:サン 間:noun.suffix.counter:カン", "3カン", ""},
         // 万 is kana and the digits after it a word of their own.
         StageCase{"一:noun.numeral:イチ 万:noun.numeral:マン 五:noun.numeral:ゴ 千:noun.numeral:セン "
                   "円:noun.suffix.counter:エン",
@@ -161,6 +164,15 @@ INSTANTIATE_TEST_SUITE_P(
         // A numeral cut from a word whose number sense is gone (一生 of
         // 一生涯) is kana, closing to ッ; before a counter it still counts.
         StageCase{"一:noun.numeral:イチ 生涯:noun.adverbial:ショーガイ", "イッショーガイ", ""},
+        // 何時 is いつ before に and ない, and said twice or after いつ.
+        StageCase{"何:noun.numeral:ナン 時:noun.suffix.counter:ジ に:particle:ニ も:particle:モ なく:adjective:ナク::ない",
+                  "イツニモ ナク", ""},
+        StageCase{"何:noun.numeral:ナン 時:noun.suffix.counter:ジ 何:noun.numeral:ナン 時:noun.suffix.counter:ジ", "イツ ナンドキ", ""},
+        StageCase{"いつ:noun.pronoun:イツ 何時:noun.pronoun:イツ", "イツ ナンドキ", ""},
+        StageCase{"何:noun.numeral:ナン 時:noun.suffix.counter:ジ に:particle:ニ 起きる:verb:オキル", "ナンジニ オキル", ""},
+        // 一 before a word of time used adverbially: a moment, no count.
+        StageCase{"一:noun.numeral:イチ 刹那:noun.adverbial:セツナ", "イッセツナ", ""},
+        StageCase{"一:noun.numeral:イチ 世紀:noun.common:セイキ", "1セイキ", ""},
         StageCase{"一:noun.numeral:イチ 番目:noun.suffix.counter:バンメ", "1バンメ", ""},
         // The court ranks: 正 and 従 before the numeral and 位 are ショー and
         // ジュ, joined; with a blank between 正 keeps its reading.
@@ -334,6 +346,26 @@ INSTANTIATE_TEST_SUITE_P(
         StageCase{"and:noun.proper:- ^を:particle:ヲ とる:verb:トル", "and ヲ トル", ""},
         StageCase{"を:particle:ヲ それぞれ:noun.adverbial:ソレゾレ 分ける:verb:ワケル", "ヲ ソレゾレ ワケル", ""},
         StageCase{"本:noun.common:ホン を:particle:ヲ ぽちる:noun:-", "ホンヲ ポチル", ""}),
+    case_name);
+
+// A one-kanji numeral cut from the kanji after it, where the reading
+// dictionary holds the two as one common noun, heads a word in kana when it
+// is 一 百 千 万 or the word is native; a count (both cut it) and a name of
+// the reading dictionary stay numbers.
+INSTANTIATE_TEST_SUITE_P(
+    NumeralHeadsReadingWord, StageRulesWithDictionary,
+    ::testing::Values(StageCase{"一:noun.numeral:イチ 塊:noun.common:カタマリ", "イッカイ", ""},
+                      StageCase{"百:noun.numeral:ヒャク 家:noun.suffix.counter:イエ", "ヒャッカ", ""},
+                      StageCase{"三:noun.numeral:サン 毛:noun.suffix.counter:モウ:モー 猫:noun.common:ネコ", "ミケネコ", ""},
+                      StageCase{"一:noun.numeral:イチ 匹:noun.suffix.counter:ヒキ", "1ピキ", ""},
+                      StageCase{"一:noun.numeral:イチ 条:noun.suffix.counter:ジョウ:ジョー", "1ジョー", ""},
+                      // Other numerals of a Sino-Japanese word count.
+                      StageCase{"十:noun.numeral:ジュウ:ジュー 傑:noun.suffix:ケツ", "10ケツ", ""},
+                      // A numeral and a counter taken for an adverb that the
+                      // reading dictionary holds as no adverb is a count.
+                      StageCase{"一段:adverb:イチダン 昇る:verb:ノボル", "1ダン ノボル", ""},
+                      StageCase{"一層:adverb:イッソウ:イッソー 励む:verb:ハゲム", "イッソー ハゲム", ""},
+                      StageCase{"一寸:adverb:チョット 待つ:verb:マツ", "チョット マツ", ""}),
     case_name);
 
 // Kana as the old use and the spoken forms write them.
