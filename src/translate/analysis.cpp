@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "translate/cells.h"
 #include "translate/kana.h"
 #include "translate/words.h"
 
@@ -197,6 +198,65 @@ void Analyser::read_feature(const char* feature, Token& t) {
     if (slot.no_reading) t.unknown = true;
 }
 
+namespace {
+
+// A small hiragana vowel after a hiragana with which it makes no sound
+// (さぁ, ねぇ, よぉ; not ふぁ, てぃ): the vowel drawn out in speech.  The
+// analyser knows the word without it (にいさん, すごい, おはよ), and cuts
+// the word into pieces where it is written (に + い + さ + ぁん), so it is
+// analysed without the vowel, which braille then writes out in full
+// (ニイサアン).
+constexpr std::u32string_view kSmallHiraVowels = U"ぁぃぅぇぉ";
+
+bool drawn_vowel(std::u32string_view s, size_t i) {
+    if (i == 0 || !in_set(kSmallHiraVowels, s[i])) return false;
+    if (in_set(kSmallHiraVowels, s[i - 1])) return drawn_vowel(s, i - 1);  // さぁぁん
+    return is_plain_hira(s[i - 1]) && !one_sound(s[i - 1], s[i]);
+}
+
+// Reading (or pronunciation) r of a token with the drawn vowel at `at` in
+// its surface put back: before the kana that follow it in the surface when
+// r ends in them, else at the end.
+std::string with_vowel(std::string_view r8, std::u32string_view surface, size_t at, char32_t vowel) {
+    std::u32string r = u32(r8), tail;
+    for (size_t k = at + 1; k < surface.size(); ++k)
+        if (!drawn_vowel(surface, k)) tail += to_katakana(surface[k]);
+    size_t pos = r.size();
+    if (tail.size() <= r.size() && r.compare(r.size() - tail.size(), tail.size(), tail) == 0) pos = r.size() - tail.size();
+    r.insert(pos, 1, to_katakana(vowel));
+    return utf8(r);
+}
+
+}  // namespace
+
+// The readings of the tokens that hold drawn vowels, with the vowels put
+// back (in the surfaces they are already): after the reading dictionary's,
+// which they amend.  Tokens read from the surface (no reading) and the
+// exceptions' entries are left as they are.
+void Analyser::restore_drawn_vowels(Analysis& a) {
+    size_t j = 0;
+    for (size_t v : a.drawn_vowels) {
+        while (j < a.tokens.size() && a.tokens[j].begin + a.tokens[j].surface.size() <= v) ++j;
+        if (j == a.tokens.size()) break;
+        const Token& t = a.tokens[j];
+        if (t.begin > v || t.entry >= 0 || t.reading.empty() || t.reading == "*") continue;
+        std::string reading(t.reading), pron(t.pron.empty() ? t.reading : t.pron);
+        for (const Analysis::Reread& r : a.rereads)
+            if (r.token == j) {
+                reading = a.read_texts.substr(r.reading_at, r.reading_len);
+                pron = a.read_texts.substr(r.pron_at, r.pron_len);
+            }
+        const size_t at = v - t.begin;
+        reading = with_vowel(reading, t.surface, at, a.text.chars[v]);
+        pron = with_vowel(pron, t.surface, at, a.text.chars[v]);
+        Analysis::Reread rr{j, a.read_texts.size(), reading.size(), 0, pron.size()};
+        a.read_texts += reading;
+        rr.pron_at = a.read_texts.size();
+        a.read_texts += pron;
+        a.rereads.push_back(rr);
+    }
+}
+
 void Analyser::run(std::string_view utf8_text, const Exceptions& exceptions, Analysis& a) {
     decode_utf8(utf8_text, a.raw);
     normalize(a.raw, a.text);
@@ -210,7 +270,12 @@ void Analyser::run(std::string_view utf8_text, const Exceptions& exceptions, Ana
     char* out = a.input.data();
     size_t* of = a.char_of.data();
     size_t len = 0;
+    a.drawn_vowels.clear();
     for (size_t i = 0; i < n; ++i) {
+        if (drawn_vowel(a.text.chars, i)) {
+            a.drawn_vowels.push_back(i);
+            continue;
+        }
         size_t k = encode_utf8(a.text.chars[i], out + len);
         for (size_t b = 0; b < k; ++b) of[len + b] = i;
         len += k;
@@ -243,6 +308,7 @@ void Analyser::run(std::string_view utf8_text, const Exceptions& exceptions, Ana
         reread_piece(a, begin, end, first);
         begin = end;
     }
+    restore_drawn_vowels(a);
     for (const Analysis::Reread& r : a.rereads) {
         Token& t = a.tokens[r.token];
         t.reading = std::string_view(a.read_texts.data() + r.reading_at, r.reading_len);

@@ -23,6 +23,10 @@ struct Analysis {
     size_t input_size = 0;
     std::vector<size_t> char_of;  // byte of input -> character (input_size + 1 of them)
     std::vector<Token> tokens;    // surfaces are views of text.chars
+    // Small vowels after a hiragana that make no sound with it (さぁ of
+    // にいさぁん): left out of the analyser's input, written back into the
+    // readings of the tokens that hold them.
+    std::vector<size_t> drawn_vowels;
     std::vector<Span> spans;      // the exceptions' surfaces in a piece of it
     // The readings taken from the reading dictionary: their texts, and the
     // tokens they go to (views are made once the line is whole).
@@ -69,6 +73,7 @@ private:
     void merge_crossing_words(Analysis& a, size_t first);
     void set_common_cuts(Analysis& a, size_t first);
     void reread(Analysis& a, size_t j, size_t k, size_t last);
+    void restore_drawn_vowels(Analysis& a);
     // The adapter's reading of a feature, kept by the feature's address
     // (a dictionary's features stay where they are while it is open), as
     // most tokens of a text are words seen before.
