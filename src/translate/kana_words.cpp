@@ -270,42 +270,98 @@ bool touching_hiragana(const Token& x) {
 // are that word, read as it is read (マズ, ズツ, ワズカ).  Words that write
 // づ where braille does (つづく, 三日月) are words of the dictionary as they
 // are, and the same kana with ず are none.
+namespace {
+
+// Kana in the modern use: ず for づ, じ for ぢ.
+std::u32string modern_kana(std::u32string_view old) {
+    std::u32string modern(old);
+    for (char32_t& ch : modern) {
+        if (ch == U'づ') ch = U'ず';
+        if (ch == U'ぢ') ch = U'じ';
+    }
+    return modern;
+}
+
+// Token t becomes dictionary word w, written `surface`.
+void take_word(Token& t, const Token& w, std::u32string_view surface) {
+    t.surface = surface;
+    t.cls = w.cls;
+    t.form = w.form;
+    t.origin = w.origin;
+    t.reading = w.reading;
+    t.pron = w.pron;
+    t.base = w.base;
+    t.lemma = w.lemma;
+    t.unknown = false;
+}
+
+// A verb of the old conjugation of the ダ row (出づ, 詣づ, 撫づ): no verb of
+// today ends in づ, and today's kana write its づ as ず (いづる イズル).
+bool old_da_row_verb(const Token& t) {
+    static constexpr std::string_view zu = "づ";
+    return t.pos() == Pos::Verb && t.base.size() > zu.size() && t.base.substr(t.base.size() - zu.size()) == zu;
+}
+
+// A kanji numeral the analyser cut from the counter つ of native counting,
+// joining the つ to an old-kana づつ after it (三 + つづ + つ of 三つづつ):
+// when the numeral with the つ and the rest with ず are words of the
+// dictionary (三つ, ずつ), the tokens are those two words.
+bool count_before_old_zutsu(UnitContext& c) {
+    std::vector<Token>& tk = c.tk();
+    const size_t i = c.i;
+    const Token& num = tk[i];
+    if (num.entry >= 0 || num.kind() != Kind::Numeral || num.surface.size() != 1 || kanji_digit(num.surface[0]) < 1 ||
+        i + 1 >= c.n() || !touching_hiragana(tk[i + 1]) || tk[i + 1].surface.size() < 2 || tk[i + 1].surface[0] != U'つ')
+        return false;
+    size_t j = i + 1;
+    while (j + 1 < c.n() && j < i + 3 && touching_hiragana(tk[j + 1]) && run_text(c, i + 1, j).size() < 3) ++j;
+    std::u32string_view run = run_text(c, i, j), rest = run.substr(2);
+    if (rest.find(U'づ') == std::u32string_view::npos) return false;
+    Token count, zutsu;
+    if (!c.lexicon.word(run.substr(0, 2), count) || count.reading.empty() || count.pos() != Pos::Noun ||
+        !c.lexicon.word(modern_kana(rest), zutsu) || zutsu.reading.empty() || zutsu.pos() != Pos::Particle)
+        return false;
+    take_word(tk[i], count, run.substr(0, 2));
+    take_word(tk[i + 1], zutsu, rest);
+    tk[i + 1].begin = num.begin + 2;
+    word_unit(c, tk[i]);
+    word_unit(c, tk[i + 1]);
+    c.i = j;
+    return true;
+}
+
+}  // namespace
+
 bool historical_zu(UnitContext& c) {
     std::vector<Token>& tk = c.tk();
     const size_t i = c.i, n = c.n();
+    if (count_before_old_zutsu(c)) return true;
     if (tk[i].entry >= 0 || !all_of(tk[i].surface, is_hira)) return false;
     size_t last = i;
     while (last + 1 < n && last < i + 3 && touching_hiragana(tk[last + 1])) ++last;
+    const bool old_verb = old_da_row_verb(tk[i]);
     for (size_t j = last + 1; j-- > i;) {
         bool unknown = false;
         for (size_t m = i; m <= j; ++m) unknown = unknown || tk[m].unknown;
         std::u32string_view old = run_text(c, i, j);
-        if ((!unknown && j == i) || old.find_first_of(U"づぢ") == std::u32string_view::npos) continue;
-        std::u32string modern(old);
-        for (char32_t& ch : modern) {
-            if (ch == U'づ') ch = U'ず';
-            if (ch == U'ぢ') ch = U'じ';
-        }
+        if ((!unknown && !old_verb && j == i) || old.find_first_of(U"づぢ") == std::u32string_view::npos) continue;
         Token w;
-        if (!c.lexicon.word(modern, w) || w.reading.empty()) continue;
+        if (!c.lexicon.word(modern_kana(old), w) || w.reading.empty()) continue;
         // A particle or an auxiliary goes on a word: alone (づゝ) it is none.
         bool word_before = i > 0 && !tk[i].space_before && !tk[i - 1].surface.empty() && is_word_char(tk[i - 1].surface.back());
         if (cannot_begin_word(w) && !word_before) continue;
-        Token& t = tk[i];
-        t.surface = old;
-        t.cls = w.cls;
-        t.form = w.form;
-        t.origin = w.origin;
-        t.reading = w.reading;
-        t.pron = w.pron;
-        t.base = w.base;
-        t.lemma = w.lemma;
-        t.unknown = false;
-        word_unit(c, t);
+        take_word(tk[i], w, old);
+        word_unit(c, tk[i]);
         c.i = j;
         return true;
     }
-    return false;
+    // An old verb whose form with ず is no word of its own (いづる): the
+    // verb, its づ read ズ.
+    if (!old_verb) return false;
+    word_unit(c, tk[i]);
+    for (Piece& p : c.out.back().pieces)
+        if (p.kind == Piece::Kana) std::replace(p.text.begin(), p.text.end(), U'ヅ', U'ズ');
+    return true;
 }
 
 // を in the old kana use at the head of a word (をどり, をりがみ, をんな):
