@@ -292,6 +292,7 @@ void take_word(Token& t, const Token& w, std::u32string_view surface) {
     t.pron = w.pron;
     t.base = w.base;
     t.lemma = w.lemma;
+    t.lemma_reading = w.lemma_reading;
     t.unknown = false;
 }
 
@@ -345,8 +346,12 @@ bool historical_zu(UnitContext& c) {
         for (size_t m = i; m <= j; ++m) unknown = unknown || tk[m].unknown;
         std::u32string_view old = run_text(c, i, j);
         if ((!unknown && !old_verb && j == i) || old.find_first_of(U"づぢ") == std::u32string_view::npos) continue;
+        // The words' dictionary first, then the reading dictionary, which
+        // knows more words in kana (みずうみ).
         Token w;
-        if (!c.lexicon.word(modern_kana(old), w) || w.reading.empty()) continue;
+        const std::u32string modern = modern_kana(old);
+        if ((!c.lexicon.word(modern, w) || w.reading.empty()) && (!c.lexicon.reading_word(modern, w) || w.reading.empty()))
+            continue;
         // A particle or an auxiliary goes on a word: alone (づゝ) it is none.
         bool word_before = i > 0 && !tk[i].space_before && !tk[i - 1].surface.empty() && is_word_char(tk[i - 1].surface.back());
         if (cannot_begin_word(w) && !word_before) continue;
