@@ -3,6 +3,7 @@
 // full-width ASCII to ASCII, half-width kana to full width, signs of units
 // set in one square to their letters or kana, the kana iteration marks
 // spelled out, controls and the ideographic space to blanks.
+#include "translate/cells.h"
 #include "translate/kana.h"
 #include "translate/text.h"
 
@@ -178,16 +179,18 @@ void voicing_mark(char32_t c, Text& t) {
 }
 
 // Small vowels in kana that make no sound with the kana before them: a
-// small katakana vowel after a hiragana (おとゥ, おかァ) lengthens an お or
-// う sound (ー) and is a full-size hiragana after any other, so that the
-// analyser sees one word.
+// small katakana vowel after a hiragana (おとゥ, 姉さァん) lengthens an お
+// or う sound (ー); after any other it is the small hiragana vowel, which
+// the analysis leaves out as a vowel drawn out (姉さん, written ネエサアン).
+// After a hiragana it would make a sound with (ふァ) it is a full-size
+// hiragana: katakana written after hiragana is no sound of a loanword.
 char32_t small_vowel(char32_t c, const Text& t) {
     const std::u32string_view small = U"ァィゥェォ", full = U"あいうえお";
     size_t k = small.find(c);
     if (k == std::u32string_view::npos || t.chars.empty() || !is_plain_hira(t.chars.back())) return c;
     const char32_t before = t.chars.back() + 0x60;
     if (c == U'ゥ' && in_set(kOURowKana, before)) return U'ー';
-    return full[k];
+    return one_sound(before, c) ? full[k] : c - 0x60;
 }
 
 // Full width to ASCII, half-width kana to full width (a half-width voicing

@@ -519,8 +519,10 @@ TEST(Normalisation, SpellsOutIterationMarksAndFoldsForms) {
         // A wave after kana draws the sound out; between numbers it is a range.
         {"ふにゃ～", "ふにゃー"}, {"3～5", "3\u301C5"},
         // A small katakana vowel after hiragana: ー after an お or う sound,
-        // else full size; small kana that make a sound stay.
-        {"おとゥ", "おとー"}, {"ねェ", "ねえ"}, {"ちぇっ", "ちぇっ"}, {"ファン", "ファン"},
+        // else the small hiragana vowel (left out of the analysis), full
+        // size where that would make a sound; small kana that make a sound
+        // stay.
+        {"おとゥ", "おとー"}, {"ねェ", "ねぇ"}, {"ふァん", "ふあん"}, {"ちぇっ", "ちぇっ"}, {"ファン", "ファン"},
         // A kanji in parentheses, an era's name and the company's set in
         // one character are the characters they stand for.
         {"㈱山田", "(株)山田"}, {"㈰", "(日)"}, {"㉃", "(至)"}, {"㍻元年", "平成元年"}, {"㋿", "令和"}, {"㍿", "株式会社"},
