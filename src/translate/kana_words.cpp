@@ -143,18 +143,32 @@ bool hiragana_pieces(UnitContext& c) {
 
 // A hiragana word said twice that the analyser cut into pieces (め + えめ +
 // え, ぶ + ぶ), the second time perhaps voiced (ふ + ぶ): one word, as
-// written (メエメエ, フブ, チューチュー).  The run holds no particle or auxiliary.
+// written (メエメエ, フブ, チューチュー).  The run holds no particle or
+// auxiliary, but where it begins with one or with a filler or an
+// interjection: a word of two kana said twice, cut into particles and
+// fillers, interjections or verbs that no word of the text is (か + あ +
+// か + あ of かあかあ, が + あ + が + あ, も + うも + う of もうもう).  Not a
+// run of particles alone (ではでは), nor one with a noun or an adverb
+// (それはそれは, すもももも).
 bool hiragana_said_twice(UnitContext& c) {
     const std::vector<Token>& tk = c.tk();
     const size_t i = c.i, n = c.n();
+    auto bound = [](const Token& x) { return x.pos() == Pos::Particle || x.pos() == Pos::AuxVerb; };
+    auto fragment = [](const Token& x) {
+        return x.pos() == Pos::Filler || x.pos() == Pos::Other || x.pos() == Pos::Verb;
+    };
+    const bool cut_up = bound(tk[i]) || tk[i].pos() == Pos::Filler || tk[i].pos() == Pos::Other;
     auto piece = [&](const Token& x) {
-        return x.entry < 0 && all_of(x.surface, is_plain_hira) && x.pos() != Pos::Particle && x.pos() != Pos::AuxVerb;
+        return x.entry < 0 && all_of(x.surface, is_plain_hira) && (cut_up ? bound(x) || fragment(x) : !bound(x));
     };
     if (!piece(tk[i]) || tk[i].surface.size() > 2) return false;
     std::u32string run(tk[i].surface);
+    bool all_bound = bound(tk[i]), any_bound = all_bound;
     for (size_t j = i + 1; j < n && j < i + 4 && piece(tk[j]) && !tk[j].space_before; ++j) {
         run += tk[j].surface;
-        if (run.size() % 2 != 0 || run.size() > 8) continue;
+        all_bound = all_bound && bound(tk[j]);
+        any_bound = any_bound || bound(tk[j]);
+        if (run.size() % 2 != 0 || run.size() > 8 || all_bound || (any_bound && run.size() != 4)) continue;
         size_t h = run.size() / 2;
         char32_t first = run[0], again = run[h];
         bool voiced = in_set(kVoiceable, to_katakana(first)) && again == first + 1;
