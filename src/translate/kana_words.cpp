@@ -41,6 +41,13 @@ char32_t written_char(const Analysis& a, size_t k) {
     return at != a.raw.src.end() && *at == src ? a.raw.chars[static_cast<size_t>(at - a.raw.src.begin())] : 0;
 }
 
+// The text of tokens i to j, which touch (a view of the line's text).
+std::u32string_view run_text(UnitContext& c, size_t i, size_t j) {
+    const Token& a = c.tk()[i];
+    const Token& b = c.tk()[j];
+    return std::u32string_view(c.a.text.chars.data() + a.begin, b.begin + b.surface.size() - a.begin);
+}
+
 // A token that no word begins with: a particle, an auxiliary, a filler, or
 // a dependent verb or adjective.
 bool cannot_begin_word(const Token& t) {
@@ -150,7 +157,44 @@ bool hiragana_pieces(UnitContext& c) {
 // か + あ of かあかあ, が + あ + が + あ, も + うも + う of もうもう).  Not a
 // run of particles alone (ではでは), nor one with a noun or an adverb
 // (それはそれは, すもももも).
+namespace {
+
+// A vowel said again and again (あ + あっ, え + ええ, う + うっ) that the
+// analyser cut: one word, each vowel as written (アアッ, エエエ, ウウッ; no
+// long vowel, as in ううん), a small っ after the last.  Tokens i to the
+// last whose surfaces are one vowel kana only, the last perhaps ending in
+// っ.
+bool vowel_said_again(UnitContext& c) {
+    const std::vector<Token>& tk = c.tk();
+    const size_t i = c.i, n = c.n();
+    const std::u32string_view s = tk[i].surface;
+    if (s.empty() || !in_set(U"あいうえお", s[0]) || tk[i].entry >= 0) return false;
+    const char32_t v = s[0];
+    auto vowels = [v](std::u32string_view x, bool last) {
+        if (last && x.size() > 1 && x.back() == U'っ') x.remove_suffix(1);
+        return all_of(x, [v](char32_t ch) { return ch == v; });
+    };
+    if (!vowels(s, false)) return false;
+    size_t j = i;
+    while (j + 1 < n && !tk[j + 1].space_before && tk[j + 1].entry < 0 && vowels(tk[j + 1].surface, true)) {
+        ++j;
+        if (tk[j].surface.back() == U'っ') break;
+    }
+    if (j == i) return false;
+    std::u32string_view run = run_text(c, i, j);
+    Unit u = unit_of(OTHER, tk[i]);
+    u.tok = &tk[j];
+    add_reading(u, katakana_of(run), tk[i].begin);
+    fill_size(u, run);
+    c.out.push_back(std::move(u));
+    c.i = j;
+    return true;
+}
+
+}  // namespace
+
 bool hiragana_said_twice(UnitContext& c) {
+    if (vowel_said_again(c)) return true;
     const std::vector<Token>& tk = c.tk();
     const size_t i = c.i, n = c.n();
     auto bound = [](const Token& x) { return x.pos() == Pos::Particle || x.pos() == Pos::AuxVerb; };
@@ -262,13 +306,6 @@ bool lone_u_lengthens(UnitContext& c) {
 namespace translate {
 
 namespace {
-
-// The text of tokens i to j, which touch (a view of the line's text).
-std::u32string_view run_text(UnitContext& c, size_t i, size_t j) {
-    const Token& a = c.tk()[i];
-    const Token& b = c.tk()[j];
-    return std::u32string_view(c.a.text.chars.data() + a.begin, b.begin + b.surface.size() - a.begin);
-}
 
 // A token of hiragana, not an entry of the tables, that touches the one
 // before it.
