@@ -497,6 +497,30 @@ void split_noun_and_nai(UnitContext& c, const Token& t, Cls, std::u32string& r) 
     r.insert(sraw.size(), 1, U' ');
 }
 
+// A word the dictionary holds whole that begins with 大 (大都市, 大企業),
+// right after a number: 大 is "the great ones" of the count and joins it
+// (⠼3ダイ), and the rest is the word counted, apart when it is a full unit
+// as after 大 given alone (⠼3ダイ トシ, but ⠼3ダイガク).  The rest must be a
+// noun of the dictionary whose reading ends the word's.
+void split_great_after_number(UnitContext& c, const Token& t, Cls cls, std::u32string& r) {
+    std::u32string_view s = t.surface;
+    const Unit* number = c.last();
+    if (t.entry >= 0 || !nounish(cls) || t.space_before || s.size() < 3 || s[0] != U'大' || !all_of(s, is_kanji) ||
+        !number || number->cls != NUMBER || number->pieces.empty() || number->pieces.back().kind != Piece::Number ||
+        r.compare(0, 2, U"ダイ") != 0 || r.find(U' ') != std::u32string::npos)
+        return;
+    std::u32string raw = raw_reading(t), rraw;
+    std::u32string rest = c.lexicon.single_word(s.substr(1), true, nullptr, &rraw);
+    if (rest.empty() || raw.size() != r.size() || rraw.size() + 2 != raw.size() || !ends(raw, rraw)) return;
+    std::u32string right = r.substr(2);
+    if (!full_unit(s.substr(1), right)) return;
+    if (s.size() >= 5) {
+        std::u32string split = c.lexicon.split_compound(s.substr(1), right, rraw);
+        if (!split.empty()) right = split;
+    }
+    r = U"ダイ " + right;
+}
+
 // A word of authorship or title right after a personal name, last of the
 // nouns there (ハナコ ヤク, ホソカワ ダン, スズキ サク): a name suffix,
 // apart from the name, read as the list says when the analyser took it for

@@ -86,6 +86,7 @@ void adjective_u_onbin(UnitContext& c, const Token& t, Cls cls, std::u32string& 
 const WordReadingRule kWordReadingRules[] = {
     {"nihon-not-nippon", nihon_not_nippon},                // 日本 ニホン
     {"split-kanji-compound", split_kanji_compound},        // 太平洋 戦争: between meaning units
+    {"split-great-after-number", split_great_after_number},  // ⠼3ダイ トシ
     {"split-katakana-compound", split_katakana_compound},  // トイレット ペーパー
     {"split-name-with-no", split_name_with_no},            // 海の 日
     {"split-noun-and-nai", split_noun_and_nai},            // キワマリ ナイ

@@ -175,6 +175,22 @@ int prefix_apart(const Pair& p) {
     return kNotMine;
 }
 
+// 大 right after a number says "the great ones" of that count (⠼4ダイ,
+// ⠼3ダイ): it joins the number as a counter does, and the word it counts
+// follows by the compound rule (⠼4ダイ ブンメイ, ⠼2ダイ セイトー; ⠼5ダイコ).
+bool great_of_a_count(const Unit& u) {
+    return u.cls == PREFIX && u.tok && u.tok->surface == U"大" && u.pieces.size() == 1 && u.pieces[0].text == U"ダイ";
+}
+
+bool number_before(const Unit* u) { return u && u->cls == NUMBER && u->pieces.back().kind == Piece::Number; }
+
+int great_after_number(const Pair& p) {
+    if (great_of_a_count(p.b) && number_before(&p.a) && !p.b.space_before) return 0;
+    if (great_of_a_count(p.a) && number_before(p.before_a()) && !p.a.space_before && nounish(p.b.cls))
+        return p.compound();
+    return kNotMine;
+}
+
 // A prefix attaches, but 約 stands apart from a number.
 int after_prefix(const Pair& p) {
     if (p.a.cls != PREFIX) return kNotMine;
@@ -495,6 +511,7 @@ constexpr BlankRule kBlankRules[] = {
     {"sou-of-the-look", sou_of_the_look},                  // 食べやすそう
     {"said-twice", said_twice},                            // まあまあ
     {"prefix-apart", prefix_apart},                        // キュー リクグン, シン ジコクヒョー
+    {"great-after-number", great_after_number},            // ⠼4ダイ ブンメイ
     {"after-prefix", after_prefix},                        // お茶, but 約 ⠼3
     {"after-latin", after_latin},                          // letters then particles, counters, nouns
     {"katakana-no", katakana_no},                          // ヤマノ ウエ: the particle in katakana

@@ -58,6 +58,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "suffix-attaches"},
         StageCase{"点字:noun.common:テンジ 図書館:noun.common:トショカン", "テンジ トショカン", "noun-after-noun"},
         StageCase{"大:prefix:ダイ 問題:noun.common:モンダイ", "ダイモンダイ", "after-prefix"},
+        // 大 after a number joins it; the word it counts by the compound rule.
+        StageCase{"四:noun.numeral:ヨン 大:prefix:ダイ 文明:noun.common:ブンメイ", "4ダイ ブンメイ", "great-after-number"},
+        StageCase{"五:noun.numeral:ゴ 大:prefix:ダイ 湖:noun.common:コ", "5ダイコ", "great-after-number"},
         StageCase{"伊豆:noun.proper.place:イズ 半島:noun.suffix:ハントー", "イズ ハントー", "geographic-word"},
         // A pronoun is never the second part of a compound, short as it is.
         StageCase{"母:noun.common:ハハ それ:noun.pronoun:ソレ を:particle:ヲ", "ハハ ソレヲ", ""},
