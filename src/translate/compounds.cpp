@@ -521,6 +521,33 @@ void split_great_after_number(UnitContext& c, const Token& t, Cls cls, std::u32s
     r = U"ダイ " + right;
 }
 
+// A noun the dictionary holds whole that begins with an adnominal in る
+// (明くる日, あくる朝: the adnominal あくる, "the next"): the adnominal is a
+// word of its own before the noun it qualifies (アクル ヒ, アクル アサ),
+// short as the noun may be, as where the analyser gives the two apart
+// (イワユル テンサイ).  The rest must be a noun of the dictionary whose
+// reading ends the word's, and the first part's reading, in hiragana, an
+// adnominal of the words' dictionary (a verb before a noun, 行く末, 寄る辺,
+// makes one word and stays whole).
+void split_adnominal_head(UnitContext& c, const Token& t, Cls cls, std::u32string& r) {
+    std::u32string_view s = t.surface;
+    if (t.entry >= 0 || !nounish(cls) || t.kind() == Kind::Proper || r.find(U' ') != std::u32string::npos) return;
+    size_t p = 1;
+    while (p < s.size() && !(s[p - 1] == U'る' && is_kanji(s[p]))) ++p;
+    if (p < 2 || p >= s.size() || !all_of(s.substr(p), is_kanji)) return;
+    std::u32string raw = raw_reading(t), rraw;
+    if (c.lexicon.single_word(s.substr(p), true, nullptr, &rraw).empty() || raw.size() != r.size() ||
+        rraw.size() >= raw.size() || !ends(raw, rraw))
+        return;
+    std::u32string left = raw.substr(0, raw.size() - rraw.size());
+    if (left.back() != U'ル') return;
+    for (char32_t& ch : left)
+        if (ch >= U'ァ' && ch <= U'ヶ') ch -= 0x60;
+    Token adnominal;
+    if (!c.lexicon.word(left, adnominal) || adnominal.pos() != Pos::Other) return;
+    r.insert(raw.size() - rraw.size(), 1, U' ');
+}
+
 // A word of authorship or title right after a personal name, last of the
 // nouns there (ハナコ ヤク, ホソカワ ダン, スズキ サク): a name suffix,
 // apart from the name, read as the list says when the analyser took it for

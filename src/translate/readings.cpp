@@ -87,6 +87,7 @@ const WordReadingRule kWordReadingRules[] = {
     {"nihon-not-nippon", nihon_not_nippon},                // 日本 ニホン
     {"split-kanji-compound", split_kanji_compound},        // 太平洋 戦争: between meaning units
     {"split-great-after-number", split_great_after_number},  // ⠼3ダイ トシ
+    {"split-adnominal-head", split_adnominal_head},        // アクル ヒ
     {"split-katakana-compound", split_katakana_compound},  // トイレット ペーパー
     {"split-name-with-no", split_name_with_no},            // 海の 日
     {"split-noun-and-nai", split_noun_and_nai},            // キワマリ ナイ

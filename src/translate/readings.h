@@ -27,6 +27,7 @@ void split_katakana_compound(UnitContext& c, const Token& t, Cls cls, std::u32st
 void split_name_with_no(UnitContext& c, const Token& t, Cls cls, std::u32string& r);
 void split_noun_and_nai(UnitContext& c, const Token& t, Cls cls, std::u32string& r);
 void split_great_after_number(UnitContext& c, const Token& t, Cls cls, std::u32string& r);
+void split_adnominal_head(UnitContext& c, const Token& t, Cls cls, std::u32string& r);
 // The dictionary's own reading, 日本 as ニホン: for the compound rules.
 std::u32string raw_reading(const Token& t);
 
