@@ -352,8 +352,60 @@ bool split_old_name(const Token& t, std::u32string& r) {
 
 }  // namespace
 
+// Two words each said twice, held as one noun or adverb (奇奇怪怪, 正々堂々,
+// 津々浦々, 三々五々, さんさんごご): the halves, each reading said twice, are
+// two words (キキ カイカイ, セイセイ ドードー, ツツ ウラウラ, サンサン ゴゴ).
+// In kanji each half is one kanji and the same again (or 々); in hiragana
+// the surface itself is of that shape.
+void split_doubled_halves(UnitContext&, const Token& t, Cls, std::u32string& r) {
+    std::u32string_view s = t.surface;
+    if (t.entry >= 0 || (t.pos() != Pos::Noun && t.pos() != Pos::Adverb) || t.kind() == Kind::Proper ||
+        r.find(U' ') != std::u32string::npos)
+        return;
+    auto doubled = [](std::u32string_view w, size_t x, size_t y) {
+        return 2 * x + 2 * y == w.size() && w.substr(0, x) == w.substr(x, x) && w.substr(2 * x, y) == w.substr(2 * x + y, y) &&
+               w.substr(0, x) != w.substr(2 * x, y);
+    };
+    auto again = [&](size_t k) { return s[k + 1] == s[k] || s[k + 1] == U'々'; };
+    bool kanji = s.size() == 4 && all_of(s, is_kanji) && again(0) && again(2) && s[0] != s[2];
+    bool kana = false;
+    for (size_t x = 1; !kanji && !kana && 2 * x + 2 <= s.size(); ++x)
+        kana = all_of(s, is_hira) && doubled(s, x, (s.size() - 2 * x) / 2);
+    if (!kanji && !kana) return;
+    for (size_t x = 1; 2 * x + 2 <= r.size(); ++x) {
+        if (!doubled(r, x, (r.size() - 2 * x) / 2)) continue;
+        r.insert(2 * x, 1, U' ');
+        return;
+    }
+}
+
+// An adverb in hiragana held whole that is two adverbs, each of three morae or
+// more (きりきりしゃんと: きりきり and しゃんと, as the reading dictionary
+// cuts it): two words (キリキリ シャント).  Each part must be an adverb of
+// either dictionary alone; a word said twice (ぴくんぴくん) is one word, and
+// a part of two morae joins (もうすこし is not cut here).
+void split_two_adverbs(UnitContext& c, const Token& t, Cls, std::u32string& r) {
+    std::u32string_view s = t.surface;
+    if (t.entry >= 0 || t.pos() != Pos::Adverb || s.size() < 6 || !all_of(s, is_hira) || r.size() != s.size() ||
+        r.find(U' ') != std::u32string::npos)
+        return;
+    auto adverb = [&](std::u32string_view part) {
+        Token w;
+        return (c.lexicon.word(part, w) && w.pos() == Pos::Adverb) ||
+               (c.lexicon.reading_word(part, w) && w.pos() == Pos::Adverb);
+    };
+    for (size_t p = 3; p + 3 <= s.size(); ++p) {
+        std::u32string_view left = std::u32string_view(r).substr(0, p), right = std::u32string_view(r).substr(p);
+        if (mora_of(left) < 3 || mora_of(right) < 3 || in_set(kNoWordStart, right[0]) || s.substr(0, p) == s.substr(p))
+            continue;
+        if (!adverb(s.substr(0, p)) || !adverb(s.substr(p))) continue;
+        r.insert(p, 1, U' ');
+        return;
+    }
+}
+
 void split_kanji_compound(UnitContext& c, const Token& t, Cls cls, std::u32string& r) {
-    if (!nounish(cls) || split_old_name(t, r)) return;
+    if (!nounish(cls) || r.find(U' ') != std::u32string::npos || split_old_name(t, r)) return;
     if (t.surface.size() < 3 || std::any_of(t.surface.begin(), t.surface.end(), is_numeral_char)) return;
     if (t.kind() != Kind::Proper && split_status_prefix(c, t, r)) return;
     if (!all_of(t.surface, is_kanji)) {
@@ -366,18 +418,6 @@ void split_kanji_compound(UnitContext& c, const Token& t, Cls cls, std::u32strin
         return;
     }
     if (t.surface.size() < 4) return;
-    // Two kanji each said twice (奇奇怪怪, 正正堂堂): the halves, each
-    // reading said twice (キキ カイカイ).
-    std::u32string_view s = t.surface;
-    if (s.size() == 4 && s[0] == s[1] && s[2] == s[3] && s[0] != s[2]) {
-        for (size_t x = 1; 2 * x + 2 <= r.size(); ++x) {
-            size_t y = (r.size() - 2 * x) / 2;
-            if (2 * x + 2 * y != r.size() || r.compare(0, x, r, x, x) != 0 || r.compare(2 * x, y, r, 2 * x + y, y) != 0)
-                continue;
-            r.insert(2 * x, 1, U' ');
-            return;
-        }
-    }
     // A surname or a given name is one word, whatever its parts
     // (ムシャノコージ); a whole name held as one word may still split.
     if (t.cls.name != NamePart::None) return;

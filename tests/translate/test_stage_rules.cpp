@@ -147,7 +147,13 @@ INSTANTIATE_TEST_SUITE_P(
         StageCase{"最:prefix:サイ 弱:noun.suffix:ジャク", "サイジャク", ""},
         // Two kanji each said twice: halves apart (no dictionary needed).
         StageCase{"平平凡凡:noun.common:ヘイヘイボンボン", "ヘイヘイ ボンボン", ""},
-        StageCase{"正正堂堂:noun.common:セイセイドウドウ:セイセイドードー", "セイセイ ドードー", ""}),
+        StageCase{"正正堂堂:noun.common:セイセイドウドウ:セイセイドードー", "セイセイ ドードー", ""},
+        // The same with 々, as an adverb, and in hiragana; a word said twice
+        // with nothing after it is one word.
+        StageCase{"津々浦々:noun.adverbial:ツツウラウラ", "ツツ ウラウラ", ""},
+        StageCase{"正々堂々:adverb:セイセイドウドウ:セイセイドードー と:particle:ト", "セイセイ ドードート", ""},
+        StageCase{"さんさんごご:adverb:サンサンゴゴ", "サンサン ゴゴ", ""},
+        StageCase{"ぴくんぴくん:adverb:ピクンピクン", "ピクンピクン", ""}),
     case_name);
 
 INSTANTIATE_TEST_SUITE_P(
