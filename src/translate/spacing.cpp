@@ -161,16 +161,27 @@ int prefix_apart(const Pair& p) {
     if (!nounish(b) && b != PREFIX) return kNotMine;
     if (b == PLACE || b == PROPER || person(b)) return 1;
     // The word after the prefix: b and the nouns and suffixes touching it.
+    // A noun in kanji or katakana that stands apart from b by the compound
+    // rule (政府 勢力 of 反政府勢力, 営利 団体) begins a word of its own: the
+    // prefix qualifies the first word only (ハンセイフ セイリョク), and b alone
+    // is no compound.  A verb made a noun (回り of 時計回り) still belongs to
+    // the compound (ギャク トケイ マワリ).
     int mora = 0;
-    size_t parts = 0;
+    size_t parts = 0, word_parts = 0;
+    bool word_ended = false, word_full = false;
     for (size_t k = p.prev + 1; k < p.units.size(); ++k) {
         const Unit& u = p.units[k];
         bool part = nounish(u.cls) || u.cls == SUFFIX || u.cls == PREFIX;
         if (!part || (k > p.prev + 1 && u.space_before)) break;
         mora += u.mora;
         ++parts;
+        word_ended = word_ended || (k > p.prev + 1 && nounish(u.cls) && u.full && word_full &&
+                                    (kanji_word(u) || katakana_word(u)));
+        if (!word_ended) ++word_parts;
+        word_full = word_full || u.full;
     }
-    bool compound = nounish(b) && (parts >= 2 || (p.b.tok && p.b.tok->surface.size() >= 3 && kanji_word(p.b)));
+    bool long_word = p.b.tok && p.b.tok->surface.size() >= 3 && kanji_word(p.b) && p.b.pieces.size() == 1;
+    bool compound = nounish(b) && (word_parts >= 2 || long_word);
     if (compound || (status && mora >= 3)) return 1;
     return kNotMine;
 }

@@ -114,6 +114,10 @@ INSTANTIATE_TEST_SUITE_P(
         StageCase{"故:prefix:コ 池上:noun.proper.place:イケガミ", "コ イケガミ", "prefix-apart"},
         StageCase{"新:prefix:シン 時刻:noun.common:ジコク 表:noun.suffix:ヒョウ:ヒョー", "シン ジコクヒョー", ""},
         StageCase{"新:prefix:シン 学期:noun.common:ガッキ", "シンガッキ", "after-prefix"},
+        // Before two words apart by the compound rule it qualifies the first
+        // only; a verb made a noun after it still belongs to the compound.
+        StageCase{"非:prefix:ヒ 営利:noun.common:エイリ 団体:noun.common:ダンタイ", "ヒエイリ ダンタイ", ""},
+        StageCase{"反:prefix:ハン 時計:noun.common:トケイ 回り:noun.common:マワリ", "ハン トケイ マワリ", ""},
         StageCase{"前:prefix:ゼン 日:noun.suffix:ジツ", "ゼンジツ", "after-prefix"},
         StageCase{"禁:noun.common:キン 転載:noun.common:テンサイ", "キン テンサイ", "prefix-apart"},
         StageCase{"高:prefix:コウ:コー 脂血:noun.common:シケツ 症:noun.suffix:ショウ:ショー", "コーシケツショー", ""},
