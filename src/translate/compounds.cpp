@@ -102,6 +102,7 @@ struct CutFinder {
     const std::u32string& reading;
     const std::u32string& raw;  // the dictionary's reading, for matching the parts
     bool halves_of_four;        // two kanji and two kanji may split (not a person's name)
+    bool common;                // a common noun: its parts may be read as the reading dictionary reads them
     struct Part {
         bool looked = false, looked_either = false;
         std::u32string word, raw;
@@ -124,9 +125,26 @@ struct CutFinder {
             part.looked_either = true;
             part.either_word = part.word;
             part.either_raw = part.raw;
-            if (part.word.empty())
-                part.either_word = lexicon.single_word(first ? surface.substr(0, p) : surface.substr(p), true,
-                                                       nullptr, &part.either_raw, true);
+            // A part the words' dictionary does not know is asked of the
+            // reading dictionary.  So is one of a common noun that it reads
+            // otherwise than the compound does (直入 as the name ナオイリ in
+            // 単刀直入), whose word is taken where that fits; not a form
+            // voiced where it joins (日和 as ビヨリ): that is rendaku, one
+            // word (コハルビヨリ).
+            std::u32string_view text = first ? surface.substr(0, p) : surface.substr(p);
+            bool misread = common && !part.word.empty() && !(first ? starts(raw, part.raw) : ends(raw, part.raw));
+            Token form;
+            if (misread && lexicon.reading_word(text, form) && !form.lemma_reading.empty() &&
+                u32(form.lemma_reading).substr(0, 1) != u32(form.reading).substr(0, 1))
+                misread = false;
+            if (part.word.empty() || misread) {
+                std::u32string wraw;
+                std::u32string w = lexicon.single_word(text, true, nullptr, &wraw, true);
+                if (part.word.empty() || (!w.empty() && (first ? starts(raw, wraw) : ends(raw, wraw)))) {
+                    part.either_word = w;
+                    part.either_raw = wraw;
+                }
+            }
         }
         return part;
     }
@@ -210,7 +228,7 @@ struct CutFinder {
 // up the compound's: a compound with rendaku (株式会社) does not add up and
 // stays whole.
 std::u32string Lexicon::split_compound(std::u32string_view surface, const std::u32string& reading,
-                                       const std::u32string& raw_reading, bool halves_of_four) {
+                                       const std::u32string& raw_reading, bool halves_of_four, bool common) {
     std::u32string key(surface);
     auto it = compound_cache_.find(key);
     if (it != compound_cache_.end()) return it->second;
@@ -219,7 +237,7 @@ std::u32string Lexicon::split_compound(std::u32string_view surface, const std::u
     // where braille writes ー; the braille reading has the same length.
     const std::u32string& raw = raw_reading.size() == reading.size() ? raw_reading : reading;
     if (!is_shorter_word_and_element(surface, reading)) {
-        CutFinder f{*this, surface, reading, raw, halves_of_four, std::vector<CutFinder::Part>(surface.size()),
+        CutFinder f{*this, surface, reading, raw, halves_of_four, common, std::vector<CutFinder::Part>(surface.size()),
                     std::vector<CutFinder::Part>(surface.size())};
         for (int pass = 0; pass < 4 && result.empty(); ++pass)
             for (size_t p = 2; p + 2 <= surface.size() && result.empty(); ++p) result = f.try_cut(pass, p);
@@ -404,6 +422,47 @@ void split_two_adverbs(UnitContext& c, const Token& t, Cls, std::u32string& r) {
     }
 }
 
+namespace {
+
+// A compound of kanji cut where the reading dictionary's common nouns meet
+// (単刀 直入, 帯状 疱疹): a blank between parts that are full units (three
+// morae, or two kanji), a shorter part joined to the part before it (the
+// first to the one after it).
+std::u32string split_at_reading_cuts(const Token& t, const std::u32string& r) {
+    if (u32(t.reading).size() != r.size()) return {};
+    // The parts: their places in the surface and in the reading.
+    std::vector<size_t> at_s{0}, at_r{0};
+    for (size_t p = 1; p < t.surface.size() && p < 32; ++p)
+        if (t.common_cuts & (1u << p)) at_s.push_back(p);
+    for (size_t q = 1; q < r.size() && q < 32; ++q)
+        if (t.reading_cuts & (1u << q)) at_r.push_back(q);
+    if (at_s.size() != at_r.size()) return {};
+    at_s.push_back(t.surface.size());
+    at_r.push_back(r.size());
+    std::vector<std::pair<size_t, size_t>> words;  // parts of the reading, each from-to
+    std::vector<bool> full;
+    for (size_t i = 0; i + 1 < at_s.size(); ++i) {
+        std::u32string part = r.substr(at_r[i], at_r[i + 1] - at_r[i]);
+        bool whole = full_unit(t.surface.substr(at_s[i], at_s[i + 1] - at_s[i]), part) && !in_set(kNoWordStart, part[0]);
+        if (!words.empty() && (!whole || !full.back())) {
+            words.back().second = at_r[i + 1];
+            full.back() = full.back() || whole;
+        } else {
+            words.emplace_back(at_r[i], at_r[i + 1]);
+            full.push_back(whole);
+        }
+    }
+    if (words.size() < 2) return {};
+    std::u32string out;
+    for (const auto& w : words) {
+        if (!out.empty()) out += U' ';
+        out += r.substr(w.first, w.second - w.first);
+    }
+    return out;
+}
+
+}  // namespace
+
 void split_kanji_compound(UnitContext& c, const Token& t, Cls cls, std::u32string& r) {
     if (!nounish(cls) || r.find(U' ') != std::u32string::npos || split_old_name(t, r)) return;
     if (t.surface.size() < 3 || std::any_of(t.surface.begin(), t.surface.end(), is_numeral_char)) return;
@@ -424,7 +483,9 @@ void split_kanji_compound(UnitContext& c, const Token& t, Cls cls, std::u32strin
     // The dictionary's reading is decoded only for a compound not seen before.
     const std::u32string* seen = c.lexicon.known_split(t.surface);
     std::u32string split =
-        seen ? *seen : c.lexicon.split_compound(t.surface, r, raw_reading(t), t.detail() != Detail::Person);
+        seen ? *seen
+             : c.lexicon.split_compound(t.surface, r, raw_reading(t), t.detail() != Detail::Person, t.kind() != Kind::Proper);
+    if (split.empty() && t.reading_cuts) split = split_at_reading_cuts(t, r);
     if (!split.empty()) r = split;
 }
 
@@ -458,7 +519,7 @@ std::u32string split_at_common_cuts(std::u32string_view surface, uint32_t cuts) 
 }  // namespace
 
 void split_katakana_compound(UnitContext& c, const Token& t, Cls cls, std::u32string& r) {
-    if ((!t.noun_cuts && !t.common_cuts) || !nounish(cls)) return;
+    if ((!t.noun_cuts && !t.common_cuts) || !nounish(cls) || !all_of(t.surface, is_kata)) return;
     std::u32string split = t.noun_cuts ? c.lexicon.split_katakana(t.surface, t.noun_cuts) : std::u32string();
     if (split.empty() && t.common_cuts) split = split_at_common_cuts(t.surface, t.common_cuts);
     if (!split.empty()) r = split;
