@@ -374,6 +374,23 @@ int demonstrative_adverb(const Pair& p) {
     return 0;
 }
 
+// なん in hiragana right after そう, こう, ああ or どう, before だ, だって or
+// です, is the な and ん of the copula (そうなのだって), not the pronoun
+// "what" that the analyser takes it for: it attaches (ソーナンダッテ, as
+// ソーナンデス).
+int nan_of_the_copula(const Pair& p) {
+    const Token *a = p.a.tok, *b = p.b.tok;
+    if (!a || !b || b->surface != U"なん" || b->kind() != Kind::Pronoun || a->pos() != Pos::Adverb ||
+        p.b.space_before)
+        return kNotMine;
+    std::u32string_view s = a->surface;
+    if (s != U"そう" && s != U"こう" && s != U"ああ" && s != U"どう") return kNotMine;
+    const Unit* n = p.after_b();
+    if (!n || !n->tok || n->space_before || !(n->cls == PARTICLE || n->cls == AUX)) return kNotMine;
+    std::u32string_view after = n->tok->surface;
+    return after.substr(0, 1) == U"だ" || after.substr(0, 2) == U"です" ? 0 : kNotMine;
+}
+
 // A native noun and なく right after it make one adverb (クマナク,
 // ココロオキナク); a Sino-Japanese one says "without" with the adjective
 // apart (レイガイ ナク), and after a noun that takes the adjective ない
@@ -533,6 +550,7 @@ constexpr BlankRule kBlankRules[] = {
     {"dependent-verb", dependent_verb},                    // 読んで いる, 読みすぎる
     {"compound-verb", compound_verb},
     {"shite-of-a-phrase", shite_of_a_phrase},              // イマニシテ, ローセズシテ
+    {"nan-of-the-copula", nan_of_the_copula},              // ソーナンダッテ
     {"noun-nakute-adverb", noun_nakute_adverb},            // クマナク                      // 書き始める
     {"geographic-word", geographic_word},                  // イズ ハントー
     {"suffix-after-count", suffix_after_count},            // ⠼18サイ ミマン

@@ -127,6 +127,9 @@ INSTANTIATE_TEST_SUITE_P(
         // なさる apart after お and the stem, but for its form なさい.
         StageCase{"ああいう:other:アアイウ:アーユウ 人:noun.common:ヒト", "アア イウ ヒト", ""},
         StageCase{"犬:noun.common:イヌ とかいう:particle.phrase:トカイウ:トカユウ", "イヌトカ イウ", "otherwise-apart"},
+        // なん after そう and before だ is the copula's, not "what".
+        StageCase{"そう:adverb:ソウ:ソー なん:noun.pronoun:ナン だって:particle:ダッテ", "ソーナンダッテ", ""},
+        StageCase{"もう:adverb:モウ:モー なん:noun.pronoun:ナン でも:particle:デモ", "モー ナンデモ", ""},
         StageCase{"行き:verb:イキ::行く:cont たく:aux:タク::たい なくなる:verb:ナクナル", "イキタク ナク ナル", ""},
         StageCase{"鍵:noun.common:カギ が:particle:ガ なくなる:verb:ナクナル", "カギガ ナクナル", ""},
         StageCase{"書い:verb:カイ::書く:linked て:verb.dependent:テ::てる ない:aux:ナイ", "カイテ ナイ", "auxiliary"},
