@@ -463,9 +463,68 @@ std::u32string split_at_reading_cuts(const Token& t, const std::u32string& r) {
 
 }  // namespace
 
+namespace {
+
+// Four kanji that pair two numerals with two words, read as words, not
+// numbers (一石二鳥, 十人十色, 四苦八苦; the numbers' rules took those that
+// count, 一汁一菜): two words of two kanji, cut where the reading of one
+// half, as either dictionary reads it, begins or ends the whole
+// (イッセキ ニチョー, シク ハック).
+bool split_paired_numerals(UnitContext& c, const Token& t, std::u32string& r) {
+    std::u32string_view s = t.surface;
+    if (s.size() != 4 || !all_of(s, is_kanji) || !is_numeral_char(s[0]) || !is_numeral_char(s[2]) ||
+        is_numeral_char(s[1]) || is_numeral_char(s[3]))
+        return false;
+    std::u32string raw = raw_reading(t);
+    if (raw.size() != r.size()) return false;
+    for (bool reading_dictionary : {false, true}) {
+        std::u32string lraw, rraw;
+        c.lexicon.single_word(s.substr(0, 2), false, nullptr, &lraw, reading_dictionary);
+        c.lexicon.single_word(s.substr(2), false, nullptr, &rraw, reading_dictionary);
+        // A half that begins or ends the whole where the other half's
+        // reading does not fit the rest is read otherwise here (一世 イッセイ
+        // of 一世一代 イッセイチダイ): no cut.
+        bool left = !lraw.empty() && lraw.size() < raw.size() && starts(raw, lraw);
+        bool right = !rraw.empty() && rraw.size() < raw.size() && ends(raw, rraw);
+        if ((left && !rraw.empty() && lraw.size() + rraw.size() != raw.size()) ||
+            (right && !lraw.empty() && lraw.size() + rraw.size() != raw.size()))
+            continue;
+        size_t cut = left ? lraw.size() : right ? raw.size() - rraw.size() : 0;
+        // With one half known only, the other must begin as its numeral
+        // does, voiced or not (ニ of 二鳥; not チ for 一 in 一世一代, イッセ
+        // イチダイ, whose 一世 alone reads イッセイ).
+        if (cut > 0 && (lraw.empty() || rraw.empty())) {
+            static const WordList& numeral_readings = word_list("numeral-readings");
+            const char32_t numeral = s[left ? 2 : 0], other = left ? raw[cut] : raw[0];
+            auto plain = [](char32_t k) {
+                if (k > 0 && in_set(kVoiceable, k - 1)) return static_cast<char32_t>(k - 1);
+                if (k > 1 && in_set(U"ハヒフヘホ", k - 2)) return static_cast<char32_t>(k - 2);
+                return k;
+            };
+            std::vector<std::u32string> readings{c.lexicon.char_reading(numeral)};
+            if (const auto* listed = numeral_readings.find(std::u32string(1, numeral)))
+                readings.insert(readings.end(), listed->begin() + 1, listed->end());
+            if (std::none_of(readings.begin(), readings.end(),
+                             [&](const std::u32string& n) { return !n.empty() && plain(n[0]) == plain(other); }))
+                continue;
+        }
+        if (cut == 0 || mora_of(std::u32string_view(r).substr(0, cut)) < 2 ||
+            mora_of(std::u32string_view(r).substr(cut)) < 2 || in_set(kNoWordStart, r[cut]))
+            continue;
+        r.insert(cut, 1, U' ');
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void split_kanji_compound(UnitContext& c, const Token& t, Cls cls, std::u32string& r) {
     if (!nounish(cls) || r.find(U' ') != std::u32string::npos || split_old_name(t, r)) return;
-    if (t.surface.size() < 3 || std::any_of(t.surface.begin(), t.surface.end(), is_numeral_char)) return;
+    if (t.surface.size() < 3 || std::any_of(t.surface.begin(), t.surface.end(), is_numeral_char)) {
+        if (t.kind() != Kind::Proper) split_paired_numerals(c, t, r);
+        return;
+    }
     if (t.kind() != Kind::Proper && split_status_prefix(c, t, r)) return;
     if (!all_of(t.surface, is_kanji)) {
         // Kana and kanji: the cut where the kana give way to kanji.
