@@ -354,6 +354,13 @@ int shite_of_a_phrase(const Pair& p) {
     // After a count, with its counter or bare (ハタチニシテ, ⠼30ニシテ).
     if (w && (w->cls == COUNTER || w->cls == NUMBER)) return 0;
     if (!w || !w->tok) return kNotMine;
+    // After ながら, "as one is", the particle or the end of an adverb the
+    // analyser holds whole (イナガラニシテ, ウマレナガラニシテ); not before a
+    // verb that only follows て, where して is "keep" (ムカシナガラニ シテ オク).
+    std::u32string_view ws = w->tok->surface;
+    const Unit* after = te_and_after(p);
+    if ((w->cls == PARTICLE || w->tok->pos() == Pos::Adverb) && ws.size() >= 3 && ws.substr(ws.size() - 3) == U"ながら")
+        return after && (after->cls == VERB_DEP || after->cls == ADJ_DEP) ? kNotMine : 0;
     // After a noun of time (イマニシテ, イッシュンニシテ); after another
     // noun して is the verb (キニ シテ, テニ シテ).
     bool time = nounish(w->cls) && w->tok->kind() == Kind::Adverbial;

@@ -127,6 +127,13 @@ INSTANTIATE_TEST_SUITE_P(
         // なさる apart after お and the stem, but for its form なさい.
         StageCase{"ああいう:other:アアイウ:アーユウ 人:noun.common:ヒト", "アア イウ ヒト", ""},
         StageCase{"犬:noun.common:イヌ とかいう:particle.phrase:トカイウ:トカユウ", "イヌトカ イウ", "otherwise-apart"},
+        // して after ながら and に is of the phrase; before a verb that only
+        // follows て it is the verb.
+        StageCase{"居:verb:イ::居る:cont ながら:particle:ナガラ に:particle:ニ し:verb:シ::する て:particle:テ",
+                  "イナガラニシテ", ""},
+        StageCase{"昔:noun.adverbial:ムカシ ながら:particle:ナガラ に:particle:ニ し:verb:シ::する て:particle:テ "
+                  "おく:verb.dependent:オク",
+                  "ムカシナガラニ シテ オク", ""},
         // なん after そう and before だ is the copula's, not "what".
         StageCase{"そう:adverb:ソウ:ソー なん:noun.pronoun:ナン だって:particle:ダッテ", "ソーナンダッテ", ""},
         StageCase{"もう:adverb:モウ:モー なん:noun.pronoun:ナン でも:particle:デモ", "モー ナンデモ", ""},
