@@ -708,6 +708,51 @@ void split_adnominal_head(UnitContext& c, const Token& t, Cls cls, std::u32strin
     r.insert(raw.size() - rraw.size(), 1, U' ');
 }
 
+// A verb the words' dictionary holds whole that the reading dictionary
+// cuts into a noun and a verb (感極まる as 感 + 極まる, 力尽きる, 心温まる):
+// the noun is the subject or object of the verb, a word of its own, and
+// the two are two words (カン キワマル, チカラ ツキル), as where the text
+// writes the particle (カンガ キワマル).  The noun has three morae or more
+// (two if Sino-Japanese), the verb, a verb of the words' dictionary alone,
+// three or more and keeps its own first sound (no rendaku: 名付ける,
+// 関連づける, 所帯染みる are one verb), and the readings add up.
+void split_noun_and_verb(UnitContext& c, const Token& t, Cls, std::u32string& r) {
+    if (t.entry >= 0 || t.pos() != Pos::Verb || t.kind() != Kind::Other || r.find(U' ') != std::u32string::npos) return;
+    std::u32string base = u32(t.base), raw = raw_reading(t);
+    if (base.size() < 3 || raw.size() != r.size() || !is_kanji(base[0]) ||
+        t.surface.substr(0, 1) != std::u32string_view(base).substr(0, 1))
+        return;
+    Token whole;
+    if (c.lexicon.reading_word(base, whole)) return;
+    static constexpr std::u32string_view i_row = U"キギシジチヂニヒビピミリイ", u_row = U"くぐすずつづぬふぶぷむるう";
+    for (size_t p = 1; p + 2 <= base.size() && is_kanji(base[p - 1]); ++p) {
+        std::u32string_view n = std::u32string_view(base).substr(0, p), v = std::u32string_view(base).substr(p);
+        Token noun, verb;
+        if (!c.lexicon.reading_word(n, noun) || noun.pos() != Pos::Noun ||
+            (noun.kind() != Kind::Common && noun.kind() != Kind::Verbal) || !c.lexicon.word(v, verb) ||
+            verb.pos() != Pos::Verb)
+            continue;
+        std::u32string nr = u32(noun.reading), vr = u32(verb.reading);
+        if (nr.empty() || vr.empty() || mora_of(vr) < 3 || nr.size() >= raw.size() || !starts(raw, nr) ||
+            raw[nr.size()] != vr[0])
+            continue;
+        // A native noun of two morae joins as in a compound (味付ける,
+        // 物思う); a Sino-Japanese one of two morae stands as a word (感).
+        if (mora_of(nr) < (noun.origin == Origin::Sino ? 2 : 3)) continue;
+        // The verb voiced where it joins (づける of 位置づける) is rendaku.
+        Token form;
+        if (c.lexicon.reading_word(v, form) && !form.lemma_reading.empty() &&
+            u32(form.lemma_reading).substr(0, 1) != u32(form.reading).substr(0, 1))
+            continue;
+        // A verb's stem with its kana left out (取 of 取扱う, 押 of 押黙る) is
+        // the first verb of a compound verb, one word.
+        size_t row = i_row.find(nr.back());
+        if (row != std::u32string_view::npos && c.lexicon.single_verb(std::u32string(n) + u_row[row])) continue;
+        r.insert(nr.size(), 1, U' ');
+        return;
+    }
+}
+
 // A word of authorship or title right after a personal name, last of the
 // nouns there (ハナコ ヤク, ホソカワ ダン, スズキ サク): a name suffix,
 // apart from the name, read as the list says when the analyser took it for

@@ -93,6 +93,7 @@ const WordReadingRule kWordReadingRules[] = {
     {"split-katakana-compound", split_katakana_compound},  // トイレット ペーパー
     {"split-name-with-no", split_name_with_no},            // 海の 日
     {"split-noun-and-nai", split_noun_and_nai},            // キワマリ ナイ
+    {"split-noun-and-verb", split_noun_and_verb},          // カン キワマル
     {"particle-holds-verb", particle_holds_verb},          // ト イウ, ニ ツイテ
     {"volitional-u", volitional_u},                        // 行こう: イコー
     {"iu-for-say", iu_for_say},                            // 言うて: イウテ
