@@ -373,19 +373,24 @@ bool has_kanji(std::u32string_view s) {
 // suffix after another kanji, whatever its origin, where the words'
 // dictionary's suffix is another one (形 of 相似形 ケイ, not ガタ; 焼 of
 // 南蛮焼 ヤキ, not ショウ): the reading dictionary has read the word before.
+// A common noun of one kanji bound to an abbreviation in Latin letters (響 of
+// N響, 旗 of UN旗) is such an element too: letters touching it count as the
+// run.  Not katakana: beside a loanword a kanji is as often read native
+// (ゴム底 ソコ, ハワイ島 トー), and the reading dictionary's choice there is
+// no better than the other's; nor for the suffixes (形 of ハート形, ガタ).
+bool binds_kanji(char32_t c) { return is_kanji(c) || is_letter(c); }
+
 bool one_kanji_in_run(const Analysis& a, size_t j, const Token& r) {
     const Token& t = a.tokens[j];
     if (t.surface.size() != 1 || !is_kanji(t.surface[0]) || t.pos() != Pos::Noun) return false;
     if (r.pos() != Pos::Noun && r.pos() != Pos::Prefix) return false;
     const std::u32string& s = a.text.chars;
-    bool before = t.begin > 0 && is_kanji(s[t.begin - 1]);
-    bool after = t.begin + 1 < s.size() && is_kanji(s[t.begin + 1]);
     if (t.kind() == Kind::Suffix && t.detail() == Detail::None && r.kind() == Kind::Suffix &&
         (r.origin == Origin::Sino || r.origin == Origin::Native))
-        return before;
+        return t.begin > 0 && is_kanji(s[t.begin - 1]);
     if (t.kind() != Kind::Common && t.kind() != Kind::Proper) return false;
     if (r.kind() == Kind::Proper || r.origin != Origin::Sino) return false;
-    return before || after;
+    return (t.begin > 0 && binds_kanji(s[t.begin - 1])) || (t.begin + 1 < s.size() && binds_kanji(s[t.begin + 1]));
 }
 
 // What shows the word before it to be a name: a suffix of people or places
@@ -488,6 +493,40 @@ bool bare_kanji_in_run(const Analysis& a, size_t j, const Token& r) {
     const bool after = t.begin + 1 < s.size() && is_kanji(s[t.begin + 1]);
     const bool ending = t.begin + 1 < s.size() && is_kana(s[t.begin + 1]);
     return after || (before && !ending);
+}
+
+// A one-kanji noun ending a compound right after a noun that takes する
+// (祝 of 卒業祝, 届 of 結婚届): the native noun written without its kana
+// ending (祝い, 届け), as such nouns are in compounds of this kind, where
+// the reading dictionary holds the bare kanji as that noun, its headword
+// the kanji and the ending.  Not after other nouns, where a kanji so known
+// is as often read on (関節包 ホウ, 鉄筋工 コウ), nor for a noun whose
+// headword has no ending (戦 イクサ, 選挙戦 セン).
+bool bare_native_noun_after_verbal(const Analysis& a, size_t j, size_t first) {
+    const Token& t = a.tokens[j];
+    if (j == first || t.surface.size() != 1 || !is_kanji(t.surface[0]) || t.entry >= 0 || t.unknown ||
+        t.space_before || t.pos() != Pos::Noun || (t.kind() != Kind::Common && t.kind() != Kind::Verbal))
+        return false;
+    const std::u32string& s = a.text.chars;
+    if (t.begin + 1 < s.size() && is_kanji(s[t.begin + 1])) return false;
+    const Token& before = a.tokens[j - 1];
+    return before.entry < 0 && before.pos() == Pos::Noun && before.kind() == Kind::Verbal &&
+           before.begin + before.surface.size() == t.begin && all_of(before.surface, is_kanji);
+}
+
+// The reading dictionary's word for the bare kanji of such a noun: a
+// common noun of native origin whose headword is the kanji and kana, read
+// as its headword is (or with its first kana voiced where it joins: 払
+// バライ), not in an old or spoken form of it (例 read タトイ for 例え).
+bool native_noun_without_ending(const Token& r, char32_t kanji) {
+    if (r.unknown || r.pos() != Pos::Noun || r.kind() == Kind::Proper || r.origin != Origin::Native ||
+        r.reading.empty())
+        return false;
+    std::u32string lemma = u32(r.lemma), reading = u32(r.reading), headword = u32(r.lemma_reading);
+    if (reading.size() != headword.size() || reading.compare(1, std::u32string::npos, headword, 1) != 0 ||
+        (reading[0] != headword[0] && reading[0] != headword[0] + 1))
+        return false;
+    return lemma.size() >= 2 && lemma[0] == kanji && all_of(std::u32string_view(lemma).substr(1), is_hira);
 }
 
 }  // namespace
@@ -744,6 +783,33 @@ void Analyser::reread_piece(Analysis& a, size_t begin, size_t end, size_t first)
         }
         reread(a, j, k, m);
         t.unknown = false;
+    }
+    // Of the reading dictionary's words for such a kanji, the one the
+    // line's lattice reaches at the least cost (祝 イワイ; 払 バライ after
+    // 分割, where the voiced form joins better).
+    for (size_t j = first; j < a.tokens.size(); ++j) {
+        if (!bare_native_noun_after_verbal(a, j, first)) continue;
+        Token& t = a.tokens[j];
+        const mecab_node_t* best = nullptr;
+        Token best_r;
+        for (const mecab_node_t* n = mecab_lattice_get_begin_nodes(lattice, first_byte(a, t.begin) - b0); n;
+             n = n->bnext) {
+            if (n->stat != MECAB_NOR_NODE || a.char_of[static_cast<size_t>(n->surface - a.input.data()) + n->length] !=
+                                                 t.begin + 1)
+                continue;
+            Token r;
+            reading_layout_->read(n->feature, r);
+            if (!native_noun_without_ending(r, t.surface[0]) || (best && best->cost <= n->cost)) continue;
+            best = n;
+            best_r = r;
+        }
+        if (!best) continue;
+        Analysis::Reread rr{j, a.read_texts.size(), best_r.reading.size(), 0, best_r.pron.size()};
+        a.read_texts += best_r.reading;
+        rr.pron_at = a.read_texts.size();
+        a.read_texts += best_r.pron;
+        a.rereads.push_back(rr);
+        t.origin = Origin::Native;
     }
 #else
     (void)a;

@@ -157,6 +157,8 @@ bool exceptions_entry(UnitContext& c);
 bool ten_minutes(UnitContext& c);
 bool month_name(UnitContext& c);
 bool numeral_in_word(UnitContext& c);
+bool count_taken_for_adverb(UnitContext& c);
+bool when_pronoun(UnitContext& c);
 bool first_of_its_kind(UnitContext& c);
 bool regnal_number(UnitContext& c);
 bool weekday_in_list(UnitContext& c);

@@ -177,6 +177,9 @@ INSTANTIATE_TEST_SUITE_P(
         StageCase{"三:noun.numeral:サン 匹:noun.suffix.counter:ヒキ", "3ビキ", ""},
         StageCase{"六:noun.numeral:ロク 本:noun.suffix.counter:ホン", "6ポン", ""},
         StageCase{"三:noun.numeral:サン 千:noun.numeral:セン 本:noun.suffix.counter:ホン", "3000ボン", ""},
+        // Only the counter's own reading changes: 間 of length (ケン), not 間 カン.
+        StageCase{"三:noun.numeral:サン 十:noun.numeral:ジュウ 三:noun.numeral:サン 間:noun.suffix.counter:ケン", "33ゲン", ""},
+        StageCase{"三:noun.numeral:サン 間:noun.suffix.counter:カン", "3カン", ""},
         // 万 is kana and the digits after it a word of their own.
         StageCase{"一:noun.numeral:イチ 万:noun.numeral:マン 五:noun.numeral:ゴ 千:noun.numeral:セン "
                   "円:noun.suffix.counter:エン",
@@ -184,6 +187,15 @@ INSTANTIATE_TEST_SUITE_P(
         // A numeral cut from a word whose number sense is gone (一生 of
         // 一生涯) is kana, closing to ッ; before a counter it still counts.
         StageCase{"一:noun.numeral:イチ 生涯:noun.adverbial:ショーガイ", "イッショーガイ", ""},
+        // 何時 is いつ before に and ない, and said twice or after いつ.
+        StageCase{"何:noun.numeral:ナン 時:noun.suffix.counter:ジ に:particle:ニ も:particle:モ なく:adjective:ナク::ない",
+                  "イツニモ ナク", ""},
+        StageCase{"何:noun.numeral:ナン 時:noun.suffix.counter:ジ 何:noun.numeral:ナン 時:noun.suffix.counter:ジ", "イツ ナンドキ", ""},
+        StageCase{"いつ:noun.pronoun:イツ 何時:noun.pronoun:イツ", "イツ ナンドキ", ""},
+        StageCase{"何:noun.numeral:ナン 時:noun.suffix.counter:ジ に:particle:ニ 起きる:verb:オキル", "ナンジニ オキル", ""},
+        // 一 before a word of time used adverbially: a moment, no count.
+        StageCase{"一:noun.numeral:イチ 刹那:noun.adverbial:セツナ", "イッセツナ", ""},
+        StageCase{"一:noun.numeral:イチ 世紀:noun.common:セイキ", "1セイキ", ""},
         StageCase{"一:noun.numeral:イチ 番目:noun.suffix.counter:バンメ", "1バンメ", ""},
         // The court ranks: 正 and 従 before the numeral and 位 are ショー and
         // ジュ, joined; with a blank between 正 keeps its reading.
@@ -359,6 +371,26 @@ INSTANTIATE_TEST_SUITE_P(
         StageCase{"本:noun.common:ホン を:particle:ヲ ぽちる:noun:-", "ホンヲ ポチル", ""}),
     case_name);
 
+// A one-kanji numeral cut from the kanji after it, where the reading
+// dictionary holds the two as one common noun, heads a word in kana when it
+// is 一 百 千 万 or the word is native; a count (both cut it) and a name of
+// the reading dictionary stay numbers.
+INSTANTIATE_TEST_SUITE_P(
+    NumeralHeadsReadingWord, StageRulesWithDictionary,
+    ::testing::Values(StageCase{"一:noun.numeral:イチ 塊:noun.common:カタマリ", "イッカイ", ""},
+                      StageCase{"百:noun.numeral:ヒャク 家:noun.suffix.counter:イエ", "ヒャッカ", ""},
+                      StageCase{"三:noun.numeral:サン 毛:noun.suffix.counter:モウ:モー 猫:noun.common:ネコ", "ミケネコ", ""},
+                      StageCase{"一:noun.numeral:イチ 匹:noun.suffix.counter:ヒキ", "1ピキ", ""},
+                      StageCase{"一:noun.numeral:イチ 条:noun.suffix.counter:ジョウ:ジョー", "1ジョー", ""},
+                      // Other numerals of a Sino-Japanese word count.
+                      StageCase{"十:noun.numeral:ジュウ:ジュー 傑:noun.suffix:ケツ", "10ケツ", ""},
+                      // A numeral and a counter taken for an adverb that the
+                      // reading dictionary holds as no adverb is a count.
+                      StageCase{"一段:adverb:イチダン 昇る:verb:ノボル", "1ダン ノボル", ""},
+                      StageCase{"一層:adverb:イッソウ:イッソー 励む:verb:ハゲム", "イッソー ハゲム", ""},
+                      StageCase{"一寸:adverb:チョット 待つ:verb:マツ", "チョット マツ", ""}),
+    case_name);
+
 // Kana as the old use and the spoken forms write them.
 INSTANTIATE_TEST_SUITE_P(
     KanaForms, StageRules,
@@ -440,10 +472,34 @@ INSTANTIATE_TEST_SUITE_P(
     Marks, CellRules,
     ::testing::Values(
         // Quotation marks are the second bracket pair; an ASCII quotation
-        // mark no phrase took closes.
+        // mark no phrase took and with no partner after it closes.
         CellCase{"“:symbol:- 本:noun.common:ホン ”:symbol:- と:particle:ト", "⠐⠶⠮⠴⠶⠂⠞"},
         CellCase{"〝:symbol:- 本:noun.common:ホン 〟:symbol:-", "⠐⠶⠮⠴⠶⠂"},
         CellCase{"本:noun.common:ホン \":symbol:-", "⠮⠴⠶⠂"},
+        // ASCII quotation marks pair up on the line: the first of a pair
+        // opens, the second closes; the grave accent opens, and the ' after
+        // it closes.
+        CellCase{"':symbol:- 本:noun.common:ホン ':symbol:- と:particle:ト", "⠐⠶⠮⠴⠶⠂⠞"},
+        CellCase{"犬:noun.common:イヌ \":symbol:- 猫:noun.common:ネコ \":symbol:- \":symbol:- 鳥:noun.common:トリ "
+                 "\":symbol:-",
+                 "⠃⠍⠀⠐⠶⠏⠪⠶⠂⠀⠐⠶⠞⠓⠶⠂"},
+        CellCase{"`:symbol:- 本:noun.common:ホン ':symbol:- ':symbol:-", "⠐⠶⠮⠴⠶⠂⠶⠂"},
+        // An opening mark with no word after it on the line begins none and
+        // touches what is before it, but for the blanks after punctuation.
+        CellCase{"”:symbol:- ‘:symbol:-", "⠶⠂⠐⠶"},
+        CellCase{"犬:noun.common:イヌ 、:symbol:- 「:symbol:-", "⠃⠍⠰⠀⠤"},
+        CellCase{"”:symbol:- ‘:symbol:- 犬:noun.common:イヌ", "⠶⠂⠀⠐⠶⠃⠍"},
+        // Signs of comparison are words between blanks, a run of them one
+        // word; < and > around a word with no blanks enclose it.
+        CellCase{"a:noun.proper:- =:symbol:- b:noun.proper:-", "⠰⠁⠀⠒⠒⠀⠰⠃"},
+        CellCase{"x:noun.proper:- <:symbol:- =:symbol:- 5:noun.numeral:-", "⠰⠭⠀⠔⠔⠒⠒⠀⠼⠑"},
+        CellCase{"<=>:symbol:-", "⠔⠔⠒⠒⠢⠢"},
+        CellCase{"<:symbol:- file:noun.proper:- >:symbol:- を:particle:ヲ", "⠐⠶⠰⠋⠊⠇⠑⠶⠂⠔"},
+        CellCase{"x:noun.proper:- ^>:symbol:- ^y:noun.proper:-", "⠰⠭⠀⠢⠢⠀⠰⠽"},
+        // Guillemets, ≪ ≫ and the white brackets are the second pair too.
+        CellCase{"«:symbol:- 本:noun.common:ホン »:symbol:-", "⠐⠶⠮⠴⠶⠂"},
+        CellCase{"≪:symbol:- 本:noun.common:ホン ≫:symbol:- 〖:symbol:- 本:noun.common:ホン 〗:symbol:-",
+                 "⠐⠶⠮⠴⠶⠂⠀⠐⠶⠮⠴⠶⠂"},
         // ＆ ＃ ＊ stand as words, a particle after them too; ％ attaches.
         CellCase{"犬:noun.common:イヌ &:symbol:- 猫:noun.common:ネコ", "⠃⠍⠀⠰⠯⠀⠏⠪"},
         CellCase{"#:symbol:- を:particle:ヲ", "⠰⠩⠀⠔"},
@@ -488,6 +544,9 @@ TEST(Normalisation, SpellsOutIterationMarksAndFoldsForms) {
         // A small katakana vowel after hiragana: ー after an お or う sound,
         // else full size; small kana that make a sound stay.
         {"おとゥ", "おとー"}, {"ねェ", "ねえ"}, {"ちぇっ", "ちぇっ"}, {"ファン", "ファン"},
+        // A kanji in parentheses, an era's name and the company's set in
+        // one character are the characters they stand for.
+        {"㈱山田", "(株)山田"}, {"㈰", "(日)"}, {"㉃", "(至)"}, {"㍻元年", "平成元年"}, {"㋿", "令和"}, {"㍿", "株式会社"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(translate::utf8(translate::normalize(translate::decode_utf8(c.text)).chars), c.normalised) << c.text;
