@@ -722,8 +722,12 @@ void split_noun_and_verb(UnitContext& c, const Token& t, Cls, std::u32string& r)
     if (base.size() < 3 || raw.size() != r.size() || !is_kanji(base[0]) ||
         t.surface.substr(0, 1) != std::u32string_view(base).substr(0, 1))
         return;
+    // Two kanji at least before the kana: a noun and a verb of its own (a
+    // verb of one kanji, 食べる, has no noun in it).
+    size_t lead = 0;
+    while (lead < base.size() && is_kanji(base[lead])) ++lead;
     Token whole;
-    if (c.lexicon.reading_word(base, whole)) return;
+    if (lead < 2 || c.lexicon.reading_word(base, whole)) return;
     static constexpr std::u32string_view i_row = U"キギシジチヂニヒビピミリイ", u_row = U"くぐすずつづぬふぶぷむるう";
     for (size_t p = 1; p + 2 <= base.size() && is_kanji(base[p - 1]); ++p) {
         std::u32string_view n = std::u32string_view(base).substr(0, p), v = std::u32string_view(base).substr(p);
