@@ -72,6 +72,7 @@ private:
     void merge_reading_words(Analysis& a, size_t first);
     void merge_crossing_words(Analysis& a, size_t first);
     void set_common_cuts(Analysis& a, size_t first);
+    void set_kanji_cuts(Analysis& a, size_t first);
     void reread(Analysis& a, size_t j, size_t k, size_t last);
     void restore_drawn_vowels(Analysis& a);
     // The adapter's reading of a feature, kept by the feature's address
