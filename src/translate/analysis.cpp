@@ -665,6 +665,53 @@ void Analyser::set_common_cuts(Analysis& a, size_t first) {
     }
 }
 
+// A noun of four kanji or more that the words' dictionary holds whole and
+// the reading dictionary cuts into common nouns read as the whole is read
+// (単刀直入 as 単刀 + 直入, whose halves alone the first reads as names):
+// the places of those cuts, in the surface and in the reading, for the
+// compound rule.  A piece that is a prefix or a suffix to it (立 of
+// 立候補者), or one voiced where it joins, leaves the word as it is.
+void Analyser::set_kanji_cuts(Analysis& a, size_t first) {
+    size_t k = 0;
+    for (size_t j = first; j < a.tokens.size(); ++j) {
+        Token& t = a.tokens[j];
+        while (k < reading_words_.size() && reading_words_[k].begin < t.begin) ++k;
+        if (k == reading_words_.size()) break;
+        if (t.entry >= 0 || t.unknown || t.pos() != Pos::Noun || t.kind() == Kind::Proper || t.surface.size() < 4 ||
+            t.surface.size() >= 32 || !all_of(t.surface, is_kanji) || reading_words_[k].begin != t.begin)
+            continue;
+        const size_t t_end = t.begin + t.surface.size();
+        uint32_t cuts = 0, rcuts = 0;
+        int ncuts = 0, nrcuts = 0;
+        std::string reading;
+        bool common = true;
+        size_t m = k;
+        for (; m < reading_words_.size() && reading_words_[m].end <= t_end && common; ++m) {
+            const Token& w = reading_words_[m].t;
+            // A piece voiced where it joins (日和 ビヨリ of 小春日和) makes
+            // one word with the piece before it: rendaku.
+            bool voiced = !w.lemma_reading.empty() && !w.reading.empty() &&
+                          u32(w.lemma_reading).substr(0, 1) != u32(w.reading).substr(0, 1);
+            common = !w.unknown && w.pos() == Pos::Noun && w.kind() == Kind::Common && !w.reading.empty() && !voiced;
+            reading += w.reading;
+            if (reading_words_[m].end < t_end) {
+                cuts |= 1u << (reading_words_[m].end - t.begin);
+                ++ncuts;
+                size_t q = u32(reading).size();
+                if (q < 32) {
+                    rcuts |= 1u << q;
+                    ++nrcuts;
+                }
+            }
+        }
+        if (common && m > k + 1 && reading_words_[m - 1].end == t_end && reading == t.reading &&
+            ncuts == nrcuts) {
+            t.common_cuts = cuts;
+            t.reading_cuts = rcuts;
+        }
+    }
+}
+
 // Token j read as the reading dictionary's words k to last read: their
 // readings and pronunciations one after the other.
 void Analyser::reread(Analysis& a, size_t j, size_t k, size_t last) {
@@ -888,6 +935,7 @@ void Analyser::reread_piece(Analysis& a, size_t begin, size_t end, size_t first)
     lexicon_reads_runs(a, first, decided);
     auto is_decided = [&](size_t j) { return std::find(decided.begin(), decided.end(), j) != decided.end(); };
     set_common_cuts(a, first);
+    set_kanji_cuts(a, first);
     size_t k = 0;
     for (size_t j = first; j < a.tokens.size(); ++j) {
         Token& t = a.tokens[j];

@@ -73,6 +73,7 @@ private:
     void merge_reading_words(Analysis& a, size_t first);
     void merge_crossing_words(Analysis& a, size_t first);
     void set_common_cuts(Analysis& a, size_t first);
+    void set_kanji_cuts(Analysis& a, size_t first);
     void reread(Analysis& a, size_t j, size_t k, size_t last);
     void reread_as(Analysis& a, size_t j, std::string_view reading, std::string_view pron);
     bool lexicon_picks_reading(const Token& t, size_t k, size_t m) const;

@@ -607,7 +607,7 @@ bool numeral_in_word(UnitContext& c) {
         // (六法 全書, 三権 分立): the compound rule cuts them as any other
         // compound.  The numeral's word is known to count here; one that
         // lost its sense (紫電一閃, 三日坊主) never comes this far.
-        if (head == 0 && starts.size() == 1 && s.size() == 4 && all_of(s, is_kanji)) {
+        if (head == 0 && starts.size() == 1 && s.size() >= 4 && all_of(s, is_kanji)) {
             std::u32string split = c.lexicon.split_compound(s, u.pieces[0].text, raw_reading(t));
             if (!split.empty()) {
                 u.pieces.clear();

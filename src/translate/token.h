@@ -69,6 +69,8 @@ struct Token {
                              // dictionary (p < 32)
     uint32_t common_cuts = 0;  // the same, where the reading dictionary cuts
                                // it into common nouns of its own
+    uint32_t reading_cuts = 0;  // a kanji noun with common_cuts: the same
+                                // places in its reading (bit q: after q kana)
     WordClass cls;
     Form form = Form::Other;
     Origin origin = Origin::Unknown;

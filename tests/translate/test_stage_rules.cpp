@@ -58,6 +58,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "suffix-attaches"},
         StageCase{"点字:noun.common:テンジ 図書館:noun.common:トショカン", "テンジ トショカン", "noun-after-noun"},
         StageCase{"大:prefix:ダイ 問題:noun.common:モンダイ", "ダイモンダイ", "after-prefix"},
+        // 大 after a number joins it; the word it counts by the compound rule.
+        StageCase{"四:noun.numeral:ヨン 大:prefix:ダイ 文明:noun.common:ブンメイ", "4ダイ ブンメイ", "great-after-number"},
+        StageCase{"五:noun.numeral:ゴ 大:prefix:ダイ 湖:noun.common:コ", "5ダイコ", "great-after-number"},
         StageCase{"伊豆:noun.proper.place:イズ 半島:noun.suffix:ハントー", "イズ ハントー", "geographic-word"},
         // A pronoun is never the second part of a compound, short as it is.
         StageCase{"母:noun.common:ハハ それ:noun.pronoun:ソレ を:particle:ヲ", "ハハ ソレヲ", ""},
@@ -111,6 +114,10 @@ INSTANTIATE_TEST_SUITE_P(
         StageCase{"故:prefix:コ 池上:noun.proper.place:イケガミ", "コ イケガミ", "prefix-apart"},
         StageCase{"新:prefix:シン 時刻:noun.common:ジコク 表:noun.suffix:ヒョウ:ヒョー", "シン ジコクヒョー", ""},
         StageCase{"新:prefix:シン 学期:noun.common:ガッキ", "シンガッキ", "after-prefix"},
+        // Before two words apart by the compound rule it qualifies the first
+        // only; a verb made a noun after it still belongs to the compound.
+        StageCase{"非:prefix:ヒ 営利:noun.common:エイリ 団体:noun.common:ダンタイ", "ヒエイリ ダンタイ", ""},
+        StageCase{"反:prefix:ハン 時計:noun.common:トケイ 回り:noun.common:マワリ", "ハン トケイ マワリ", ""},
         StageCase{"前:prefix:ゼン 日:noun.suffix:ジツ", "ゼンジツ", "after-prefix"},
         StageCase{"禁:noun.common:キン 転載:noun.common:テンサイ", "キン テンサイ", "prefix-apart"},
         StageCase{"高:prefix:コウ:コー 脂血:noun.common:シケツ 症:noun.suffix:ショウ:ショー", "コーシケツショー", ""},
@@ -120,6 +127,16 @@ INSTANTIATE_TEST_SUITE_P(
         // なさる apart after お and the stem, but for its form なさい.
         StageCase{"ああいう:other:アアイウ:アーユウ 人:noun.common:ヒト", "アア イウ ヒト", ""},
         StageCase{"犬:noun.common:イヌ とかいう:particle.phrase:トカイウ:トカユウ", "イヌトカ イウ", "otherwise-apart"},
+        // して after ながら and に is of the phrase; before a verb that only
+        // follows て it is the verb.
+        StageCase{"居:verb:イ::居る:cont ながら:particle:ナガラ に:particle:ニ し:verb:シ::する て:particle:テ",
+                  "イナガラニシテ", ""},
+        StageCase{"昔:noun.adverbial:ムカシ ながら:particle:ナガラ に:particle:ニ し:verb:シ::する て:particle:テ "
+                  "おく:verb.dependent:オク",
+                  "ムカシナガラニ シテ オク", ""},
+        // なん after そう and before だ is the copula's, not "what".
+        StageCase{"そう:adverb:ソウ:ソー なん:noun.pronoun:ナン だって:particle:ダッテ", "ソーナンダッテ", ""},
+        StageCase{"もう:adverb:モウ:モー なん:noun.pronoun:ナン でも:particle:デモ", "モー ナンデモ", ""},
         StageCase{"行き:verb:イキ::行く:cont たく:aux:タク::たい なくなる:verb:ナクナル", "イキタク ナク ナル", ""},
         StageCase{"鍵:noun.common:カギ が:particle:ガ なくなる:verb:ナクナル", "カギガ ナクナル", ""},
         StageCase{"書い:verb:カイ::書く:linked て:verb.dependent:テ::てる ない:aux:ナイ", "カイテ ナイ", "auxiliary"},
@@ -144,7 +161,13 @@ INSTANTIATE_TEST_SUITE_P(
         StageCase{"最:prefix:サイ 弱:noun.suffix:ジャク", "サイジャク", ""},
         // Two kanji each said twice: halves apart (no dictionary needed).
         StageCase{"平平凡凡:noun.common:ヘイヘイボンボン", "ヘイヘイ ボンボン", ""},
-        StageCase{"正正堂堂:noun.common:セイセイドウドウ:セイセイドードー", "セイセイ ドードー", ""}),
+        StageCase{"正正堂堂:noun.common:セイセイドウドウ:セイセイドードー", "セイセイ ドードー", ""},
+        // The same with 々, as an adverb, and in hiragana; a word said twice
+        // with nothing after it is one word.
+        StageCase{"津々浦々:noun.adverbial:ツツウラウラ", "ツツ ウラウラ", ""},
+        StageCase{"正々堂々:adverb:セイセイドウドウ:セイセイドードー と:particle:ト", "セイセイ ドードート", ""},
+        StageCase{"さんさんごご:adverb:サンサンゴゴ", "サンサン ゴゴ", ""},
+        StageCase{"ぴくんぴくん:adverb:ピクンピクン", "ピクンピクン", ""}),
     case_name);
 
 INSTANTIATE_TEST_SUITE_P(
