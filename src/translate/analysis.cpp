@@ -838,7 +838,13 @@ void Analyser::lexicon_reads_runs(Analysis& a, size_t first, std::vector<size_t>
             else break;
         }
         const bool all_fit = l == n && from == whole.size();
-        const bool one_left = r == l + 1 && to > from;
+        // The piece left: a noun both dictionaries read alike is a word of
+        // its own and keeps that reading (竹 タケ of 竹柵); a prefix is read
+        // by the word it is put to (大 オオ of 大旦那, ダイ of 大舞台), which
+        // neither dictionary saw whole.
+        const Piece& rest = pieces[l < n ? l : 0];
+        const bool agreed = l < n && tk[j + l].pos() != Pos::Prefix && rest.have_theirs && rest.mine == rest.their_reading;
+        const bool one_left = r == l + 1 && to > from && !agreed;
         bool voicing = mine == whole;  // nothing to change
         for (size_t i = 0; i < n && (all_fit || one_left); ++i) {
             const Piece& p = pieces[i];
