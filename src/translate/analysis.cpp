@@ -997,11 +997,7 @@ void Analyser::reread_piece(Analysis& a, size_t begin, size_t end, size_t first)
             best_r = r;
         }
         if (!best) continue;
-        Analysis::Reread rr{j, a.read_texts.size(), best_r.reading.size(), 0, best_r.pron.size()};
-        a.read_texts += best_r.reading;
-        rr.pron_at = a.read_texts.size();
-        a.read_texts += best_r.pron;
-        a.rereads.push_back(rr);
+        reread_as(a, j, best_r.reading, best_r.pron);
         t.origin = Origin::Native;
     }
 #else
