@@ -4,6 +4,8 @@
 // adapter turns each node's feature into the token record.
 #include "translate/analysis.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -163,6 +165,19 @@ bool Analyser::open(const std::string& dicdir, std::string* error) {
     }
     return true;
 #endif
+}
+
+void Analyser::open_lexicon(const std::string& path) {
+    if (path.empty()) return;
+    std::string error;
+    if (lexicon_.load(path, &error)) return;
+    static bool said = false;  // one note a run, however many translators
+    if (!said)
+        std::fprintf(stderr,
+                     "kiv: the reading lexicon is missing (%s; Debian package skkdic, then build again): "
+                     "words are read without it\n",
+                     error.c_str());
+    said = true;
 }
 
 void Analyser::read_feature(const char* feature, Token& t) {
@@ -595,6 +610,33 @@ bool native_noun_without_ending(const Token& r, char32_t kanji) {
     return lemma.size() >= 2 && lemma[0] == kanji && all_of(std::u32string_view(lemma).substr(1), is_hira);
 }
 
+// A reading with its voicing marks taken off (ガ as カ, パ as ハ).
+std::u32string unvoiced(std::u32string_view r) {
+    std::u32string x(r);
+    for (char32_t& c : x)
+        if (in_set(kVoiceable, c - 1)) c -= 1;
+        else if (in_set(kVoiceable, c - 2) && c >= U'パ' && c <= U'ポ') c -= 2;
+    return x;
+}
+
+// The pronunciation of a reading the dictionaries do not give: an ウ after
+// an お- or う-row kana is the long vowel (ヒョウ ヒョー), as in the readings
+// of the kanji of compounds.
+std::u32string long_vowels(std::u32string r) {
+    for (size_t i = 1; i < r.size(); ++i)
+        if (r[i] == U'ウ' && in_set(kOURowKana, r[i - 1])) r[i] = U'ー';
+    return r;
+}
+
+// A piece of a run of kanji for the lexicon: a noun or prefix of kanji
+// only, no numeral (the numbers' rules read those) and no name (a name's
+// reading is the person's, and its pieces are set apart).
+bool lexicon_piece(const Token& t) {
+    return t.entry < 0 && !t.unknown && !t.surface.empty() && all_of(t.surface, is_kanji) &&
+           (t.pos() == Pos::Noun || t.pos() == Pos::Prefix) && t.kind() != Kind::Numeral &&
+           t.kind() != Kind::Proper;
+}
+
 }  // namespace
 
 // Where the reading dictionary holds as one word what the words'
@@ -748,6 +790,150 @@ void Analyser::reread(Analysis& a, size_t j, size_t k, size_t last) {
     a.rereads.push_back(r);
 }
 
+// Token j read as given (texts kept in the analysis).
+void Analyser::reread_as(Analysis& a, size_t j, std::string_view reading, std::string_view pron) {
+    Analysis::Reread r{j, a.read_texts.size(), reading.size(), 0, pron.size()};
+    a.read_texts += reading;
+    r.pron_at = a.read_texts.size();
+    a.read_texts += pron;
+    a.rereads.push_back(r);
+}
+
+// A word of two characters or more that both dictionaries hold and read
+// differently (自分勝手 ジブンガッテ against ジブンカッテ, 有り難う): where
+// the reading lexicon holds the written form with the reading dictionary's
+// reading and not the other's, the word takes it.  Not one kanji alone: the
+// lexicon lists every reading of a kanji.
+bool Analyser::lexicon_picks_reading(const Token& t, size_t k, size_t m) const {
+    if (lexicon_.empty() || t.surface.size() < 2 || t.reading.empty()) return false;
+    // Most words read the same in both: that is told without copying.
+    size_t at = 0;
+    bool same = true;
+    for (size_t i = k; i <= m && same; ++i) {
+        std::string_view r = reading_words_[i].t.reading;
+        same = t.reading.compare(at, r.size(), r) == 0 && at + r.size() <= t.reading.size();
+        at += r.size();
+    }
+    if (same && at == t.reading.size()) return false;
+    std::string theirs;
+    for (size_t i = k; i <= m; ++i) theirs += reading_words_[i].t.reading;
+    std::string_view listed = lexicon_.readings(utf8(t.surface));
+    return ReadingLexicon::lists(listed, theirs) && !ReadingLexicon::lists(listed, t.reading);
+}
+
+// A run of kanji that neither dictionary holds whole, cut into two words or
+// more (表 + 計算, 大 + 旦那, 仮名 + 入力), that the reading lexicon holds
+// whole with one reading (ヒョウケイサン): the pieces keep their cut (the
+// blanks are the spacing rules' to set) and are read as the lexicon reads
+// the whole.  Each piece but one must read as one of the two dictionaries
+// reads it, in order from either end; the one left takes the rest of the
+// reading (表 ヒョウ, not オモテ).  Not where a piece would change only in
+// its voicing (所 ショ against ジョ: the lexicon lists one of the two where
+// both are said), nor a run beside a digit (4分音符: a counter).  The
+// pieces so read are in `decided`, for the rules after to leave alone.
+void Analyser::lexicon_reads_runs(Analysis& a, size_t first, std::vector<size_t>& decided) {
+    if (lexicon_.empty()) return;
+    std::vector<Token>& tk = a.tokens;
+    const std::u32string& s = a.text.chars;
+    auto bound = [&](size_t i) { return is_kanji(s[i]) || is_digit(s[i]); };
+    // The reading dictionary's reading of a token, where its words cover
+    // the token exactly.
+    auto theirs = [&](const Token& t, std::string& r, std::string& p) {
+        const size_t end = t.begin + t.surface.size();
+        r.clear();
+        p.clear();
+        auto w = std::lower_bound(reading_words_.begin(), reading_words_.end(), t.begin,
+                                  [](const ReadingWord& x, size_t b) { return x.begin < b; });
+        if (w == reading_words_.end() || w->begin != t.begin) return false;
+        for (; w != reading_words_.end() && w->end <= end && !w->t.unknown; ++w) {
+            r += w->t.reading;
+            p += w->t.pron;
+            if (w->end == end) return !r.empty();
+        }
+        return false;
+    };
+    struct Piece {
+        std::string mine, their_reading, their_pron;
+        bool have_theirs = false;
+        int take = -1;  // 0: the words' dictionary's reading, 1: the reading dictionary's, -1: the rest
+    };
+    std::vector<Piece> pieces;
+    for (size_t j = first; j < tk.size(); ++j) {
+        if (!lexicon_piece(tk[j]) || (tk[j].begin > 0 && bound(tk[j].begin - 1))) continue;
+        size_t j2 = j;
+        while (j2 + 1 < tk.size() && lexicon_piece(tk[j2 + 1]) && !tk[j2 + 1].space_before &&
+               tk[j2 + 1].begin == tk[j2].begin + tk[j2].surface.size())
+            ++j2;
+        const size_t end = tk[j2].begin + tk[j2].surface.size();
+        if (j2 == j || (end < s.size() && bound(end))) {
+            j = j2;
+            continue;
+        }
+        std::string_view listed = lexicon_.readings(utf8(std::u32string_view(s).substr(tk[j].begin, end - tk[j].begin)));
+        const size_t n = j2 - j + 1;
+        if (ReadingLexicon::count(listed) != 1) {
+            j = j2;
+            continue;
+        }
+        const std::string_view whole = listed;
+        pieces.assign(n, Piece());
+        std::string mine;
+        for (size_t i = 0; i < n; ++i) {
+            pieces[i].mine = tk[j + i].reading;
+            mine += pieces[i].mine;
+            pieces[i].have_theirs = theirs(tk[j + i], pieces[i].their_reading, pieces[i].their_pron);
+        }
+        // From the left, then from the right, each piece read as one of
+        // the dictionaries reads it.
+        size_t from = 0, to = whole.size(), l = 0, r = n;
+        auto fits_at = [&](const std::string& x, size_t at) {
+            return !x.empty() && at + x.size() <= to && whole.compare(at, x.size(), x) == 0;
+        };
+        for (; l < n; ++l) {
+            Piece& p = pieces[l];
+            if (fits_at(p.mine, from)) p.take = 0, from += p.mine.size();
+            else if (p.have_theirs && fits_at(p.their_reading, from)) p.take = 1, from += p.their_reading.size();
+            else break;
+        }
+        for (; r > l; --r) {
+            Piece& p = pieces[r - 1];
+            if (p.mine.size() <= to - from && fits_at(p.mine, to - p.mine.size())) p.take = 0, to -= p.mine.size();
+            else if (p.have_theirs && p.their_reading.size() <= to - from &&
+                     fits_at(p.their_reading, to - p.their_reading.size()))
+                p.take = 1, to -= p.their_reading.size();
+            else break;
+        }
+        const bool all_fit = l == n && from == whole.size();
+        // The piece left: a noun both dictionaries read alike is a word of
+        // its own and keeps that reading (竹 タケ of 竹柵); a prefix is read
+        // by the word it is put to (大 オオ of 大旦那, ダイ of 大舞台), which
+        // neither dictionary saw whole.
+        const Piece& rest = pieces[l < n ? l : 0];
+        const bool agreed = l < n && tk[j + l].pos() != Pos::Prefix && rest.have_theirs && rest.mine == rest.their_reading;
+        const bool one_left = r == l + 1 && to > from && !agreed;
+        bool voicing = mine == whole;  // nothing to change
+        for (size_t i = 0; i < n && (all_fit || one_left); ++i) {
+            const Piece& p = pieces[i];
+            if (p.take == 0) continue;
+            std::u32string now = u32(p.take == 1 ? std::string_view(p.their_reading) : whole.substr(from, to - from));
+            std::u32string before = u32(p.mine);
+            voicing = voicing || (now != before && unvoiced(now) == unvoiced(before));
+        }
+        if ((!all_fit && !one_left) || voicing) {
+            j = j2;
+            continue;
+        }
+        for (size_t i = 0; i < n; ++i) {
+            const Piece& p = pieces[i];
+            if (p.take == 0) reread_as(a, j + i, tk[j + i].reading, tk[j + i].pron);
+            else if (p.take == 1) reread_as(a, j + i, p.their_reading, p.their_pron);
+            else reread_as(a, j + i, whole.substr(from, to - from), utf8(long_vowels(u32(whole.substr(from, to - from)))));
+            decided.push_back(j + i);
+        }
+        j = j2;
+    }
+}
+
 // A run of kanji that the two dictionaries cut at different places (誤判 +
 // 定 against 誤 + 判定, 遠 + 赤外線 against 遠赤 + 外線), all nouns and
 // prefixes in both: one word, read as the reading dictionary reads its
@@ -816,6 +1002,10 @@ void Analyser::reread_piece(Analysis& a, size_t begin, size_t end, size_t first)
         reading_words_.push_back(w);
     }
     merge_reading_words(a, first);
+    std::vector<size_t>& decided = decided_;
+    decided.clear();
+    lexicon_reads_runs(a, first, decided);
+    auto is_decided = [&](size_t j) { return std::find(decided.begin(), decided.end(), j) != decided.end(); };
     set_common_cuts(a, first);
     set_kanji_cuts(a, first);
     size_t k = 0;
@@ -835,12 +1025,15 @@ void Analyser::reread_piece(Analysis& a, size_t begin, size_t end, size_t first)
         for (size_t i = k + 1; i <= m; ++i)
             if (reading_words_[i].t.origin != origin) origin = Origin::Mixed;
         t.origin = origin;
+        if (is_decided(j)) continue;
         if (m == k && (common_noun_reads_better(t, reading_words_[k].t, j + 1 < a.tokens.size() ? &a.tokens[j + 1] : nullptr) ||
                        bare_kanji_in_run(a, j, reading_words_[k].t))) {
             take_class_of(t, reading_words_[k].t);
         } else if (m == k && (voiced_where_joined(a, j, first, reading_words_[k].t) ||
                               pron_only_repeats_reading(t, reading_words_[k].t))) {
             // read and said as the reading dictionary has it; the class stays
+        } else if (lexicon_picks_reading(t, k, m)) {
+            // read as the reading dictionary reads it; the class stays
         } else if (!t.unknown) {
             if (!one_kanji_in_run(a, j, reading_words_[k].t)) continue;
             // A name the reading dictionary takes for a common word in the
@@ -854,7 +1047,7 @@ void Analyser::reread_piece(Analysis& a, size_t begin, size_t end, size_t first)
     // line's lattice reaches at the least cost (祝 イワイ; 払 バライ after
     // 分割, where the voiced form joins better).
     for (size_t j = first; j < a.tokens.size(); ++j) {
-        if (!bare_native_noun_after_verbal(a, j, first)) continue;
+        if (!bare_native_noun_after_verbal(a, j, first) || is_decided(j)) continue;
         Token& t = a.tokens[j];
         const mecab_node_t* best = nullptr;
         Token best_r;
@@ -870,11 +1063,7 @@ void Analyser::reread_piece(Analysis& a, size_t begin, size_t end, size_t first)
             best_r = r;
         }
         if (!best) continue;
-        Analysis::Reread rr{j, a.read_texts.size(), best_r.reading.size(), 0, best_r.pron.size()};
-        a.read_texts += best_r.reading;
-        rr.pron_at = a.read_texts.size();
-        a.read_texts += best_r.pron;
-        a.rereads.push_back(rr);
+        reread_as(a, j, best_r.reading, best_r.pron);
         t.origin = Origin::Native;
     }
 #else

@@ -9,6 +9,7 @@
 
 #include "translate/dictionary.h"
 #include "translate/exceptions.h"
+#include "translate/reading_lexicon.h"
 #include "translate/text.h"
 #include "translate/token.h"
 
@@ -51,6 +52,10 @@ public:
     // False with a message for a person that names what is missing.
     bool open(const std::string& dicdir, std::string* error);
     const char* dictionary_name() const { return layout_ ? layout_->name() : "none"; }
+    // Reads the reading lexicon's table (reading_lexicon.h) of `path`;
+    // where it cannot, says so on standard error once and goes on without
+    // it.  An empty path: no lexicon.
+    void open_lexicon(const std::string& path);
     // The reading dictionary's name, or null when there is none.
     const char* reading_dictionary_name() const { return reading_layout_ ? reading_layout_->name() : nullptr; }
 
@@ -75,6 +80,9 @@ private:
     void set_kanji_cuts(Analysis& a, size_t first);
     void reread(Analysis& a, size_t j, size_t k, size_t last);
     void restore_drawn_vowels(Analysis& a);
+    void reread_as(Analysis& a, size_t j, std::string_view reading, std::string_view pron);
+    bool lexicon_picks_reading(const Token& t, size_t k, size_t m) const;
+    void lexicon_reads_runs(Analysis& a, size_t first, std::vector<size_t>& decided);
     // The adapter's reading of a feature, kept by the feature's address
     // (a dictionary's features stay where they are while it is open), as
     // most tokens of a text are words seen before.
@@ -99,6 +107,8 @@ private:
     };
     std::vector<ReadingWord> reading_words_;
     std::string lookup_input_;
+    ReadingLexicon lexicon_;
+    std::vector<size_t> decided_;  // the tokens of a piece the lexicon has read
 };
 
 }  // namespace translate
