@@ -756,9 +756,8 @@ void Analyser::set_kanji_cuts(Analysis& a, size_t first) {
             const Token& w = reading_words_[m].t;
             // A piece voiced where it joins (日和 ビヨリ of 小春日和) makes
             // one word with the piece before it: rendaku.
-            bool voiced = !w.lemma_reading.empty() && !w.reading.empty() &&
-                          u32(w.lemma_reading).substr(0, 1) != u32(w.reading).substr(0, 1);
-            common = !w.unknown && w.pos() == Pos::Noun && w.kind() == Kind::Common && !w.reading.empty() && !voiced;
+            common = !w.unknown && w.pos() == Pos::Noun && w.kind() == Kind::Common && !w.reading.empty() &&
+                     !voiced_against_headword(w);
             reading += w.reading;
             if (reading_words_[m].end < t_end) {
                 cuts |= 1u << (reading_words_[m].end - t.begin);

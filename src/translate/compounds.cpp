@@ -134,9 +134,7 @@ struct CutFinder {
             std::u32string_view text = first ? surface.substr(0, p) : surface.substr(p);
             bool misread = common && !part.word.empty() && !(first ? starts(raw, part.raw) : ends(raw, part.raw));
             Token form;
-            if (misread && lexicon.reading_word(text, form) && !form.lemma_reading.empty() &&
-                u32(form.lemma_reading).substr(0, 1) != u32(form.reading).substr(0, 1))
-                misread = false;
+            if (misread && lexicon.reading_word(text, form) && voiced_against_headword(form)) misread = false;
             if (part.word.empty() || misread) {
                 std::u32string wraw;
                 std::u32string w = lexicon.single_word(text, true, nullptr, &wraw, true);
@@ -745,9 +743,7 @@ void split_noun_and_verb(UnitContext& c, const Token& t, Cls, std::u32string& r)
         if (mora_of(nr) < (noun.origin == Origin::Sino ? 2 : 3)) continue;
         // The verb voiced where it joins (づける of 位置づける) is rendaku.
         Token form;
-        if (c.lexicon.reading_word(v, form) && !form.lemma_reading.empty() &&
-            u32(form.lemma_reading).substr(0, 1) != u32(form.reading).substr(0, 1))
-            continue;
+        if (c.lexicon.reading_word(v, form) && voiced_against_headword(form)) continue;
         // A verb's stem with its kana left out (取 of 取扱う, 押 of 押黙る) is
         // the first verb of a compound verb, one word.
         size_t row = i_row.find(nr.back());

@@ -90,6 +90,11 @@ struct Token {
     Detail detail() const { return cls.detail; }
 };
 
+// A reading dictionary's form whose first kana differs from its
+// headword's (日和 as ビヨリ, づける of 位置づける): the voicing where two words
+// join (rendaku), so one word with the word before it.
+bool voiced_against_headword(const Token& form);
+
 // Names of the classes, for the trace.
 const char* name_of(Pos p);
 const char* name_of(Kind k);
