@@ -140,7 +140,7 @@ Program program_of(const std::string& build, const std::string& dir) {
     if (mkdir(dir.c_str(), 0700) != 0) std::exit(1);
     write_file(p.dir + "kiv", read_file(build + "kiv"));
     chmod((p.dir + "kiv").c_str(), 0755);
-    for (const char* t : {"celmap.dat", "zen2zen.dat", "zen2num.dat", "translate_exceptions.txt"})
+    for (const char* t : {"celmap.dat", "zen2zen.dat", "zen2num.dat", "translate_exceptions.txt", "reading_lexicon.dat"})
         if (access((build + t).c_str(), R_OK) == 0) write_file(p.dir + t, read_file(build + t));
     return p;
 }

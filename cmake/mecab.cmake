@@ -53,4 +53,22 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/data/translate_exceptions.txt ${KIV_TRANSLATE_TABLE}
   DEPENDS ${CMAKE_SOURCE_DIR}/data/translate_exceptions.txt
   COMMENT "Copying translate_exceptions.txt")
-add_custom_target(kiv_translate_data ALL DEPENDS ${KIV_TRANSLATE_TABLE})
+# The reading lexicon, built from the Debian package skkdic where it is
+# installed (its licence, the GPL, is why no copy is kept here: see
+# data/README.md).  Without it the translator works and says, once, that
+# the rule that asks the lexicon is off.
+set(KIV_SKK_DICTIONARY /usr/share/skk/SKK-JISYO.L CACHE FILEPATH "SKK's dictionary, for the reading lexicon")
+set(KIV_READING_LEXICON)
+if(EXISTS ${KIV_SKK_DICTIONARY})
+  add_executable(mklexicon ${CMAKE_SOURCE_DIR}/data/mklexicon.cpp)
+  target_link_libraries(mklexicon PRIVATE kiv_translate)
+  set(KIV_READING_LEXICON ${CMAKE_BINARY_DIR}/reading_lexicon.dat)
+  add_custom_command(
+    OUTPUT ${KIV_READING_LEXICON}
+    COMMAND mklexicon ${KIV_SKK_DICTIONARY} ${KIV_READING_LEXICON}
+    DEPENDS mklexicon ${KIV_SKK_DICTIONARY}
+    COMMENT "Writing reading_lexicon.dat from ${KIV_SKK_DICTIONARY}")
+else()
+  message(STATUS "${KIV_SKK_DICTIONARY} not found (Debian package skkdic): the reading lexicon is not built")
+endif()
+add_custom_target(kiv_translate_data ALL DEPENDS ${KIV_TRANSLATE_TABLE} ${KIV_READING_LEXICON})

@@ -4,11 +4,14 @@
 // adapter turns each node's feature into the token record.
 #include "translate/analysis.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 
+#include "translate/cells.h"
 #include "translate/kana.h"
 #include "translate/words.h"
 
@@ -164,6 +167,19 @@ bool Analyser::open(const std::string& dicdir, std::string* error) {
 #endif
 }
 
+void Analyser::open_lexicon(const std::string& path) {
+    if (path.empty()) return;
+    std::string error;
+    if (lexicon_.load(path, &error)) return;
+    static bool said = false;  // one note a run, however many translators
+    if (!said)
+        std::fprintf(stderr,
+                     "kiv: the reading lexicon is missing (%s; Debian package skkdic, then build again): "
+                     "words are read without it\n",
+                     error.c_str());
+    said = true;
+}
+
 void Analyser::read_feature(const char* feature, Token& t) {
     CachedFeature& slot = feature_cache_[(reinterpret_cast<uintptr_t>(feature) >> 3) % feature_cache_.size()];
     std::string_view* texts[4] = {&t.reading, &t.pron, &t.base, &t.lemma};
@@ -197,6 +213,65 @@ void Analyser::read_feature(const char* feature, Token& t) {
     if (slot.no_reading) t.unknown = true;
 }
 
+namespace {
+
+// A small hiragana vowel after a hiragana with which it makes no sound
+// (さぁ, ねぇ, よぉ; not ふぁ, てぃ): the vowel drawn out in speech.  The
+// analyser knows the word without it (にいさん, すごい, おはよ), and cuts
+// the word into pieces where it is written (に + い + さ + ぁん), so it is
+// analysed without the vowel, which braille then writes out in full
+// (ニイサアン).
+constexpr std::u32string_view kSmallHiraVowels = U"ぁぃぅぇぉ";
+
+bool drawn_vowel(std::u32string_view s, size_t i) {
+    if (i == 0 || !in_set(kSmallHiraVowels, s[i])) return false;
+    if (in_set(kSmallHiraVowels, s[i - 1])) return drawn_vowel(s, i - 1);  // さぁぁん
+    return is_plain_hira(s[i - 1]) && !one_sound(s[i - 1], s[i]);
+}
+
+// Reading (or pronunciation) r of a token with the drawn vowel at `at` in
+// its surface put back: before the kana that follow it in the surface when
+// r ends in them, else at the end.
+std::string with_vowel(std::string_view r8, std::u32string_view surface, size_t at, char32_t vowel) {
+    std::u32string r = u32(r8), tail;
+    for (size_t k = at + 1; k < surface.size(); ++k)
+        if (!drawn_vowel(surface, k)) tail += to_katakana(surface[k]);
+    size_t pos = r.size();
+    if (tail.size() <= r.size() && r.compare(r.size() - tail.size(), tail.size(), tail) == 0) pos = r.size() - tail.size();
+    r.insert(pos, 1, to_katakana(vowel));
+    return utf8(r);
+}
+
+}  // namespace
+
+// The readings of the tokens that hold drawn vowels, with the vowels put
+// back (in the surfaces they are already): after the reading dictionary's,
+// which they amend.  Tokens read from the surface (no reading) and the
+// exceptions' entries are left as they are.
+void Analyser::restore_drawn_vowels(Analysis& a) {
+    size_t j = 0;
+    for (size_t v : a.drawn_vowels) {
+        while (j < a.tokens.size() && a.tokens[j].begin + a.tokens[j].surface.size() <= v) ++j;
+        if (j == a.tokens.size()) break;
+        const Token& t = a.tokens[j];
+        if (t.begin > v || t.entry >= 0 || t.reading.empty() || t.reading == "*") continue;
+        std::string reading(t.reading), pron(t.pron.empty() ? t.reading : t.pron);
+        for (const Analysis::Reread& r : a.rereads)
+            if (r.token == j) {
+                reading = a.read_texts.substr(r.reading_at, r.reading_len);
+                pron = a.read_texts.substr(r.pron_at, r.pron_len);
+            }
+        const size_t at = v - t.begin;
+        reading = with_vowel(reading, t.surface, at, a.text.chars[v]);
+        pron = with_vowel(pron, t.surface, at, a.text.chars[v]);
+        Analysis::Reread rr{j, a.read_texts.size(), reading.size(), 0, pron.size()};
+        a.read_texts += reading;
+        rr.pron_at = a.read_texts.size();
+        a.read_texts += pron;
+        a.rereads.push_back(rr);
+    }
+}
+
 void Analyser::run(std::string_view utf8_text, const Exceptions& exceptions, Analysis& a) {
     decode_utf8(utf8_text, a.raw);
     normalize(a.raw, a.text);
@@ -210,7 +285,12 @@ void Analyser::run(std::string_view utf8_text, const Exceptions& exceptions, Ana
     char* out = a.input.data();
     size_t* of = a.char_of.data();
     size_t len = 0;
+    a.drawn_vowels.clear();
     for (size_t i = 0; i < n; ++i) {
+        if (drawn_vowel(a.text.chars, i)) {
+            a.drawn_vowels.push_back(i);
+            continue;
+        }
         size_t k = encode_utf8(a.text.chars[i], out + len);
         for (size_t b = 0; b < k; ++b) of[len + b] = i;
         len += k;
@@ -243,6 +323,7 @@ void Analyser::run(std::string_view utf8_text, const Exceptions& exceptions, Ana
         reread_piece(a, begin, end, first);
         begin = end;
     }
+    restore_drawn_vowels(a);
     for (const Analysis::Reread& r : a.rereads) {
         Token& t = a.tokens[r.token];
         t.reading = std::string_view(a.read_texts.data() + r.reading_at, r.reading_len);
@@ -373,19 +454,24 @@ bool has_kanji(std::u32string_view s) {
 // suffix after another kanji, whatever its origin, where the words'
 // dictionary's suffix is another one (形 of 相似形 ケイ, not ガタ; 焼 of
 // 南蛮焼 ヤキ, not ショウ): the reading dictionary has read the word before.
+// A common noun of one kanji bound to an abbreviation in Latin letters (響 of
+// N響, 旗 of UN旗) is such an element too: letters touching it count as the
+// run.  Not katakana: beside a loanword a kanji is as often read native
+// (ゴム底 ソコ, ハワイ島 トー), and the reading dictionary's choice there is
+// no better than the other's; nor for the suffixes (形 of ハート形, ガタ).
+bool binds_kanji(char32_t c) { return is_kanji(c) || is_letter(c); }
+
 bool one_kanji_in_run(const Analysis& a, size_t j, const Token& r) {
     const Token& t = a.tokens[j];
     if (t.surface.size() != 1 || !is_kanji(t.surface[0]) || t.pos() != Pos::Noun) return false;
     if (r.pos() != Pos::Noun && r.pos() != Pos::Prefix) return false;
     const std::u32string& s = a.text.chars;
-    bool before = t.begin > 0 && is_kanji(s[t.begin - 1]);
-    bool after = t.begin + 1 < s.size() && is_kanji(s[t.begin + 1]);
     if (t.kind() == Kind::Suffix && t.detail() == Detail::None && r.kind() == Kind::Suffix &&
         (r.origin == Origin::Sino || r.origin == Origin::Native))
-        return before;
+        return t.begin > 0 && is_kanji(s[t.begin - 1]);
     if (t.kind() != Kind::Common && t.kind() != Kind::Proper) return false;
     if (r.kind() == Kind::Proper || r.origin != Origin::Sino) return false;
-    return before || after;
+    return (t.begin > 0 && binds_kanji(s[t.begin - 1])) || (t.begin + 1 < s.size() && binds_kanji(s[t.begin + 1]));
 }
 
 // What shows the word before it to be a name: a suffix of people or places
@@ -490,6 +576,67 @@ bool bare_kanji_in_run(const Analysis& a, size_t j, const Token& r) {
     return after || (before && !ending);
 }
 
+// A one-kanji noun ending a compound right after a noun that takes する
+// (祝 of 卒業祝, 届 of 結婚届): the native noun written without its kana
+// ending (祝い, 届け), as such nouns are in compounds of this kind, where
+// the reading dictionary holds the bare kanji as that noun, its headword
+// the kanji and the ending.  Not after other nouns, where a kanji so known
+// is as often read on (関節包 ホウ, 鉄筋工 コウ), nor for a noun whose
+// headword has no ending (戦 イクサ, 選挙戦 セン).
+bool bare_native_noun_after_verbal(const Analysis& a, size_t j, size_t first) {
+    const Token& t = a.tokens[j];
+    if (j == first || t.surface.size() != 1 || !is_kanji(t.surface[0]) || t.entry >= 0 || t.unknown ||
+        t.space_before || t.pos() != Pos::Noun || (t.kind() != Kind::Common && t.kind() != Kind::Verbal))
+        return false;
+    const std::u32string& s = a.text.chars;
+    if (t.begin + 1 < s.size() && is_kanji(s[t.begin + 1])) return false;
+    const Token& before = a.tokens[j - 1];
+    return before.entry < 0 && before.pos() == Pos::Noun && before.kind() == Kind::Verbal &&
+           before.begin + before.surface.size() == t.begin && all_of(before.surface, is_kanji);
+}
+
+// The reading dictionary's word for the bare kanji of such a noun: a
+// common noun of native origin whose headword is the kanji and kana, read
+// as its headword is (or with its first kana voiced where it joins: 払
+// バライ), not in an old or spoken form of it (例 read タトイ for 例え).
+bool native_noun_without_ending(const Token& r, char32_t kanji) {
+    if (r.unknown || r.pos() != Pos::Noun || r.kind() == Kind::Proper || r.origin != Origin::Native ||
+        r.reading.empty())
+        return false;
+    std::u32string lemma = u32(r.lemma), reading = u32(r.reading), headword = u32(r.lemma_reading);
+    if (reading.size() != headword.size() || reading.compare(1, std::u32string::npos, headword, 1) != 0 ||
+        (reading[0] != headword[0] && reading[0] != headword[0] + 1))
+        return false;
+    return lemma.size() >= 2 && lemma[0] == kanji && all_of(std::u32string_view(lemma).substr(1), is_hira);
+}
+
+// A reading with its voicing marks taken off (ガ as カ, パ as ハ).
+std::u32string unvoiced(std::u32string_view r) {
+    std::u32string x(r);
+    for (char32_t& c : x)
+        if (in_set(kVoiceable, c - 1)) c -= 1;
+        else if (in_set(kVoiceable, c - 2) && c >= U'パ' && c <= U'ポ') c -= 2;
+    return x;
+}
+
+// The pronunciation of a reading the dictionaries do not give: an ウ after
+// an お- or う-row kana is the long vowel (ヒョウ ヒョー), as in the readings
+// of the kanji of compounds.
+std::u32string long_vowels(std::u32string r) {
+    for (size_t i = 1; i < r.size(); ++i)
+        if (r[i] == U'ウ' && in_set(kOURowKana, r[i - 1])) r[i] = U'ー';
+    return r;
+}
+
+// A piece of a run of kanji for the lexicon: a noun or prefix of kanji
+// only, no numeral (the numbers' rules read those) and no name (a name's
+// reading is the person's, and its pieces are set apart).
+bool lexicon_piece(const Token& t) {
+    return t.entry < 0 && !t.unknown && !t.surface.empty() && all_of(t.surface, is_kanji) &&
+           (t.pos() == Pos::Noun || t.pos() == Pos::Prefix) && t.kind() != Kind::Numeral &&
+           t.kind() != Kind::Proper;
+}
+
 }  // namespace
 
 // Where the reading dictionary holds as one word what the words'
@@ -584,6 +731,52 @@ void Analyser::set_common_cuts(Analysis& a, size_t first) {
     }
 }
 
+// A noun of four kanji or more that the words' dictionary holds whole and
+// the reading dictionary cuts into common nouns read as the whole is read
+// (単刀直入 as 単刀 + 直入, whose halves alone the first reads as names):
+// the places of those cuts, in the surface and in the reading, for the
+// compound rule.  A piece that is a prefix or a suffix to it (立 of
+// 立候補者), or one voiced where it joins, leaves the word as it is.
+void Analyser::set_kanji_cuts(Analysis& a, size_t first) {
+    size_t k = 0;
+    for (size_t j = first; j < a.tokens.size(); ++j) {
+        Token& t = a.tokens[j];
+        while (k < reading_words_.size() && reading_words_[k].begin < t.begin) ++k;
+        if (k == reading_words_.size()) break;
+        if (t.entry >= 0 || t.unknown || t.pos() != Pos::Noun || t.kind() == Kind::Proper || t.surface.size() < 4 ||
+            t.surface.size() >= 32 || !all_of(t.surface, is_kanji) || reading_words_[k].begin != t.begin)
+            continue;
+        const size_t t_end = t.begin + t.surface.size();
+        uint32_t cuts = 0, rcuts = 0;
+        int ncuts = 0, nrcuts = 0;
+        std::string reading;
+        bool common = true;
+        size_t m = k;
+        for (; m < reading_words_.size() && reading_words_[m].end <= t_end && common; ++m) {
+            const Token& w = reading_words_[m].t;
+            // A piece voiced where it joins (日和 ビヨリ of 小春日和) makes
+            // one word with the piece before it: rendaku.
+            common = !w.unknown && w.pos() == Pos::Noun && w.kind() == Kind::Common && !w.reading.empty() &&
+                     !voiced_against_headword(w);
+            reading += w.reading;
+            if (reading_words_[m].end < t_end) {
+                cuts |= 1u << (reading_words_[m].end - t.begin);
+                ++ncuts;
+                size_t q = u32(reading).size();
+                if (q < 32) {
+                    rcuts |= 1u << q;
+                    ++nrcuts;
+                }
+            }
+        }
+        if (common && m > k + 1 && reading_words_[m - 1].end == t_end && reading == t.reading &&
+            ncuts == nrcuts) {
+            t.common_cuts = cuts;
+            t.reading_cuts = rcuts;
+        }
+    }
+}
+
 // Token j read as the reading dictionary's words k to last read: their
 // readings and pronunciations one after the other.
 void Analyser::reread(Analysis& a, size_t j, size_t k, size_t last) {
@@ -594,6 +787,150 @@ void Analyser::reread(Analysis& a, size_t j, size_t k, size_t last) {
     for (size_t i = k; i <= last; ++i) a.read_texts += reading_words_[i].t.pron;
     r.pron_len = a.read_texts.size() - r.pron_at;
     a.rereads.push_back(r);
+}
+
+// Token j read as given (texts kept in the analysis).
+void Analyser::reread_as(Analysis& a, size_t j, std::string_view reading, std::string_view pron) {
+    Analysis::Reread r{j, a.read_texts.size(), reading.size(), 0, pron.size()};
+    a.read_texts += reading;
+    r.pron_at = a.read_texts.size();
+    a.read_texts += pron;
+    a.rereads.push_back(r);
+}
+
+// A word of two characters or more that both dictionaries hold and read
+// differently (自分勝手 ジブンガッテ against ジブンカッテ, 有り難う): where
+// the reading lexicon holds the written form with the reading dictionary's
+// reading and not the other's, the word takes it.  Not one kanji alone: the
+// lexicon lists every reading of a kanji.
+bool Analyser::lexicon_picks_reading(const Token& t, size_t k, size_t m) const {
+    if (lexicon_.empty() || t.surface.size() < 2 || t.reading.empty()) return false;
+    // Most words read the same in both: that is told without copying.
+    size_t at = 0;
+    bool same = true;
+    for (size_t i = k; i <= m && same; ++i) {
+        std::string_view r = reading_words_[i].t.reading;
+        same = t.reading.compare(at, r.size(), r) == 0 && at + r.size() <= t.reading.size();
+        at += r.size();
+    }
+    if (same && at == t.reading.size()) return false;
+    std::string theirs;
+    for (size_t i = k; i <= m; ++i) theirs += reading_words_[i].t.reading;
+    std::string_view listed = lexicon_.readings(utf8(t.surface));
+    return ReadingLexicon::lists(listed, theirs) && !ReadingLexicon::lists(listed, t.reading);
+}
+
+// A run of kanji that neither dictionary holds whole, cut into two words or
+// more (表 + 計算, 大 + 旦那, 仮名 + 入力), that the reading lexicon holds
+// whole with one reading (ヒョウケイサン): the pieces keep their cut (the
+// blanks are the spacing rules' to set) and are read as the lexicon reads
+// the whole.  Each piece but one must read as one of the two dictionaries
+// reads it, in order from either end; the one left takes the rest of the
+// reading (表 ヒョウ, not オモテ).  Not where a piece would change only in
+// its voicing (所 ショ against ジョ: the lexicon lists one of the two where
+// both are said), nor a run beside a digit (4分音符: a counter).  The
+// pieces so read are in `decided`, for the rules after to leave alone.
+void Analyser::lexicon_reads_runs(Analysis& a, size_t first, std::vector<size_t>& decided) {
+    if (lexicon_.empty()) return;
+    std::vector<Token>& tk = a.tokens;
+    const std::u32string& s = a.text.chars;
+    auto bound = [&](size_t i) { return is_kanji(s[i]) || is_digit(s[i]); };
+    // The reading dictionary's reading of a token, where its words cover
+    // the token exactly.
+    auto theirs = [&](const Token& t, std::string& r, std::string& p) {
+        const size_t end = t.begin + t.surface.size();
+        r.clear();
+        p.clear();
+        auto w = std::lower_bound(reading_words_.begin(), reading_words_.end(), t.begin,
+                                  [](const ReadingWord& x, size_t b) { return x.begin < b; });
+        if (w == reading_words_.end() || w->begin != t.begin) return false;
+        for (; w != reading_words_.end() && w->end <= end && !w->t.unknown; ++w) {
+            r += w->t.reading;
+            p += w->t.pron;
+            if (w->end == end) return !r.empty();
+        }
+        return false;
+    };
+    struct Piece {
+        std::string mine, their_reading, their_pron;
+        bool have_theirs = false;
+        int take = -1;  // 0: the words' dictionary's reading, 1: the reading dictionary's, -1: the rest
+    };
+    std::vector<Piece> pieces;
+    for (size_t j = first; j < tk.size(); ++j) {
+        if (!lexicon_piece(tk[j]) || (tk[j].begin > 0 && bound(tk[j].begin - 1))) continue;
+        size_t j2 = j;
+        while (j2 + 1 < tk.size() && lexicon_piece(tk[j2 + 1]) && !tk[j2 + 1].space_before &&
+               tk[j2 + 1].begin == tk[j2].begin + tk[j2].surface.size())
+            ++j2;
+        const size_t end = tk[j2].begin + tk[j2].surface.size();
+        if (j2 == j || (end < s.size() && bound(end))) {
+            j = j2;
+            continue;
+        }
+        std::string_view listed = lexicon_.readings(utf8(std::u32string_view(s).substr(tk[j].begin, end - tk[j].begin)));
+        const size_t n = j2 - j + 1;
+        if (ReadingLexicon::count(listed) != 1) {
+            j = j2;
+            continue;
+        }
+        const std::string_view whole = listed;
+        pieces.assign(n, Piece());
+        std::string mine;
+        for (size_t i = 0; i < n; ++i) {
+            pieces[i].mine = tk[j + i].reading;
+            mine += pieces[i].mine;
+            pieces[i].have_theirs = theirs(tk[j + i], pieces[i].their_reading, pieces[i].their_pron);
+        }
+        // From the left, then from the right, each piece read as one of
+        // the dictionaries reads it.
+        size_t from = 0, to = whole.size(), l = 0, r = n;
+        auto fits_at = [&](const std::string& x, size_t at) {
+            return !x.empty() && at + x.size() <= to && whole.compare(at, x.size(), x) == 0;
+        };
+        for (; l < n; ++l) {
+            Piece& p = pieces[l];
+            if (fits_at(p.mine, from)) p.take = 0, from += p.mine.size();
+            else if (p.have_theirs && fits_at(p.their_reading, from)) p.take = 1, from += p.their_reading.size();
+            else break;
+        }
+        for (; r > l; --r) {
+            Piece& p = pieces[r - 1];
+            if (p.mine.size() <= to - from && fits_at(p.mine, to - p.mine.size())) p.take = 0, to -= p.mine.size();
+            else if (p.have_theirs && p.their_reading.size() <= to - from &&
+                     fits_at(p.their_reading, to - p.their_reading.size()))
+                p.take = 1, to -= p.their_reading.size();
+            else break;
+        }
+        const bool all_fit = l == n && from == whole.size();
+        // The piece left: a noun both dictionaries read alike is a word of
+        // its own and keeps that reading (竹 タケ of 竹柵); a prefix is read
+        // by the word it is put to (大 オオ of 大旦那, ダイ of 大舞台), which
+        // neither dictionary saw whole.
+        const Piece& rest = pieces[l < n ? l : 0];
+        const bool agreed = l < n && tk[j + l].pos() != Pos::Prefix && rest.have_theirs && rest.mine == rest.their_reading;
+        const bool one_left = r == l + 1 && to > from && !agreed;
+        bool voicing = mine == whole;  // nothing to change
+        for (size_t i = 0; i < n && (all_fit || one_left); ++i) {
+            const Piece& p = pieces[i];
+            if (p.take == 0) continue;
+            std::u32string now = u32(p.take == 1 ? std::string_view(p.their_reading) : whole.substr(from, to - from));
+            std::u32string before = u32(p.mine);
+            voicing = voicing || (now != before && unvoiced(now) == unvoiced(before));
+        }
+        if ((!all_fit && !one_left) || voicing) {
+            j = j2;
+            continue;
+        }
+        for (size_t i = 0; i < n; ++i) {
+            const Piece& p = pieces[i];
+            if (p.take == 0) reread_as(a, j + i, tk[j + i].reading, tk[j + i].pron);
+            else if (p.take == 1) reread_as(a, j + i, p.their_reading, p.their_pron);
+            else reread_as(a, j + i, whole.substr(from, to - from), utf8(long_vowels(u32(whole.substr(from, to - from)))));
+            decided.push_back(j + i);
+        }
+        j = j2;
+    }
 }
 
 // A run of kanji that the two dictionaries cut at different places (誤判 +
@@ -664,7 +1001,12 @@ void Analyser::reread_piece(Analysis& a, size_t begin, size_t end, size_t first)
         reading_words_.push_back(w);
     }
     merge_reading_words(a, first);
+    std::vector<size_t>& decided = decided_;
+    decided.clear();
+    lexicon_reads_runs(a, first, decided);
+    auto is_decided = [&](size_t j) { return std::find(decided.begin(), decided.end(), j) != decided.end(); };
     set_common_cuts(a, first);
+    set_kanji_cuts(a, first);
     size_t k = 0;
     for (size_t j = first; j < a.tokens.size(); ++j) {
         Token& t = a.tokens[j];
@@ -682,12 +1024,15 @@ void Analyser::reread_piece(Analysis& a, size_t begin, size_t end, size_t first)
         for (size_t i = k + 1; i <= m; ++i)
             if (reading_words_[i].t.origin != origin) origin = Origin::Mixed;
         t.origin = origin;
+        if (is_decided(j)) continue;
         if (m == k && (common_noun_reads_better(t, reading_words_[k].t, j + 1 < a.tokens.size() ? &a.tokens[j + 1] : nullptr) ||
                        bare_kanji_in_run(a, j, reading_words_[k].t))) {
             take_class_of(t, reading_words_[k].t);
         } else if (m == k && (voiced_where_joined(a, j, first, reading_words_[k].t) ||
                               pron_only_repeats_reading(t, reading_words_[k].t))) {
             // read and said as the reading dictionary has it; the class stays
+        } else if (lexicon_picks_reading(t, k, m)) {
+            // read as the reading dictionary reads it; the class stays
         } else if (!t.unknown) {
             if (!one_kanji_in_run(a, j, reading_words_[k].t)) continue;
             // A name the reading dictionary takes for a common word in the
@@ -696,6 +1041,29 @@ void Analyser::reread_piece(Analysis& a, size_t begin, size_t end, size_t first)
         }
         reread(a, j, k, m);
         t.unknown = false;
+    }
+    // Of the reading dictionary's words for such a kanji, the one the
+    // line's lattice reaches at the least cost (祝 イワイ; 払 バライ after
+    // 分割, where the voiced form joins better).
+    for (size_t j = first; j < a.tokens.size(); ++j) {
+        if (!bare_native_noun_after_verbal(a, j, first) || is_decided(j)) continue;
+        Token& t = a.tokens[j];
+        const mecab_node_t* best = nullptr;
+        Token best_r;
+        for (const mecab_node_t* n = mecab_lattice_get_begin_nodes(lattice, first_byte(a, t.begin) - b0); n;
+             n = n->bnext) {
+            if (n->stat != MECAB_NOR_NODE || a.char_of[static_cast<size_t>(n->surface - a.input.data()) + n->length] !=
+                                                 t.begin + 1)
+                continue;
+            Token r;
+            reading_layout_->read(n->feature, r);
+            if (!native_noun_without_ending(r, t.surface[0]) || (best && best->cost <= n->cost)) continue;
+            best = n;
+            best_r = r;
+        }
+        if (!best) continue;
+        reread_as(a, j, best_r.reading, best_r.pron);
+        t.origin = Origin::Native;
     }
 #else
     (void)a;

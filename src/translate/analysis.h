@@ -9,6 +9,7 @@
 
 #include "translate/dictionary.h"
 #include "translate/exceptions.h"
+#include "translate/reading_lexicon.h"
 #include "translate/text.h"
 #include "translate/token.h"
 
@@ -23,6 +24,10 @@ struct Analysis {
     size_t input_size = 0;
     std::vector<size_t> char_of;  // byte of input -> character (input_size + 1 of them)
     std::vector<Token> tokens;    // surfaces are views of text.chars
+    // Small vowels after a hiragana that make no sound with it (さぁ of
+    // にいさぁん): left out of the analyser's input, written back into the
+    // readings of the tokens that hold them.
+    std::vector<size_t> drawn_vowels;
     std::vector<Span> spans;      // the exceptions' surfaces in a piece of it
     // The readings taken from the reading dictionary: their texts, and the
     // tokens they go to (views are made once the line is whole).
@@ -47,6 +52,10 @@ public:
     // False with a message for a person that names what is missing.
     bool open(const std::string& dicdir, std::string* error);
     const char* dictionary_name() const { return layout_ ? layout_->name() : "none"; }
+    // Reads the reading lexicon's table (reading_lexicon.h) of `path`;
+    // where it cannot, says so on standard error once and goes on without
+    // it.  An empty path: no lexicon.
+    void open_lexicon(const std::string& path);
     // The reading dictionary's name, or null when there is none.
     const char* reading_dictionary_name() const { return reading_layout_ ? reading_layout_->name() : nullptr; }
 
@@ -68,7 +77,12 @@ private:
     void merge_reading_words(Analysis& a, size_t first);
     void merge_crossing_words(Analysis& a, size_t first);
     void set_common_cuts(Analysis& a, size_t first);
+    void set_kanji_cuts(Analysis& a, size_t first);
     void reread(Analysis& a, size_t j, size_t k, size_t last);
+    void restore_drawn_vowels(Analysis& a);
+    void reread_as(Analysis& a, size_t j, std::string_view reading, std::string_view pron);
+    bool lexicon_picks_reading(const Token& t, size_t k, size_t m) const;
+    void lexicon_reads_runs(Analysis& a, size_t first, std::vector<size_t>& decided);
     // The adapter's reading of a feature, kept by the feature's address
     // (a dictionary's features stay where they are while it is open), as
     // most tokens of a text are words seen before.
@@ -93,6 +107,8 @@ private:
     };
     std::vector<ReadingWord> reading_words_;
     std::string lookup_input_;
+    ReadingLexicon lexicon_;
+    std::vector<size_t> decided_;  // the tokens of a piece the lexicon has read
 };
 
 }  // namespace translate

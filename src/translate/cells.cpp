@@ -127,6 +127,11 @@ const CellTable& cell_table() {
 
 }  // namespace
 
+bool one_sound(char32_t kana, char32_t small) {
+    static const CellTable& m = cell_table();
+    return m.find(to_katakana(kana), to_katakana(small)) != nullptr;
+}
+
 void kana_cells(std::u32string_view kana, std::vector<uint8_t>& out, std::vector<size_t>* idx) {
     static const CellTable& m = cell_table();
     size_t i = 0;

@@ -18,6 +18,9 @@ uint8_t dots(const char* digits);
 // masked cell.  idx, when given, receives for each cell the index of the
 // kana it came from.
 void kana_cells(std::u32string_view kana, std::vector<uint8_t>& out, std::vector<size_t>* idx);
+// True when a kana and the small kana after it are one sound (ファ, ティ,
+// キャ; キァ as キャ), false where the small kana is a vowel of its own (サァ).
+bool one_sound(char32_t kana, char32_t small);
 uint8_t digit_cell(char d);
 uint8_t letter_cell(char c);
 // The cell of a sign inside a word of Latin letters (. , ? ! ' -); the

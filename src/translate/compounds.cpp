@@ -102,6 +102,7 @@ struct CutFinder {
     const std::u32string& reading;
     const std::u32string& raw;  // the dictionary's reading, for matching the parts
     bool halves_of_four;        // two kanji and two kanji may split (not a person's name)
+    bool common;                // a common noun: its parts may be read as the reading dictionary reads them
     struct Part {
         bool looked = false, looked_either = false;
         std::u32string word, raw;
@@ -124,9 +125,24 @@ struct CutFinder {
             part.looked_either = true;
             part.either_word = part.word;
             part.either_raw = part.raw;
-            if (part.word.empty())
-                part.either_word = lexicon.single_word(first ? surface.substr(0, p) : surface.substr(p), true,
-                                                       nullptr, &part.either_raw, true);
+            // A part the words' dictionary does not know is asked of the
+            // reading dictionary.  So is one of a common noun that it reads
+            // otherwise than the compound does (直入 as the name ナオイリ in
+            // 単刀直入), whose word is taken where that fits; not a form
+            // voiced where it joins (日和 as ビヨリ): that is rendaku, one
+            // word (コハルビヨリ).
+            std::u32string_view text = first ? surface.substr(0, p) : surface.substr(p);
+            bool misread = common && !part.word.empty() && !(first ? starts(raw, part.raw) : ends(raw, part.raw));
+            Token form;
+            if (misread && lexicon.reading_word(text, form) && voiced_against_headword(form)) misread = false;
+            if (part.word.empty() || misread) {
+                std::u32string wraw;
+                std::u32string w = lexicon.single_word(text, true, nullptr, &wraw, true);
+                if (part.word.empty() || (!w.empty() && (first ? starts(raw, wraw) : ends(raw, wraw)))) {
+                    part.either_word = w;
+                    part.either_raw = wraw;
+                }
+            }
         }
         return part;
     }
@@ -210,7 +226,7 @@ struct CutFinder {
 // up the compound's: a compound with rendaku (株式会社) does not add up and
 // stays whole.
 std::u32string Lexicon::split_compound(std::u32string_view surface, const std::u32string& reading,
-                                       const std::u32string& raw_reading, bool halves_of_four) {
+                                       const std::u32string& raw_reading, bool halves_of_four, bool common) {
     std::u32string key(surface);
     auto it = compound_cache_.find(key);
     if (it != compound_cache_.end()) return it->second;
@@ -219,7 +235,7 @@ std::u32string Lexicon::split_compound(std::u32string_view surface, const std::u
     // where braille writes ー; the braille reading has the same length.
     const std::u32string& raw = raw_reading.size() == reading.size() ? raw_reading : reading;
     if (!is_shorter_word_and_element(surface, reading)) {
-        CutFinder f{*this, surface, reading, raw, halves_of_four, std::vector<CutFinder::Part>(surface.size()),
+        CutFinder f{*this, surface, reading, raw, halves_of_four, common, std::vector<CutFinder::Part>(surface.size()),
                     std::vector<CutFinder::Part>(surface.size())};
         for (int pass = 0; pass < 4 && result.empty(); ++pass)
             for (size_t p = 2; p + 2 <= surface.size() && result.empty(); ++p) result = f.try_cut(pass, p);
@@ -352,9 +368,161 @@ bool split_old_name(const Token& t, std::u32string& r) {
 
 }  // namespace
 
+// Two words each said twice, held as one noun or adverb (奇奇怪怪, 正々堂々,
+// 津々浦々, 三々五々, さんさんごご): the halves, each reading said twice, are
+// two words (キキ カイカイ, セイセイ ドードー, ツツ ウラウラ, サンサン ゴゴ).
+// In kanji each half is one kanji and the same again (or 々); in hiragana
+// the surface itself is of that shape.
+void split_doubled_halves(UnitContext&, const Token& t, Cls, std::u32string& r) {
+    std::u32string_view s = t.surface;
+    if (t.entry >= 0 || (t.pos() != Pos::Noun && t.pos() != Pos::Adverb) || t.kind() == Kind::Proper ||
+        r.find(U' ') != std::u32string::npos)
+        return;
+    auto doubled = [](std::u32string_view w, size_t x, size_t y) {
+        return 2 * x + 2 * y == w.size() && w.substr(0, x) == w.substr(x, x) && w.substr(2 * x, y) == w.substr(2 * x + y, y) &&
+               w.substr(0, x) != w.substr(2 * x, y);
+    };
+    auto again = [&](size_t k) { return s[k + 1] == s[k] || s[k + 1] == U'々'; };
+    bool kanji = s.size() == 4 && all_of(s, is_kanji) && again(0) && again(2) && s[0] != s[2];
+    bool kana = false;
+    for (size_t x = 1; !kanji && !kana && 2 * x + 2 <= s.size(); ++x)
+        kana = all_of(s, is_hira) && doubled(s, x, (s.size() - 2 * x) / 2);
+    if (!kanji && !kana) return;
+    for (size_t x = 1; 2 * x + 2 <= r.size(); ++x) {
+        if (!doubled(r, x, (r.size() - 2 * x) / 2)) continue;
+        r.insert(2 * x, 1, U' ');
+        return;
+    }
+}
+
+// An adverb in hiragana held whole that is two adverbs, each of three morae or
+// more (きりきりしゃんと: きりきり and しゃんと, as the reading dictionary
+// cuts it): two words (キリキリ シャント).  Each part must be an adverb of
+// either dictionary alone; a word said twice (ぴくんぴくん) is one word, and
+// a part of two morae joins (もうすこし is not cut here).
+void split_two_adverbs(UnitContext& c, const Token& t, Cls, std::u32string& r) {
+    std::u32string_view s = t.surface;
+    if (t.entry >= 0 || t.pos() != Pos::Adverb || s.size() < 6 || !all_of(s, is_hira) || r.size() != s.size() ||
+        r.find(U' ') != std::u32string::npos)
+        return;
+    auto adverb = [&](std::u32string_view part) {
+        Token w;
+        return (c.lexicon.word(part, w) && w.pos() == Pos::Adverb) ||
+               (c.lexicon.reading_word(part, w) && w.pos() == Pos::Adverb);
+    };
+    for (size_t p = 3; p + 3 <= s.size(); ++p) {
+        std::u32string_view left = std::u32string_view(r).substr(0, p), right = std::u32string_view(r).substr(p);
+        if (mora_of(left) < 3 || mora_of(right) < 3 || in_set(kNoWordStart, right[0]) || s.substr(0, p) == s.substr(p))
+            continue;
+        if (!adverb(s.substr(0, p)) || !adverb(s.substr(p))) continue;
+        r.insert(p, 1, U' ');
+        return;
+    }
+}
+
+namespace {
+
+// A compound of kanji cut where the reading dictionary's common nouns meet
+// (単刀 直入, 帯状 疱疹): a blank between parts that are full units (three
+// morae, or two kanji), a shorter part joined to the part before it (the
+// first to the one after it).
+std::u32string split_at_reading_cuts(const Token& t, const std::u32string& r) {
+    if (u32(t.reading).size() != r.size()) return {};
+    // The parts: their places in the surface and in the reading.
+    std::vector<size_t> at_s{0}, at_r{0};
+    for (size_t p = 1; p < t.surface.size() && p < 32; ++p)
+        if (t.common_cuts & (1u << p)) at_s.push_back(p);
+    for (size_t q = 1; q < r.size() && q < 32; ++q)
+        if (t.reading_cuts & (1u << q)) at_r.push_back(q);
+    if (at_s.size() != at_r.size()) return {};
+    at_s.push_back(t.surface.size());
+    at_r.push_back(r.size());
+    std::vector<std::pair<size_t, size_t>> words;  // parts of the reading, each from-to
+    std::vector<bool> full;
+    for (size_t i = 0; i + 1 < at_s.size(); ++i) {
+        std::u32string part = r.substr(at_r[i], at_r[i + 1] - at_r[i]);
+        bool whole = full_unit(t.surface.substr(at_s[i], at_s[i + 1] - at_s[i]), part) && !in_set(kNoWordStart, part[0]);
+        if (!words.empty() && (!whole || !full.back())) {
+            words.back().second = at_r[i + 1];
+            full.back() = full.back() || whole;
+        } else {
+            words.emplace_back(at_r[i], at_r[i + 1]);
+            full.push_back(whole);
+        }
+    }
+    if (words.size() < 2) return {};
+    std::u32string out;
+    for (const auto& w : words) {
+        if (!out.empty()) out += U' ';
+        out += r.substr(w.first, w.second - w.first);
+    }
+    return out;
+}
+
+}  // namespace
+
+namespace {
+
+// Four kanji that pair two numerals with two words, read as words, not
+// numbers (一石二鳥, 十人十色, 四苦八苦; the numbers' rules took those that
+// count, 一汁一菜): two words of two kanji, cut where the reading of one
+// half, as either dictionary reads it, begins or ends the whole
+// (イッセキ ニチョー, シク ハック).
+bool split_paired_numerals(UnitContext& c, const Token& t, std::u32string& r) {
+    std::u32string_view s = t.surface;
+    if (s.size() != 4 || !all_of(s, is_kanji) || !is_numeral_char(s[0]) || !is_numeral_char(s[2]) ||
+        is_numeral_char(s[1]) || is_numeral_char(s[3]))
+        return false;
+    std::u32string raw = raw_reading(t);
+    if (raw.size() != r.size()) return false;
+    for (bool reading_dictionary : {false, true}) {
+        std::u32string lraw, rraw;
+        c.lexicon.single_word(s.substr(0, 2), false, nullptr, &lraw, reading_dictionary);
+        c.lexicon.single_word(s.substr(2), false, nullptr, &rraw, reading_dictionary);
+        // A half that begins or ends the whole where the other half's
+        // reading does not fit the rest is read otherwise here (一世 イッセイ
+        // of 一世一代 イッセイチダイ): no cut.
+        bool left = !lraw.empty() && lraw.size() < raw.size() && starts(raw, lraw);
+        bool right = !rraw.empty() && rraw.size() < raw.size() && ends(raw, rraw);
+        if ((left && !rraw.empty() && lraw.size() + rraw.size() != raw.size()) ||
+            (right && !lraw.empty() && lraw.size() + rraw.size() != raw.size()))
+            continue;
+        size_t cut = left ? lraw.size() : right ? raw.size() - rraw.size() : 0;
+        // With one half known only, the other must begin as its numeral
+        // does, voiced or not (ニ of 二鳥; not チ for 一 in 一世一代, イッセ
+        // イチダイ, whose 一世 alone reads イッセイ).
+        if (cut > 0 && (lraw.empty() || rraw.empty())) {
+            static const WordList& numeral_readings = word_list("numeral-readings");
+            const char32_t numeral = s[left ? 2 : 0], other = left ? raw[cut] : raw[0];
+            auto plain = [](char32_t k) {
+                if (k > 0 && in_set(kVoiceable, k - 1)) return static_cast<char32_t>(k - 1);
+                if (k > 1 && in_set(U"ハヒフヘホ", k - 2)) return static_cast<char32_t>(k - 2);
+                return k;
+            };
+            std::vector<std::u32string> readings{c.lexicon.char_reading(numeral)};
+            if (const auto* listed = numeral_readings.find(std::u32string(1, numeral)))
+                readings.insert(readings.end(), listed->begin() + 1, listed->end());
+            if (std::none_of(readings.begin(), readings.end(),
+                             [&](const std::u32string& n) { return !n.empty() && plain(n[0]) == plain(other); }))
+                continue;
+        }
+        if (cut == 0 || mora_of(std::u32string_view(r).substr(0, cut)) < 2 ||
+            mora_of(std::u32string_view(r).substr(cut)) < 2 || in_set(kNoWordStart, r[cut]))
+            continue;
+        r.insert(cut, 1, U' ');
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void split_kanji_compound(UnitContext& c, const Token& t, Cls cls, std::u32string& r) {
-    if (!nounish(cls) || split_old_name(t, r)) return;
-    if (t.surface.size() < 3 || std::any_of(t.surface.begin(), t.surface.end(), is_numeral_char)) return;
+    if (!nounish(cls) || r.find(U' ') != std::u32string::npos || split_old_name(t, r)) return;
+    if (t.surface.size() < 3 || std::any_of(t.surface.begin(), t.surface.end(), is_numeral_char)) {
+        if (t.kind() != Kind::Proper) split_paired_numerals(c, t, r);
+        return;
+    }
     if (t.kind() != Kind::Proper && split_status_prefix(c, t, r)) return;
     if (!all_of(t.surface, is_kanji)) {
         // Kana and kanji: the cut where the kana give way to kanji.
@@ -366,25 +534,15 @@ void split_kanji_compound(UnitContext& c, const Token& t, Cls cls, std::u32strin
         return;
     }
     if (t.surface.size() < 4) return;
-    // Two kanji each said twice (奇奇怪怪, 正正堂堂): the halves, each
-    // reading said twice (キキ カイカイ).
-    std::u32string_view s = t.surface;
-    if (s.size() == 4 && s[0] == s[1] && s[2] == s[3] && s[0] != s[2]) {
-        for (size_t x = 1; 2 * x + 2 <= r.size(); ++x) {
-            size_t y = (r.size() - 2 * x) / 2;
-            if (2 * x + 2 * y != r.size() || r.compare(0, x, r, x, x) != 0 || r.compare(2 * x, y, r, 2 * x + y, y) != 0)
-                continue;
-            r.insert(2 * x, 1, U' ');
-            return;
-        }
-    }
     // A surname or a given name is one word, whatever its parts
     // (ムシャノコージ); a whole name held as one word may still split.
     if (t.cls.name != NamePart::None) return;
     // The dictionary's reading is decoded only for a compound not seen before.
     const std::u32string* seen = c.lexicon.known_split(t.surface);
     std::u32string split =
-        seen ? *seen : c.lexicon.split_compound(t.surface, r, raw_reading(t), t.detail() != Detail::Person);
+        seen ? *seen
+             : c.lexicon.split_compound(t.surface, r, raw_reading(t), t.detail() != Detail::Person, t.kind() != Kind::Proper);
+    if (split.empty() && t.reading_cuts) split = split_at_reading_cuts(t, r);
     if (!split.empty()) r = split;
 }
 
@@ -418,7 +576,7 @@ std::u32string split_at_common_cuts(std::u32string_view surface, uint32_t cuts) 
 }  // namespace
 
 void split_katakana_compound(UnitContext& c, const Token& t, Cls cls, std::u32string& r) {
-    if ((!t.noun_cuts && !t.common_cuts) || !nounish(cls)) return;
+    if ((!t.noun_cuts && !t.common_cuts) || !nounish(cls) || !all_of(t.surface, is_kata)) return;
     std::u32string split = t.noun_cuts ? c.lexicon.split_katakana(t.surface, t.noun_cuts) : std::u32string();
     if (split.empty() && t.common_cuts) split = split_at_common_cuts(t.surface, t.common_cuts);
     if (!split.empty()) r = split;
@@ -495,6 +653,104 @@ void split_noun_and_nai(UnitContext& c, const Token& t, Cls, std::u32string& r) 
     if (raw.size() != r.size() || sraw.size() >= raw.size() || !starts(raw, sraw) || r.find(U' ') != std::u32string::npos)
         return;
     r.insert(sraw.size(), 1, U' ');
+}
+
+// A word the dictionary holds whole that begins with 大 (大都市, 大企業),
+// right after a number: 大 is "the great ones" of the count and joins it
+// (⠼3ダイ), and the rest is the word counted, apart when it is a full unit
+// as after 大 given alone (⠼3ダイ トシ, but ⠼3ダイガク).  The rest must be a
+// noun of the dictionary whose reading ends the word's.
+void split_great_after_number(UnitContext& c, const Token& t, Cls cls, std::u32string& r) {
+    std::u32string_view s = t.surface;
+    const Unit* number = c.last();
+    if (t.entry >= 0 || !nounish(cls) || t.space_before || s.size() < 3 || s[0] != U'大' || !all_of(s, is_kanji) ||
+        !number || number->cls != NUMBER || number->pieces.empty() || number->pieces.back().kind != Piece::Number ||
+        r.compare(0, 2, U"ダイ") != 0 || r.find(U' ') != std::u32string::npos)
+        return;
+    std::u32string raw = raw_reading(t), rraw;
+    std::u32string rest = c.lexicon.single_word(s.substr(1), true, nullptr, &rraw);
+    if (rest.empty() || raw.size() != r.size() || rraw.size() + 2 != raw.size() || !ends(raw, rraw)) return;
+    std::u32string right = r.substr(2);
+    if (!full_unit(s.substr(1), right)) return;
+    if (s.size() >= 5) {
+        std::u32string split = c.lexicon.split_compound(s.substr(1), right, rraw);
+        if (!split.empty()) right = split;
+    }
+    r = U"ダイ " + right;
+}
+
+// A noun the dictionary holds whole that begins with an adnominal in る
+// (明くる日, あくる朝: the adnominal あくる, "the next"): the adnominal is a
+// word of its own before the noun it qualifies (アクル ヒ, アクル アサ),
+// short as the noun may be, as where the analyser gives the two apart
+// (イワユル テンサイ).  The rest must be a noun of the dictionary whose
+// reading ends the word's, and the first part's reading, in hiragana, an
+// adnominal of the words' dictionary (a verb before a noun, 行く末, 寄る辺,
+// makes one word and stays whole).
+void split_adnominal_head(UnitContext& c, const Token& t, Cls cls, std::u32string& r) {
+    std::u32string_view s = t.surface;
+    if (t.entry >= 0 || !nounish(cls) || t.kind() == Kind::Proper || r.find(U' ') != std::u32string::npos) return;
+    size_t p = 1;
+    while (p < s.size() && !(s[p - 1] == U'る' && is_kanji(s[p]))) ++p;
+    if (p < 2 || p >= s.size() || !all_of(s.substr(p), is_kanji)) return;
+    std::u32string raw = raw_reading(t), rraw;
+    if (c.lexicon.single_word(s.substr(p), true, nullptr, &rraw).empty() || raw.size() != r.size() ||
+        rraw.size() >= raw.size() || !ends(raw, rraw))
+        return;
+    std::u32string left = raw.substr(0, raw.size() - rraw.size());
+    if (left.back() != U'ル') return;
+    for (char32_t& ch : left)
+        if (ch >= U'ァ' && ch <= U'ヶ') ch -= 0x60;
+    Token adnominal;
+    if (!c.lexicon.word(left, adnominal) || adnominal.pos() != Pos::Other) return;
+    r.insert(raw.size() - rraw.size(), 1, U' ');
+}
+
+// A verb the words' dictionary holds whole that the reading dictionary
+// cuts into a noun and a verb (感極まる as 感 + 極まる, 力尽きる, 心温まる):
+// the noun is the subject or object of the verb, a word of its own, and
+// the two are two words (カン キワマル, チカラ ツキル), as where the text
+// writes the particle (カンガ キワマル).  The noun has three morae or more
+// (two if Sino-Japanese), the verb, a verb of the words' dictionary alone,
+// three or more and keeps its own first sound (no rendaku: 名付ける,
+// 関連づける, 所帯染みる are one verb), and the readings add up.
+void split_noun_and_verb(UnitContext& c, const Token& t, Cls, std::u32string& r) {
+    if (t.entry >= 0 || t.pos() != Pos::Verb || t.kind() != Kind::Other || r.find(U' ') != std::u32string::npos) return;
+    std::u32string base = u32(t.base), raw = raw_reading(t);
+    if (base.size() < 3 || raw.size() != r.size() || !is_kanji(base[0]) ||
+        t.surface.substr(0, 1) != std::u32string_view(base).substr(0, 1))
+        return;
+    // Two kanji at least before the kana: a noun and a verb of its own (a
+    // verb of one kanji, 食べる, has no noun in it).
+    size_t lead = 0;
+    while (lead < base.size() && is_kanji(base[lead])) ++lead;
+    Token whole;
+    if (lead < 2 || c.lexicon.reading_word(base, whole)) return;
+    static constexpr std::u32string_view i_row = U"キギシジチヂニヒビピミリイ", u_row = U"くぐすずつづぬふぶぷむるう";
+    for (size_t p = 1; p + 2 <= base.size() && is_kanji(base[p - 1]); ++p) {
+        std::u32string_view n = std::u32string_view(base).substr(0, p), v = std::u32string_view(base).substr(p);
+        Token noun, verb;
+        if (!c.lexicon.reading_word(n, noun) || noun.pos() != Pos::Noun ||
+            (noun.kind() != Kind::Common && noun.kind() != Kind::Verbal) || !c.lexicon.word(v, verb) ||
+            verb.pos() != Pos::Verb)
+            continue;
+        std::u32string nr = u32(noun.reading), vr = u32(verb.reading);
+        if (nr.empty() || vr.empty() || mora_of(vr) < 3 || nr.size() >= raw.size() || !starts(raw, nr) ||
+            raw[nr.size()] != vr[0])
+            continue;
+        // A native noun of two morae joins as in a compound (味付ける,
+        // 物思う); a Sino-Japanese one of two morae stands as a word (感).
+        if (mora_of(nr) < (noun.origin == Origin::Sino ? 2 : 3)) continue;
+        // The verb voiced where it joins (づける of 位置づける) is rendaku.
+        Token form;
+        if (c.lexicon.reading_word(v, form) && voiced_against_headword(form)) continue;
+        // A verb's stem with its kana left out (取 of 取扱う, 押 of 押黙る) is
+        // the first verb of a compound verb, one word.
+        size_t row = i_row.find(nr.back());
+        if (row != std::u32string_view::npos && c.lexicon.single_verb(std::u32string(n) + u_row[row])) continue;
+        r.insert(nr.size(), 1, U' ');
+        return;
+    }
 }
 
 // A word of authorship or title right after a personal name, last of the

@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include "translate/text.h"
+
 namespace translate {
 
 namespace {
@@ -202,6 +204,11 @@ std::unique_ptr<DictionaryLayout> layout_of_dicrc(std::string_view dicrc) {
         dicrc.find("f[20]: kana") != std::string_view::npos)
         return unidic_layout();
     return ipadic_layout();
+}
+
+bool voiced_against_headword(const Token& form) {
+    return !form.lemma_reading.empty() && !form.reading.empty() &&
+           u32(form.lemma_reading).substr(0, 1) != u32(form.reading).substr(0, 1);
 }
 
 const char* name_of(Pos p) {

@@ -41,6 +41,13 @@ char32_t written_char(const Analysis& a, size_t k) {
     return at != a.raw.src.end() && *at == src ? a.raw.chars[static_cast<size_t>(at - a.raw.src.begin())] : 0;
 }
 
+// The text of tokens i to j, which touch (a view of the line's text).
+std::u32string_view run_text(UnitContext& c, size_t i, size_t j) {
+    const Token& a = c.tk()[i];
+    const Token& b = c.tk()[j];
+    return std::u32string_view(c.a.text.chars.data() + a.begin, b.begin + b.surface.size() - a.begin);
+}
+
 // A token that no word begins with: a particle, an auxiliary, a filler, or
 // a dependent verb or adjective.
 bool cannot_begin_word(const Token& t) {
@@ -143,18 +150,69 @@ bool hiragana_pieces(UnitContext& c) {
 
 // A hiragana word said twice that the analyser cut into pieces (め + えめ +
 // え, ぶ + ぶ), the second time perhaps voiced (ふ + ぶ): one word, as
-// written (メエメエ, フブ, チューチュー).  The run holds no particle or auxiliary.
-bool hiragana_said_twice(UnitContext& c) {
+// written (メエメエ, フブ, チューチュー).  The run holds no particle or
+// auxiliary, but where it begins with one or with a filler or an
+// interjection: a word of two kana said twice, cut into particles and
+// fillers, interjections or verbs that no word of the text is (か + あ +
+// か + あ of かあかあ, が + あ + が + あ, も + うも + う of もうもう).  Not a
+// run of particles alone (ではでは), nor one with a noun or an adverb
+// (それはそれは, すもももも).
+namespace {
+
+// A vowel said again and again (あ + あっ, え + ええ, う + うっ) that the
+// analyser cut: one word, each vowel as written (アアッ, エエエ, ウウッ; no
+// long vowel, as in ううん), a small っ after the last.  Tokens i to the
+// last whose surfaces are one vowel kana only, the last perhaps ending in
+// っ.
+bool vowel_said_again(UnitContext& c) {
     const std::vector<Token>& tk = c.tk();
     const size_t i = c.i, n = c.n();
+    const std::u32string_view s = tk[i].surface;
+    if (s.empty() || !in_set(U"あいうえお", s[0]) || tk[i].entry >= 0) return false;
+    const char32_t v = s[0];
+    auto vowels = [v](std::u32string_view x, bool last) {
+        if (last && x.size() > 1 && x.back() == U'っ') x.remove_suffix(1);
+        return all_of(x, [v](char32_t ch) { return ch == v; });
+    };
+    if (!vowels(s, false)) return false;
+    size_t j = i;
+    while (j + 1 < n && !tk[j + 1].space_before && tk[j + 1].entry < 0 && vowels(tk[j + 1].surface, true)) {
+        ++j;
+        if (tk[j].surface.back() == U'っ') break;
+    }
+    if (j == i) return false;
+    std::u32string_view run = run_text(c, i, j);
+    Unit u = unit_of(OTHER, tk[i]);
+    u.tok = &tk[j];
+    add_reading(u, katakana_of(run), tk[i].begin);
+    fill_size(u, run);
+    c.out.push_back(std::move(u));
+    c.i = j;
+    return true;
+}
+
+}  // namespace
+
+bool hiragana_said_twice(UnitContext& c) {
+    if (vowel_said_again(c)) return true;
+    const std::vector<Token>& tk = c.tk();
+    const size_t i = c.i, n = c.n();
+    auto bound = [](const Token& x) { return x.pos() == Pos::Particle || x.pos() == Pos::AuxVerb; };
+    auto fragment = [](const Token& x) {
+        return x.pos() == Pos::Filler || x.pos() == Pos::Other || x.pos() == Pos::Verb;
+    };
+    const bool cut_up = bound(tk[i]) || tk[i].pos() == Pos::Filler || tk[i].pos() == Pos::Other;
     auto piece = [&](const Token& x) {
-        return x.entry < 0 && all_of(x.surface, is_plain_hira) && x.pos() != Pos::Particle && x.pos() != Pos::AuxVerb;
+        return x.entry < 0 && all_of(x.surface, is_plain_hira) && (cut_up ? bound(x) || fragment(x) : !bound(x));
     };
     if (!piece(tk[i]) || tk[i].surface.size() > 2) return false;
     std::u32string run(tk[i].surface);
+    bool all_bound = bound(tk[i]), any_bound = all_bound;
     for (size_t j = i + 1; j < n && j < i + 4 && piece(tk[j]) && !tk[j].space_before; ++j) {
         run += tk[j].surface;
-        if (run.size() % 2 != 0 || run.size() > 8) continue;
+        all_bound = all_bound && bound(tk[j]);
+        any_bound = any_bound || bound(tk[j]);
+        if (run.size() % 2 != 0 || run.size() > 8 || all_bound || (any_bound && run.size() != 4)) continue;
         size_t h = run.size() / 2;
         char32_t first = run[0], again = run[h];
         bool voiced = in_set(kVoiceable, to_katakana(first)) && again == first + 1;
@@ -249,13 +307,6 @@ namespace translate {
 
 namespace {
 
-// The text of tokens i to j, which touch (a view of the line's text).
-std::u32string_view run_text(UnitContext& c, size_t i, size_t j) {
-    const Token& a = c.tk()[i];
-    const Token& b = c.tk()[j];
-    return std::u32string_view(c.a.text.chars.data() + a.begin, b.begin + b.surface.size() - a.begin);
-}
-
 // A token of hiragana, not an entry of the tables, that touches the one
 // before it.
 bool touching_hiragana(const Token& x) {
@@ -270,42 +321,103 @@ bool touching_hiragana(const Token& x) {
 // are that word, read as it is read (マズ, ズツ, ワズカ).  Words that write
 // づ where braille does (つづく, 三日月) are words of the dictionary as they
 // are, and the same kana with ず are none.
+namespace {
+
+// Kana in the modern use: ず for づ, じ for ぢ.
+std::u32string modern_kana(std::u32string_view old) {
+    std::u32string modern(old);
+    for (char32_t& ch : modern) {
+        if (ch == U'づ') ch = U'ず';
+        if (ch == U'ぢ') ch = U'じ';
+    }
+    return modern;
+}
+
+// Token t becomes dictionary word w, written `surface`.
+void take_word(Token& t, const Token& w, std::u32string_view surface) {
+    t.surface = surface;
+    t.cls = w.cls;
+    t.form = w.form;
+    t.origin = w.origin;
+    t.reading = w.reading;
+    t.pron = w.pron;
+    t.base = w.base;
+    t.lemma = w.lemma;
+    t.lemma_reading = w.lemma_reading;
+    t.unknown = false;
+}
+
+// A verb of the old conjugation of the ダ row (出づ, 詣づ, 撫づ): no verb of
+// today ends in づ, and today's kana write its づ as ず (いづる イズル).
+bool old_da_row_verb(const Token& t) {
+    static constexpr std::string_view zu = "づ";
+    return t.pos() == Pos::Verb && t.base.size() > zu.size() && t.base.substr(t.base.size() - zu.size()) == zu;
+}
+
+// A kanji numeral the analyser cut from the counter つ of native counting,
+// joining the つ to an old-kana づつ after it (三 + つづ + つ of 三つづつ):
+// when the numeral with the つ and the rest with ず are words of the
+// dictionary (三つ, ずつ), the tokens are those two words.
+bool count_before_old_zutsu(UnitContext& c) {
+    std::vector<Token>& tk = c.tk();
+    const size_t i = c.i;
+    const Token& num = tk[i];
+    if (num.entry >= 0 || num.kind() != Kind::Numeral || num.surface.size() != 1 || kanji_digit(num.surface[0]) < 1 ||
+        i + 1 >= c.n() || !touching_hiragana(tk[i + 1]) || tk[i + 1].surface.size() < 2 || tk[i + 1].surface[0] != U'つ')
+        return false;
+    size_t j = i + 1;
+    while (j + 1 < c.n() && j < i + 3 && touching_hiragana(tk[j + 1]) && run_text(c, i + 1, j).size() < 3) ++j;
+    std::u32string_view run = run_text(c, i, j), rest = run.substr(2);
+    if (rest.find(U'づ') == std::u32string_view::npos) return false;
+    Token count, zutsu;
+    if (!c.lexicon.word(run.substr(0, 2), count) || count.reading.empty() || count.pos() != Pos::Noun ||
+        !c.lexicon.word(modern_kana(rest), zutsu) || zutsu.reading.empty() || zutsu.pos() != Pos::Particle)
+        return false;
+    take_word(tk[i], count, run.substr(0, 2));
+    take_word(tk[i + 1], zutsu, rest);
+    tk[i + 1].begin = num.begin + 2;
+    word_unit(c, tk[i]);
+    word_unit(c, tk[i + 1]);
+    c.i = j;
+    return true;
+}
+
+}  // namespace
+
 bool historical_zu(UnitContext& c) {
     std::vector<Token>& tk = c.tk();
     const size_t i = c.i, n = c.n();
+    if (count_before_old_zutsu(c)) return true;
     if (tk[i].entry >= 0 || !all_of(tk[i].surface, is_hira)) return false;
     size_t last = i;
     while (last + 1 < n && last < i + 3 && touching_hiragana(tk[last + 1])) ++last;
+    const bool old_verb = old_da_row_verb(tk[i]);
     for (size_t j = last + 1; j-- > i;) {
         bool unknown = false;
         for (size_t m = i; m <= j; ++m) unknown = unknown || tk[m].unknown;
         std::u32string_view old = run_text(c, i, j);
-        if ((!unknown && j == i) || old.find_first_of(U"づぢ") == std::u32string_view::npos) continue;
-        std::u32string modern(old);
-        for (char32_t& ch : modern) {
-            if (ch == U'づ') ch = U'ず';
-            if (ch == U'ぢ') ch = U'じ';
-        }
+        if ((!unknown && !old_verb && j == i) || old.find_first_of(U"づぢ") == std::u32string_view::npos) continue;
+        // The words' dictionary first, then the reading dictionary, which
+        // knows more words in kana (みずうみ).
         Token w;
-        if (!c.lexicon.word(modern, w) || w.reading.empty()) continue;
+        const std::u32string modern = modern_kana(old);
+        if ((!c.lexicon.word(modern, w) || w.reading.empty()) && (!c.lexicon.reading_word(modern, w) || w.reading.empty()))
+            continue;
         // A particle or an auxiliary goes on a word: alone (づゝ) it is none.
         bool word_before = i > 0 && !tk[i].space_before && !tk[i - 1].surface.empty() && is_word_char(tk[i - 1].surface.back());
         if (cannot_begin_word(w) && !word_before) continue;
-        Token& t = tk[i];
-        t.surface = old;
-        t.cls = w.cls;
-        t.form = w.form;
-        t.origin = w.origin;
-        t.reading = w.reading;
-        t.pron = w.pron;
-        t.base = w.base;
-        t.lemma = w.lemma;
-        t.unknown = false;
-        word_unit(c, t);
+        take_word(tk[i], w, old);
+        word_unit(c, tk[i]);
         c.i = j;
         return true;
     }
-    return false;
+    // An old verb whose form with ず is no word of its own (いづる): the
+    // verb, its づ read ズ.
+    if (!old_verb) return false;
+    word_unit(c, tk[i]);
+    for (Piece& p : c.out.back().pieces)
+        if (p.kind == Piece::Kana) std::replace(p.text.begin(), p.text.end(), U'ヅ', U'ズ');
+    return true;
 }
 
 // を in the old kana use at the head of a word (をどり, をりがみ, をんな):

@@ -39,6 +39,14 @@ const Mark* mark_of(char32_t c) {
         {U'〈', OPEN, {"5", "2356"}, 0}, {U'〉', CLOSE, {"2356", "2"}, 0},
         {U'《', OPEN, {"5", "2356"}, 0}, {U'》', CLOSE, {"2356", "2"}, 0},
         {U'［', OPEN, {"5", "2356"}, 0}, {U'］', CLOSE, {"2356", "2"}, 0},
+        // The other brackets and quotation marks of the kind: guillemets,
+        // ≪ ≫ as the double angle brackets, the white brackets.
+        {U'«', OPEN, {"5", "2356"}, 0}, {U'»', CLOSE, {"2356", "2"}, 0},
+        {U'‹', OPEN, {"5", "2356"}, 0}, {U'›', CLOSE, {"2356", "2"}, 0},
+        {U'≪', OPEN, {"5", "2356"}, 0}, {U'≫', CLOSE, {"2356", "2"}, 0},
+        {U'〖', OPEN, {"5", "2356"}, 0}, {U'〗', CLOSE, {"2356", "2"}, 0},
+        {U'〘', OPEN, {"5", "2356"}, 0}, {U'〙', CLOSE, {"2356", "2"}, 0},
+        {U'〚', OPEN, {"5", "2356"}, 0}, {U'〛', CLOSE, {"2356", "2"}, 0},
         {kWave, WAVE, {"36", "36"}, 0}, {U'―', DASH, {"25", "25"}, 1},
         {U'…', DOTS, {"2", "2", "2"}, 1}, {U'→', DASH, {"25", "25", "135"}, 1},
         {U'←', DASH, {"246", "25", "25"}, 1}, {U'※', MARK, {"35", "35"}, 1},
@@ -56,6 +64,9 @@ const Mark* mark_of(char32_t c) {
         {U'◆', NOUN, {"46", "1236", "23"}, 0}, {U'☆', NOUN, {"56", "2346", "2"}, 0},
         {U'★', NOUN, {"56", "2346", "23"}, 0},
         {U'×', NOUN, {"56", "16", "2"}, 0},
+        // Signs of comparison, a word between blanks like the dash; a run
+        // of them is one word (<=>).
+        {U'=', DASH, {"25", "25"}, 1}, {U'<', DASH, {"35", "35"}, 1}, {U'>', DASH, {"26", "26"}, 1},
     };
     static const std::unordered_map<char32_t, const Mark*> index = [] {
         std::unordered_map<char32_t, const Mark*> m;
@@ -79,6 +90,47 @@ Piece cells_piece(size_t at, std::vector<uint8_t> cells) {
     p.src = at;
     p.cells = std::move(cells);
     return p;
+}
+
+// An ASCII quotation mark (\" or ') opens or closes by its place among the
+// marks of its kind on the line: the first of a pair opens and the second
+// closes; one with no partner after it closes, the grave accent opens (and
+// the ' after it closes it).  A ' between two letters is an apostrophe, no
+// quotation mark.
+char32_t ascii_quotation_mark(const std::u32string& text, size_t at) {
+    const char32_t kind = text[at];
+    auto counts = [&](size_t i) {
+        if (text[i] == U'`') return kind == U'\'';
+        if (text[i] != kind) return false;
+        return !(kind == U'\'' && i > 0 && i + 1 < text.size() && is_letter(text[i - 1]) && is_letter(text[i + 1]));
+    };
+    auto partner_after = [&](size_t i) {
+        for (size_t j = i + 1; j < text.size(); ++j)
+            if (text[j] == kind && counts(j)) return true;
+        return false;
+    };
+    bool open = false;
+    for (size_t i = 0; i < at; ++i) {
+        if (!counts(i)) continue;
+        open = text[i] == U'`' || (!open && partner_after(i));
+    }
+    bool opens = !open && partner_after(at);
+    if (kind == U'"') return opens ? U'“' : U'”';
+    return opens ? U'‘' : U'’';
+}
+
+// < directly before a word of no blanks that > closes encloses it, as the
+// angle brackets 〈 〉 do (<file>, <name@example.jp>); elsewhere < and > are
+// signs of comparison.
+bool angle_bracket(const std::u32string& text, size_t at) {
+    auto inside = [](char32_t x) { return x != U' ' && x != U'\t' && !in_set(U"<>=", x); };
+    size_t i = at, e = at;
+    if (text[at] == U'<') {
+        while (e + 1 < text.size() && inside(text[e + 1])) ++e;
+        return e > at && e + 1 < text.size() && text[e + 1] == U'>';
+    }
+    while (i > 0 && inside(text[i - 1])) --i;
+    return i < at && i > 0 && text[i - 1] == U'<';
 }
 
 // The characters of one mark token, one at a time.
@@ -234,6 +286,18 @@ bool sign_before_number(const MarkScan& m, char32_t ch) {
     return in_set(U"#&*", ch) && m.at() + 1 < text.size() && is_digit(text[m.at() + 1]);
 }
 
+// An opening mark after which the line holds no word (only marks, blanks or
+// nothing) opens none, and so begins no word: it touches what is before it
+// (but for the blanks after a punctuation mark).
+bool opens_nothing(const std::u32string& text, size_t at) {
+    for (size_t j = at + 1; j < text.size(); ++j) {
+        char32_t x = text[j];
+        if (is_word_char(x) || is_letter(x) || is_digit(x) || foreign_letter_cell(x)) return false;
+        if (const Mark* mk = mark_of(x); mk && (mk->cls == NOUN || mk->cls == MARK)) return false;
+    }
+    return true;
+}
+
 // The unit of one mark character (after the rules above).
 void mark_unit(MarkScan& m, char32_t ch) {
     UnitContext& c = m.c;
@@ -249,6 +313,8 @@ void mark_unit(MarkScan& m, char32_t ch) {
         u.pieces.push_back(cells_piece(at, {dots("256")}));
     } else if (const Mark* mk = mark_of(ch)) {
         u.cls = multiplication_sign(m, ch) || sign_before_number(m, ch) ? ATTACH : mk->cls;
+        if (u.cls == OPEN && opens_nothing(c.a.text.chars, at) && !c.out.empty() && c.out.back().cls != PUNCT)
+            u.cls = ATTACH;
         u.after = mk->after;
         std::vector<uint8_t> cells;
         for (const char* d : mk->cells) cells.push_back(dots(d));
@@ -301,15 +367,24 @@ bool marks(UnitContext& c) {
         if (ch == U' ') continue;
         // 〇 away from numerals is the circle.
         if (ch == U'〇') ch = U'○';
-        // ASCII quotation marks that no Latin phrase took are the closing
-        // marks, the grave accent the opening one.
-        if (ch == U'"') ch = U'”';
-        if (ch == U'\'') ch = U'’';
+        // ASCII quotation marks that no Latin phrase took are the second
+        // bracket pair, opening or closing by their place on the line.
+        if (ch == U'"' || ch == U'\'') ch = ascii_quotation_mark(c.a.text.chars, m.at());
         if (ch == U'`') ch = U'‘';
+        if ((ch == U'<' || ch == U'>') && angle_bracket(c.a.text.chars, m.at())) ch = ch == U'<' ? U'〈' : U'〉';
         if (repeat_mark_goes_on(m, ch) || word_among_marks(m, ch) || foreign_letters(m, ch)) continue;
-        // Runs of dots and of dashes are one mark each.
-        if ((ch == U'…' || ch == U'―') && !c.out.empty() && c.out.back().sym == ch && c.out.back().begin + 1 == m.at()) {
+        // Runs of dots and of dashes are one mark each; a run of signs of
+        // comparison is one word of their cells.
+        const bool run_goes_on = !c.out.empty() && c.out.back().begin + 1 == m.at();
+        if ((ch == U'…' || ch == U'―') && run_goes_on && c.out.back().sym == ch) {
             c.out.back().begin = m.at();
+            continue;
+        }
+        if (in_set(U"<=>", ch) && run_goes_on && in_set(U"<=>", c.out.back().sym) && c.out.back().cls == DASH) {
+            Unit& run = c.out.back();
+            for (const char* d : mark_of(ch)->cells) run.pieces.back().cells.push_back(dots(d));
+            run.begin = m.at();
+            run.sym = ch;
             continue;
         }
         mark_unit(m, ch);

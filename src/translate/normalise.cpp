@@ -3,6 +3,7 @@
 // full-width ASCII to ASCII, half-width kana to full width, signs of units
 // set in one square to their letters or kana, the kana iteration marks
 // spelled out, controls and the ideographic space to blanks.
+#include "translate/cells.h"
 #include "translate/kana.h"
 #include "translate/text.h"
 
@@ -38,6 +39,8 @@ const char32_t* unit_sign(char32_t c) {
         {U'㍉', U"ミリ"}, {U'㌔', U"キロ"}, {U'㌢', U"センチ"}, {U'㍍', U"メートル"}, {U'㌘', U"グラム"},
         {U'㌧', U"トン"}, {U'㍑', U"リットル"}, {U'㌫', U"パーセント"}, {U'㌦', U"ドル"}, {U'㌣', U"セント"},
         {U'㌶', U"ヘクタール"}, {U'㍗', U"ワット"}, {U'㌍', U"カロリー"}, {U'㌻', U"ページ"},
+        // The names of eras and of a company set in one square.
+        {U'㍻', U"平成"}, {U'㍼', U"昭和"}, {U'㍽', U"大正"}, {U'㍾', U"明治"}, {U'㍿', U"株式会社"},
     };
     if (c < 0x3300 || c > 0x33FF) return nullptr;
     for (const Sign& s : signs)
@@ -62,7 +65,9 @@ void put(Text& t, char32_t c, size_t src) {
 
 // Characters written as several: Roman numerals as capital (or small)
 // letters, signs of units in one square (㎞, ㌔) as the letters or kana
-// they stand for, circled numbers as numbers.  False for any other.
+// they stand for (and the eras' names so set, ㍻ 平成), circled numbers as
+// numbers, a kanji in parentheses set as one character as the three (㈱
+// (株)).  False for any other.
 bool spelled_out(char32_t c, size_t src, Text& t) {
     if ((c >= 0x2160 && c <= 0x216B) || (c >= 0x2170 && c <= 0x217B)) {
         static const char* const roman[] = {"I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X", "XI", "XII"};
@@ -73,6 +78,19 @@ bool spelled_out(char32_t c, size_t src, Text& t) {
     }
     if (const char32_t* unit = c >= 0x3300 && c <= 0x33FF ? unit_sign(c) : nullptr) {
         for (const char32_t* u = unit; *u; ++u) put(t, *u, src);
+        return true;
+    }
+    // A kanji in parentheses set as one character (㈱ ㈲ ㈰): the three.
+    if (c >= 0x3220 && c <= 0x3243) {
+        static constexpr std::u32string_view enclosed = U"一二三四五六七八九十月火水木金土日株有社名特財祝労代呼学監企資協祭休自至";
+        put(t, U'(', src);
+        put(t, enclosed[c - 0x3220], src);
+        put(t, U')', src);
+        return true;
+    }
+    if (c == 0x32FF) {  // ㋿, the era's name in one square
+        put(t, U'令', src);
+        put(t, U'和', src);
         return true;
     }
     if (c >= 0x2460 && c <= 0x2473) {
@@ -161,16 +179,18 @@ void voicing_mark(char32_t c, Text& t) {
 }
 
 // Small vowels in kana that make no sound with the kana before them: a
-// small katakana vowel after a hiragana (おとゥ, おかァ) lengthens an お or
-// う sound (ー) and is a full-size hiragana after any other, so that the
-// analyser sees one word.
+// small katakana vowel after a hiragana (おとゥ, 姉さァん) lengthens an お
+// or う sound (ー); after any other it is the small hiragana vowel, which
+// the analysis leaves out as a vowel drawn out (姉さん, written ネエサアン).
+// After a hiragana it would make a sound with (ふァ) it is a full-size
+// hiragana: katakana written after hiragana is no sound of a loanword.
 char32_t small_vowel(char32_t c, const Text& t) {
     const std::u32string_view small = U"ァィゥェォ", full = U"あいうえお";
     size_t k = small.find(c);
     if (k == std::u32string_view::npos || t.chars.empty() || !is_plain_hira(t.chars.back())) return c;
     const char32_t before = t.chars.back() + 0x60;
     if (c == U'ゥ' && in_set(kOURowKana, before)) return U'ー';
-    return full[k];
+    return one_sound(before, c) ? full[k] : c - 0x60;
 }
 
 // Full width to ASCII, half-width kana to full width (a half-width voicing

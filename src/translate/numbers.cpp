@@ -75,6 +75,17 @@ Unit number_unit(const Token& t, std::u32string digits) {
     return u;
 }
 
+// A word in kana that the numbers' rules read: a unit of its own in
+// compounds, its morae those of its last word.
+Unit& push_kana_word(UnitContext& c, const Token& t, std::u32string_view reading) {
+    Unit u = unit_of(NOUN, t);
+    add_reading(u, reading, t.begin);
+    u.mora = mora_of(u.pieces.back().text);
+    u.full = true;
+    c.out.push_back(std::move(u));
+    return c.out.back();
+}
+
 // A number of numeral tokens and what is known of it.
 struct Number {
     std::vector<std::u32string> alternatives{1};  // 二、三: each said apart
@@ -151,11 +162,7 @@ bool day_of_month(UnitContext& c, const Number& num) {
     // The end of a range (3～5日) is counted like its start.
     if (!c.out.empty() && c.out.back().cls == WAVE) kana.clear();
     if (!kana.empty() && !(span && d == "1")) {
-        Unit u = unit_of(NOUN, t);
-        add_reading(u, kana + (span ? U"カン" : U""), t.begin);
-        u.mora = mora_of(u.pieces.front().text);
-        u.full = true;  // a word of its own in compounds
-        c.out.push_back(std::move(u));
+        push_kana_word(c, t, kana + (span ? U"カン" : U""));
         c.i = num.next;
         return true;
     }
@@ -179,11 +186,7 @@ bool people_count(UnitContext& c, const Number& num) {
         return false;
     std::u32string cr = braille_reading(*counter);
     if (cr.size() < 2 || cr.compare(0, 2, U"ニン") != 0) return false;
-    Unit u = unit_of(NOUN, c.t());
-    add_reading(u, (*count)[1] + cr.substr(2), c.t().begin);
-    u.mora = mora_of(u.pieces.front().text);
-    u.full = true;
-    c.out.push_back(std::move(u));
+    push_kana_word(c, c.t(), (*count)[1] + cr.substr(2));
     c.i = num.next;
     return true;
 }
@@ -221,6 +224,15 @@ void number_units(UnitContext& c, const Number& num) {
     c.out.push_back(number_unit(t, all));
 }
 
+// Whether `changed` is `plain` with its first kana voiced or made
+// semi-voiced (ホン ボン ポン), or the same.
+bool changed_sound_of(std::u32string_view changed, std::u32string_view plain) {
+    if (changed.empty() || plain.empty() || changed.substr(1) != plain.substr(1)) return false;
+    char32_t a = changed[0], b = plain[0];
+    static const std::u32string_view h_row = U"ハヒフヘホ";
+    return a == b || a == b + 1 || (a == b + 2 && h_row.find(b) != std::u32string_view::npos);
+}
+
 // The reading a counter takes after the number said last: the last
 // alternative, the last digit, or thousands (センボン).  "" for the
 // dictionary's.
@@ -254,11 +266,13 @@ std::u32string counter_reading(UnitContext& c, const Number& num) {
     const std::u32string &p_form = (*cs)[1], &after3 = (*cs)[2], &after4 = (*cs)[3];
     char d = last.back();
     bool thousands = last.size() >= 4 && last.compare(last.size() - 3, 3, "000") == 0;
-    if (thousands) return after3;
-    if ((d == '1' || d == '6' || d == '8' || d == '0') && !p_form.empty()) return p_form;
-    if (d == '3') return after3;
-    if (d == '4' && !after4.empty()) return after4;
-    return {};
+    std::u32string r;
+    if (thousands) r = after3;
+    else if ((d == '1' || d == '6' || d == '8' || d == '0') && !p_form.empty()) r = p_form;
+    else if (d == '3') r = after3;
+    else if (d == '4' && !after4.empty()) r = after4;
+    // Only the counter's own reading changes (間 ケン to ゲン, not 間 カン).
+    return !changed_sound_of(r, braille_reading(*counter)) ? std::u32string() : r;
 }
 
 }  // namespace
@@ -315,6 +329,59 @@ bool indefinite_number(UnitContext& c) {
     return true;
 }
 
+// 何時 where what follows shows the pronoun いつ, not the hour the
+// analyser takes it for (何 + 時, ナンジ): before に and the adjective ない
+// (何時になく, 何時にもなく: イツニ ナク), and 何時 said twice or after いつ,
+// "at any moment" (何時何時, いつ何時: イツ ナンドキ).
+namespace {
+
+// The tokens of a 何時 at k: 1 for the word, 2 for 何 + 時, 0 for none.
+size_t when_at(const UnitContext& c, size_t k) {
+    const Token* a = c.at(k);
+    if (!a || a->entry >= 0) return 0;
+    if (a->surface == U"何時") return 1;
+    const Token* b = c.touching_after(k);
+    return a->surface == U"何" && b && b->entry < 0 && b->surface == U"時" ? 2 : 0;
+}
+
+bool before_nai(const UnitContext& c, size_t k) {
+    const Token* t = c.touching_after(k);
+    if (!t || t->surface != U"に" || t->pos() != Pos::Particle) return false;
+    const Token* u = c.touching_after(k + 1);
+    if (u && u->surface == U"も" && u->pos() == Pos::Particle) u = c.touching_after(k + 2);
+    return u && u->pos() == Pos::Adjective && u->base == "ない";
+}
+
+}  // namespace
+
+bool when_pronoun(UnitContext& c) {
+    const size_t len = when_at(c, c.i);
+    if (len == 0) return false;
+    const Token& t = c.t();
+    const size_t last = c.i + len - 1;
+    std::u32string r;
+    size_t end = last;
+    const Token* before = c.i > 0 ? &c.tk()[c.i - 1] : nullptr;
+    const Token* first = &t;
+    if (before && before->entry < 0 && before->surface == U"いつ" && !t.space_before && !c.out.empty() &&
+        c.out.back().tok == before) {
+        // いつ and 何時 one phrase of two words.
+        c.out.pop_back();
+        first = before;
+        r = U"イツ ナンドキ";
+    } else if (size_t again = !c.touching_after(last) ? 0 : when_at(c, last + 1)) {
+        r = U"イツ ナンドキ";
+        end = last + again;
+    } else if (before_nai(c, last)) {
+        r = U"イツ";
+    } else {
+        return false;
+    }
+    push_kana_word(c, *first, r).tok = first;
+    c.i = end;
+    return true;
+}
+
 // Numbers: numeral tokens with the separators, decimal points and
 // alternatives between them, and the counter after them.
 // A name in numerals that the dictionary gives as a given name right after
@@ -338,14 +405,20 @@ bool bare_myriad(UnitContext& c) {
 // (一 + 生涯 of 一生涯, as 一生): one word in kana, a final チ or ツ closing
 // to ッ before a voiceless sound (イッショーガイ), ハ-row kana after it
 // becoming パ-row.
+// So is 一 right before a word of time of two kanji or more that the
+// dictionary marks as used adverbially (一 + 刹那, 一 + 瞬間): "a moment", no
+// count (イッセツナ); counters of time (年, 週間) are counters, not this.
 bool numeral_sense_lost_across(UnitContext& c) {
     static const WordList& lost = word_list("numeral-sense-lost");
     const Token& t = c.t();
     const Token* next = c.at(c.i + 1);
     if (t.surface.size() != 1 || !next || next->space_before || next->entry >= 0 || next->pos() != Pos::Noun ||
         next->kind() == Kind::Suffix || next->kind() == Kind::Numeral || next->surface.empty() ||
-        !is_kanji(next->surface[0]) || !lost.contains(std::u32string{t.surface[0], next->surface[0]}))
+        !is_kanji(next->surface[0]))
         return false;
+    const bool a_while = t.surface[0] == U'一' && next->kind() == Kind::Adverbial && next->surface.size() >= 2 &&
+                         all_of(next->surface, is_kanji) && class_of(*next) != COUNTER;
+    if (!a_while && !lost.contains(std::u32string{t.surface[0], next->surface[0]})) return false;
     std::u32string a = braille_reading(t), b = braille_reading(*next);
     if (a.empty() || b.empty()) return false;
     static const std::u32string_view voiceless = U"カキクケコサシスセソタチツテトパピプペポ";
@@ -356,11 +429,37 @@ bool numeral_sense_lost_across(UnitContext& c) {
         a.back() = U'ッ';
         if (h_row.find(b[0]) != std::u32string_view::npos) b[0] = static_cast<char32_t>(b[0] + 2);
     }
-    Unit u = unit_of(NOUN, t);
-    add_reading(u, a + b, t.begin);
-    u.mora = mora_of(u.pieces.front().text);
-    u.full = true;
-    c.out.push_back(std::move(u));
+    push_kana_word(c, t, a + b);
+    c.i += 1;
+    return true;
+}
+
+// A one-kanji numeral the words' dictionary cut from the one kanji after
+// it, which it does not take for a counter (一 + 塊, 一 + 隊, 百 + 家, 三 +
+// 毛), where the reading dictionary holds the two as one common noun (一塊
+// イッカイ, 一隊 イッタイ, 百家 ヒャッカ, 三毛 ミケ): the numeral there heads
+// a word of its own and counts nothing the text goes on to name; the word
+// is kana, read as the reading dictionary reads it.  Names (一条, 一葉)
+// and counts (一匹, 一冊, 一審: cut by both) stay numbers.
+bool numeral_heads_reading_word(UnitContext& c) {
+    const Token& t = c.t();
+    const Token* next = c.touching_after(c.i);
+    if (t.surface.size() != 1 || !kanji_numeral(t) || !next || next->entry >= 0 || next->surface.size() != 1 ||
+        !is_kanji(next->surface[0]) || is_numeral_char(next->surface[0]))
+        return false;
+    const std::u32string s = std::u32string(t.surface) + std::u32string(next->surface);
+    Token w;
+    if (!c.lexicon.reading_word(s, w) || w.unknown || w.pos() != Pos::Noun || w.kind() != Kind::Common ||
+        w.reading.empty())
+        return false;
+    // 一 of "a, one whole" and 百 千 万 of "many", or a native word (三毛
+    // ミケ, 八手 ヤツデ); other numerals in a Sino-Japanese word count
+    // (十傑, 四駆: ⠼10ケツ, ⠼4ク).
+    if (std::u32string_view(U"一百千万").find(t.surface[0]) == std::u32string_view::npos && w.origin != Origin::Native)
+        return false;
+    std::u32string r = braille_reading(w);
+    if (r.empty()) return false;
+    push_kana_word(c, t, r);
     c.i += 1;
     return true;
 }
@@ -386,7 +485,7 @@ void court_rank(UnitContext& c) {
 
 bool number(UnitContext& c) {
     if (!token_is_numeral(c.t()) || given_name_after_surname(c) || bare_myriad(c)) return false;
-    if (numeral_sense_lost_across(c)) return true;
+    if (numeral_sense_lost_across(c) || numeral_heads_reading_word(c)) return true;
     court_rank(c);
     Number num = collect_number(c);
     if (day_of_month(c, num) || people_count(c, num)) return true;
@@ -508,7 +607,7 @@ bool numeral_in_word(UnitContext& c) {
         // (六法 全書, 三権 分立): the compound rule cuts them as any other
         // compound.  The numeral's word is known to count here; one that
         // lost its sense (紫電一閃, 三日坊主) never comes this far.
-        if (head == 0 && starts.size() == 1 && s.size() == 4 && all_of(s, is_kanji)) {
+        if (head == 0 && starts.size() == 1 && s.size() >= 4 && all_of(s, is_kanji)) {
             std::u32string split = c.lexicon.split_compound(s, u.pieces[0].text, raw_reading(t));
             if (!split.empty()) {
                 u.pieces.clear();
@@ -564,6 +663,35 @@ bool numeral_in_word(UnitContext& c) {
     }
     u.pieces = std::move(pieces);
     u.cls = NUMBER;
+    return true;
+}
+
+// A numeral and a counter that the words' dictionary takes for an adverb
+// (一段 of 一段昇る) while the reading dictionary holds no adverb of that
+// text (it cuts 一 + 段, or has the noun 一段): a count, the digit and the
+// counter's reading (⠼1ダン).  Adverbs of both (一層, 一旦, 一番), those
+// whose number sense is gone (一応), and one read otherwise than by its
+// numeral (一寸 チョット) stay as they are.
+bool count_taken_for_adverb(UnitContext& c) {
+    const Token& t = c.t();
+    std::u32string_view s = t.surface;
+    if (t.entry >= 0 || t.pos() != Pos::Adverb || s.size() != 2 || !word_numeral(s[0]) || is_numeral_char(s[1]) ||
+        !is_kanji(s[1]))
+        return false;
+    static const WordList& lost = word_list("numeral-sense-lost");
+    if (lost.contains(s)) return false;
+    std::u32string r = braille_reading(t);
+    size_t len = numeral_reading_at(s[0], r);
+    if (len == 0) return false;
+    Token w;
+    if (c.lexicon.reading_word(s, w) && (w.unknown || w.pos() == Pos::Adverb || w.kind() == Kind::Adverbial))
+        return false;
+    Unit u = unit_of(NUMBER, t);
+    u.pieces.push_back(number_piece(digits_of(s[0]), t.begin));
+    u.pieces.push_back(kana_piece(r.substr(len), t.begin + 1));
+    u.mora = 3;
+    u.full = true;
+    c.out.push_back(std::move(u));
     return true;
 }
 

@@ -85,10 +85,15 @@ void adjective_u_onbin(UnitContext& c, const Token& t, Cls cls, std::u32string& 
 // The word reading table, in order.
 const WordReadingRule kWordReadingRules[] = {
     {"nihon-not-nippon", nihon_not_nippon},                // 日本 ニホン
+    {"split-doubled-halves", split_doubled_halves},        // キキ カイカイ, サンサン ゴゴ
+    {"split-two-adverbs", split_two_adverbs},              // キリキリ シャント
     {"split-kanji-compound", split_kanji_compound},        // 太平洋 戦争: between meaning units
+    {"split-great-after-number", split_great_after_number},  // ⠼3ダイ トシ
+    {"split-adnominal-head", split_adnominal_head},        // アクル ヒ
     {"split-katakana-compound", split_katakana_compound},  // トイレット ペーパー
     {"split-name-with-no", split_name_with_no},            // 海の 日
     {"split-noun-and-nai", split_noun_and_nai},            // キワマリ ナイ
+    {"split-noun-and-verb", split_noun_and_verb},          // カン キワマル
     {"particle-holds-verb", particle_holds_verb},          // ト イウ, ニ ツイテ
     {"volitional-u", volitional_u},                        // 行こう: イコー
     {"iu-for-say", iu_for_say},                            // 言うて: イウテ

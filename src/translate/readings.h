@@ -26,6 +26,11 @@ void split_kanji_compound(UnitContext& c, const Token& t, Cls cls, std::u32strin
 void split_katakana_compound(UnitContext& c, const Token& t, Cls cls, std::u32string& r);
 void split_name_with_no(UnitContext& c, const Token& t, Cls cls, std::u32string& r);
 void split_noun_and_nai(UnitContext& c, const Token& t, Cls cls, std::u32string& r);
+void split_doubled_halves(UnitContext& c, const Token& t, Cls cls, std::u32string& r);
+void split_two_adverbs(UnitContext& c, const Token& t, Cls cls, std::u32string& r);
+void split_noun_and_verb(UnitContext& c, const Token& t, Cls cls, std::u32string& r);
+void split_great_after_number(UnitContext& c, const Token& t, Cls cls, std::u32string& r);
+void split_adnominal_head(UnitContext& c, const Token& t, Cls cls, std::u32string& r);
 // The dictionary's own reading, 日本 as ニホン: for the compound rules.
 std::u32string raw_reading(const Token& t);
 

@@ -161,17 +161,44 @@ int prefix_apart(const Pair& p) {
     if (!nounish(b) && b != PREFIX) return kNotMine;
     if (b == PLACE || b == PROPER || person(b)) return 1;
     // The word after the prefix: b and the nouns and suffixes touching it.
+    // A noun in kanji or katakana that stands apart from b by the compound
+    // rule (政府 勢力 of 反政府勢力, 営利 団体) begins a word of its own: the
+    // prefix qualifies the first word only (ハンセイフ セイリョク), and b alone
+    // is no compound.  A verb made a noun (回り of 時計回り) still belongs to
+    // the compound (ギャク トケイ マワリ).
     int mora = 0;
-    size_t parts = 0;
+    size_t parts = 0, word_parts = 0;
+    bool word_ended = false, word_full = false;
     for (size_t k = p.prev + 1; k < p.units.size(); ++k) {
         const Unit& u = p.units[k];
         bool part = nounish(u.cls) || u.cls == SUFFIX || u.cls == PREFIX;
         if (!part || (k > p.prev + 1 && u.space_before)) break;
         mora += u.mora;
         ++parts;
+        word_ended = word_ended || (k > p.prev + 1 && nounish(u.cls) && u.full && word_full &&
+                                    (kanji_word(u) || katakana_word(u)));
+        if (!word_ended) ++word_parts;
+        word_full = word_full || u.full;
     }
-    bool compound = nounish(b) && (parts >= 2 || (p.b.tok && p.b.tok->surface.size() >= 3 && kanji_word(p.b)));
+    bool long_word = p.b.tok && p.b.tok->surface.size() >= 3 && kanji_word(p.b) && p.b.pieces.size() == 1;
+    bool compound = nounish(b) && (word_parts >= 2 || long_word);
     if (compound || (status && mora >= 3)) return 1;
+    return kNotMine;
+}
+
+// 大 right after a number says "the great ones" of that count (⠼4ダイ,
+// ⠼3ダイ): it joins the number as a counter does, and the word it counts
+// follows by the compound rule (⠼4ダイ ブンメイ, ⠼2ダイ セイトー; ⠼5ダイコ).
+bool great_of_a_count(const Unit& u) {
+    return u.cls == PREFIX && u.tok && u.tok->surface == U"大" && u.pieces.size() == 1 && u.pieces[0].text == U"ダイ";
+}
+
+bool number_before(const Unit* u) { return u && u->cls == NUMBER && u->pieces.back().kind == Piece::Number; }
+
+int great_after_number(const Pair& p) {
+    if (great_of_a_count(p.b) && number_before(&p.a) && !p.b.space_before) return 0;
+    if (great_of_a_count(p.a) && number_before(p.before_a()) && !p.a.space_before && nounish(p.b.cls))
+        return p.compound();
     return kNotMine;
 }
 
@@ -327,6 +354,13 @@ int shite_of_a_phrase(const Pair& p) {
     // After a count, with its counter or bare (ハタチニシテ, ⠼30ニシテ).
     if (w && (w->cls == COUNTER || w->cls == NUMBER)) return 0;
     if (!w || !w->tok) return kNotMine;
+    // After ながら, "as one is", the particle or the end of an adverb the
+    // analyser holds whole (イナガラニシテ, ウマレナガラニシテ); not before a
+    // verb that only follows て, where して is "keep" (ムカシナガラニ シテ オク).
+    std::u32string_view ws = w->tok->surface;
+    const Unit* after = te_and_after(p);
+    if ((w->cls == PARTICLE || w->tok->pos() == Pos::Adverb) && ws.size() >= 3 && ws.substr(ws.size() - 3) == U"ながら")
+        return after && (after->cls == VERB_DEP || after->cls == ADJ_DEP) ? kNotMine : 0;
     // After a noun of time (イマニシテ, イッシュンニシテ); after another
     // noun して is the verb (キニ シテ, テニ シテ).
     bool time = nounish(w->cls) && w->tok->kind() == Kind::Adverbial;
@@ -345,6 +379,23 @@ int demonstrative_adverb(const Pair& p) {
     const Token* next = token_after(p);
     if (next && next->surface == U"の" && !next->space_before) return kNotMine;
     return 0;
+}
+
+// なん in hiragana right after そう, こう, ああ or どう, before だ, だって or
+// です, is the な and ん of the copula (そうなのだって), not the pronoun
+// "what" that the analyser takes it for: it attaches (ソーナンダッテ, as
+// ソーナンデス).
+int nan_of_the_copula(const Pair& p) {
+    const Token *a = p.a.tok, *b = p.b.tok;
+    if (!a || !b || b->surface != U"なん" || b->kind() != Kind::Pronoun || a->pos() != Pos::Adverb ||
+        p.b.space_before)
+        return kNotMine;
+    std::u32string_view s = a->surface;
+    if (s != U"そう" && s != U"こう" && s != U"ああ" && s != U"どう") return kNotMine;
+    const Unit* n = p.after_b();
+    if (!n || !n->tok || n->space_before || !(n->cls == PARTICLE || n->cls == AUX)) return kNotMine;
+    std::u32string_view after = n->tok->surface;
+    return after.substr(0, 1) == U"だ" || after.substr(0, 2) == U"です" ? 0 : kNotMine;
 }
 
 // A native noun and なく right after it make one adverb (クマナク,
@@ -495,6 +546,7 @@ constexpr BlankRule kBlankRules[] = {
     {"sou-of-the-look", sou_of_the_look},                  // 食べやすそう
     {"said-twice", said_twice},                            // まあまあ
     {"prefix-apart", prefix_apart},                        // キュー リクグン, シン ジコクヒョー
+    {"great-after-number", great_after_number},            // ⠼4ダイ ブンメイ
     {"after-prefix", after_prefix},                        // お茶, but 約 ⠼3
     {"after-latin", after_latin},                          // letters then particles, counters, nouns
     {"katakana-no", katakana_no},                          // ヤマノ ウエ: the particle in katakana
@@ -505,6 +557,7 @@ constexpr BlankRule kBlankRules[] = {
     {"dependent-verb", dependent_verb},                    // 読んで いる, 読みすぎる
     {"compound-verb", compound_verb},
     {"shite-of-a-phrase", shite_of_a_phrase},              // イマニシテ, ローセズシテ
+    {"nan-of-the-copula", nan_of_the_copula},              // ソーナンダッテ
     {"noun-nakute-adverb", noun_nakute_adverb},            // クマナク                      // 書き始める
     {"geographic-word", geographic_word},                  // イズ ハントー
     {"suffix-after-count", suffix_after_count},            // ⠼18サイ ミマン

@@ -75,7 +75,9 @@ std::u32string braille_reading(const Token& t) {
     // A noun written in hiragana (ぼうし) often has a pronunciation field
     // that only repeats the reading: with no ー to go by, an う after an
     // お- or う-row kana is the long vowel, as for any kana word.
-    bool no_pron = t.pos() == Pos::Noun && p8 == r8;
+    // Not a word of the reading dictionary (which gives its lemma's reading
+    // too): its pronunciation is said in full (みずうみ ミズウミ).
+    bool no_pron = t.pos() == Pos::Noun && p8 == r8 && t.lemma_reading.empty();
     for (size_t i = 0; no_pron && i < t.surface.size(); ++i)
         no_pron = is_plain_hira(t.surface[i]);
     // A Sino-Japanese word of kanji read with one mora for each kanji

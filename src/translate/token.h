@@ -69,6 +69,8 @@ struct Token {
                              // dictionary (p < 32)
     uint32_t common_cuts = 0;  // the same, where the reading dictionary cuts
                                // it into common nouns of its own
+    uint32_t reading_cuts = 0;  // a kanji noun with common_cuts: the same
+                                // places in its reading (bit q: after q kana)
     WordClass cls;
     Form form = Form::Other;
     Origin origin = Origin::Unknown;
@@ -87,6 +89,11 @@ struct Token {
     Kind kind() const { return cls.kind; }
     Detail detail() const { return cls.detail; }
 };
+
+// A reading dictionary's form whose first kana differs from its
+// headword's (日和 as ビヨリ, づける of 位置づける): the voicing where two words
+// join (rendaku), so one word with the word before it.
+bool voiced_against_headword(const Token& form);
 
 // Names of the classes, for the trace.
 const char* name_of(Pos p);

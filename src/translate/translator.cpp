@@ -5,6 +5,7 @@
 // rules of readings.cpp, kana_words.cpp, compounds.cpp, numbers.cpp,
 // latin.cpp and marks.cpp), spacing (spacing.cpp) and cells (cells.cpp).
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -70,6 +71,11 @@ private:
 
 bool Impl::init(const Options& options, std::string* error) {
     if (!analyser_.open(options.dicdir, error)) return false;
+    // The reading lexicon beside the program, or KIV_READING_LEXICON's
+    // ("none": without it).
+    const char* lexicon = std::getenv("KIV_READING_LEXICON");
+    analyser_.open_lexicon(!lexicon ? program_dir() + "reading_lexicon.dat"
+                           : std::strcmp(lexicon, "none") == 0 ? std::string() : std::string(lexicon));
     std::string path = options.exceptions;
     if (path.empty()) path = program_dir() + "translate_exceptions.txt";
     std::string text;

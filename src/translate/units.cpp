@@ -21,6 +21,7 @@ const UnitRule kUnitRules[] = {
     {"hiragana-said-twice", hiragana_said_twice},  // め + えめ + え: メエメエ
     {"particle-said-twice", particle_said_twice},  // ははは: no particle, ハ as written
     {"indefinite-number", indefinite_number},      // 数十, 何百, 十数 in kana
+    {"when-pronoun", when_pronoun},                // 何時になく, いつ何時: イツ, ナンドキ
     {"number", number},                            // numerals, with separators, alternatives, counters
     {"iu-stands-apart", iu_stands_apart},          // そういう: ソー イウ
     {"naku-naru-after-ku", naku_naru_after_ku},    // 食べたくなくなる: タベタク ナク ナル
@@ -28,6 +29,7 @@ const UnitRule kUnitRules[] = {
     {"ten-minutes", ten_minutes},                  // 十分 before words of time
     {"month-name", month_name},                    // 四月: digits and ガツ
     {"numeral-in-word", numeral_in_word},          // 一流, 三塁打: a numeral in its number sense heads a word
+    {"count-taken-for-adverb", count_taken_for_adverb},  // 一段昇る: ⠼1ダン, the analyser's adverb a count
     {"first-of-its-kind", first_of_its_kind},      // 世界一: the word ends in the digit
     {"regnal-number", regnal_number},              // チャールズ一世: ⠼1セイ
     {"weekday-in-list", weekday_in_list},          // 月・水・金

@@ -87,7 +87,7 @@ public:
     // A compound of kanji split between its meaning units ("" to keep it
     // whole).
     std::u32string split_compound(std::u32string_view surface, const std::u32string& reading,
-                                  const std::u32string& raw, bool halves_of_four = true);
+                                  const std::u32string& raw, bool halves_of_four = true, bool common = false);
     std::u32string split_katakana(std::u32string_view surface, uint32_t cuts);
     // A compound of kana and kanji split where kana gives way to kanji
     // (当たり 狂言, キリスト 教徒); "" to keep it whole.
@@ -157,6 +157,8 @@ bool exceptions_entry(UnitContext& c);
 bool ten_minutes(UnitContext& c);
 bool month_name(UnitContext& c);
 bool numeral_in_word(UnitContext& c);
+bool count_taken_for_adverb(UnitContext& c);
+bool when_pronoun(UnitContext& c);
 bool first_of_its_kind(UnitContext& c);
 bool regnal_number(UnitContext& c);
 bool weekday_in_list(UnitContext& c);

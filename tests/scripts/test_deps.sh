@@ -68,7 +68,7 @@ run() {
 }
 
 INSTALL="apt-get install -y -q -o DPkg::Lock::Timeout=300"
-MECAB="libmecab-dev mecab-ipadic-utf8 unidic-mecab"
+MECAB="libmecab-dev mecab-ipadic-utf8 unidic-mecab skkdic"
 
 machine all-present 1000 "" none
 run all-present "build test translator" 0 "" ""

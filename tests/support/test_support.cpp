@@ -64,6 +64,10 @@ static void copy_data_files(const std::string& to) {
         std::string src = build_dir() + name;
         if (file_present(src)) write_file(to + name, read_file(src));
     }
+    // The translator's reading lexicon is large and only read: linked.
+    std::string lexicon = build_dir() + "reading_lexicon.dat";
+    if (file_present(lexicon) && symlink(lexicon.c_str(), (to + "reading_lexicon.dat").c_str()) != 0)
+        throw std::runtime_error("cannot link " + lexicon + " into " + to);
 }
 
 TestEditor::TestEditor(bool with_tables) {

@@ -117,6 +117,30 @@ TEST_F(Cli, AMissingReadingDictionaryIsNamedWithItsPackage) {
     EXPECT_EQ(r.out, "⠥⠥⠋\n");
 }
 
+TEST_F(Cli, WithoutTheReadingLexiconTheTranslatorSaysSoOnceAndGoesOn) {
+    SKIP_WITHOUT_TRANSLATOR();
+    // 表 of a run the lexicon holds whole is ヒョウ; the dictionaries alone
+    // read オモテ.  Two files: still one note.
+    write_file(path("a.txt"), "表計算ソフト\n");
+    Result with = kiv({"--unicode", path("a.txt")});
+    EXPECT_EQ(with.status, 0) << with.err;
+    EXPECT_EQ(with.out, "⠈⠮⠒⠫⠃⠱⠴⠀⠺⠭⠞\n");
+    setenv("KIV_READING_LEXICON", path("no-such-lexicon").c_str(), 1);
+    Result r = kiv({"--unicode", path("a.txt"), path("a.txt")});
+    unsetenv("KIV_READING_LEXICON");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "⠊⠾⠟⠫⠃⠱⠴⠀⠺⠭⠞\n⠊⠾⠟⠫⠃⠱⠴⠀⠺⠭⠞\n");
+    EXPECT_EQ(r.err, "kiv: the reading lexicon is missing (" + path("no-such-lexicon") +
+                         ": No such file or directory; Debian package skkdic, then build again): "
+                         "words are read without it\n");
+    // Turned off on purpose: the same reading, and nothing said.
+    setenv("KIV_READING_LEXICON", "none", 1);
+    r = kiv({"--unicode", path("a.txt")});
+    unsetenv("KIV_READING_LEXICON");
+    EXPECT_EQ(r.out, "⠊⠾⠟⠫⠃⠱⠴⠀⠺⠭⠞\n");
+    EXPECT_EQ(r.err, "");
+}
+
 TEST_F(Cli, ExplainFollowsEachLineWithTheRulesThatMadeIt) {
     SKIP_WITHOUT_TRANSLATOR();
     Result r = kiv({"--unicode", "--explain"}, "母へ\n");

@@ -58,6 +58,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "suffix-attaches"},
         StageCase{"点字:noun.common:テンジ 図書館:noun.common:トショカン", "テンジ トショカン", "noun-after-noun"},
         StageCase{"大:prefix:ダイ 問題:noun.common:モンダイ", "ダイモンダイ", "after-prefix"},
+        // 大 after a number joins it; the word it counts by the compound rule.
+        StageCase{"四:noun.numeral:ヨン 大:prefix:ダイ 文明:noun.common:ブンメイ", "4ダイ ブンメイ", "great-after-number"},
+        StageCase{"五:noun.numeral:ゴ 大:prefix:ダイ 湖:noun.common:コ", "5ダイコ", "great-after-number"},
         StageCase{"伊豆:noun.proper.place:イズ 半島:noun.suffix:ハントー", "イズ ハントー", "geographic-word"},
         // A pronoun is never the second part of a compound, short as it is.
         StageCase{"母:noun.common:ハハ それ:noun.pronoun:ソレ を:particle:ヲ", "ハハ ソレヲ", ""},
@@ -111,6 +114,10 @@ INSTANTIATE_TEST_SUITE_P(
         StageCase{"故:prefix:コ 池上:noun.proper.place:イケガミ", "コ イケガミ", "prefix-apart"},
         StageCase{"新:prefix:シン 時刻:noun.common:ジコク 表:noun.suffix:ヒョウ:ヒョー", "シン ジコクヒョー", ""},
         StageCase{"新:prefix:シン 学期:noun.common:ガッキ", "シンガッキ", "after-prefix"},
+        // Before two words apart by the compound rule it qualifies the first
+        // only; a verb made a noun after it still belongs to the compound.
+        StageCase{"非:prefix:ヒ 営利:noun.common:エイリ 団体:noun.common:ダンタイ", "ヒエイリ ダンタイ", ""},
+        StageCase{"反:prefix:ハン 時計:noun.common:トケイ 回り:noun.common:マワリ", "ハン トケイ マワリ", ""},
         StageCase{"前:prefix:ゼン 日:noun.suffix:ジツ", "ゼンジツ", "after-prefix"},
         StageCase{"禁:noun.common:キン 転載:noun.common:テンサイ", "キン テンサイ", "prefix-apart"},
         StageCase{"高:prefix:コウ:コー 脂血:noun.common:シケツ 症:noun.suffix:ショウ:ショー", "コーシケツショー", ""},
@@ -120,6 +127,16 @@ INSTANTIATE_TEST_SUITE_P(
         // なさる apart after お and the stem, but for its form なさい.
         StageCase{"ああいう:other:アアイウ:アーユウ 人:noun.common:ヒト", "アア イウ ヒト", ""},
         StageCase{"犬:noun.common:イヌ とかいう:particle.phrase:トカイウ:トカユウ", "イヌトカ イウ", "otherwise-apart"},
+        // して after ながら and に is of the phrase; before a verb that only
+        // follows て it is the verb.
+        StageCase{"居:verb:イ::居る:cont ながら:particle:ナガラ に:particle:ニ し:verb:シ::する て:particle:テ",
+                  "イナガラニシテ", ""},
+        StageCase{"昔:noun.adverbial:ムカシ ながら:particle:ナガラ に:particle:ニ し:verb:シ::する て:particle:テ "
+                  "おく:verb.dependent:オク",
+                  "ムカシナガラニ シテ オク", ""},
+        // なん after そう and before だ is the copula's, not "what".
+        StageCase{"そう:adverb:ソウ:ソー なん:noun.pronoun:ナン だって:particle:ダッテ", "ソーナンダッテ", ""},
+        StageCase{"もう:adverb:モウ:モー なん:noun.pronoun:ナン でも:particle:デモ", "モー ナンデモ", ""},
         StageCase{"行き:verb:イキ::行く:cont たく:aux:タク::たい なくなる:verb:ナクナル", "イキタク ナク ナル", ""},
         StageCase{"鍵:noun.common:カギ が:particle:ガ なくなる:verb:ナクナル", "カギガ ナクナル", ""},
         StageCase{"書い:verb:カイ::書く:linked て:verb.dependent:テ::てる ない:aux:ナイ", "カイテ ナイ", "auxiliary"},
@@ -144,7 +161,13 @@ INSTANTIATE_TEST_SUITE_P(
         StageCase{"最:prefix:サイ 弱:noun.suffix:ジャク", "サイジャク", ""},
         // Two kanji each said twice: halves apart (no dictionary needed).
         StageCase{"平平凡凡:noun.common:ヘイヘイボンボン", "ヘイヘイ ボンボン", ""},
-        StageCase{"正正堂堂:noun.common:セイセイドウドウ:セイセイドードー", "セイセイ ドードー", ""}),
+        StageCase{"正正堂堂:noun.common:セイセイドウドウ:セイセイドードー", "セイセイ ドードー", ""},
+        // The same with 々, as an adverb, and in hiragana; a word said twice
+        // with nothing after it is one word.
+        StageCase{"津々浦々:noun.adverbial:ツツウラウラ", "ツツ ウラウラ", ""},
+        StageCase{"正々堂々:adverb:セイセイドウドウ:セイセイドードー と:particle:ト", "セイセイ ドードート", ""},
+        StageCase{"さんさんごご:adverb:サンサンゴゴ", "サンサン ゴゴ", ""},
+        StageCase{"ぴくんぴくん:adverb:ピクンピクン", "ピクンピクン", ""}),
     case_name);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -154,6 +177,9 @@ INSTANTIATE_TEST_SUITE_P(
         StageCase{"三:noun.numeral:サン 匹:noun.suffix.counter:ヒキ", "3ビキ", ""},
         StageCase{"六:noun.numeral:ロク 本:noun.suffix.counter:ホン", "6ポン", ""},
         StageCase{"三:noun.numeral:サン 千:noun.numeral:セン 本:noun.suffix.counter:ホン", "3000ボン", ""},
+        // Only the counter's own reading changes: 間 of length (ケン), not 間 カン.
+        StageCase{"三:noun.numeral:サン 十:noun.numeral:ジュウ 三:noun.numeral:サン 間:noun.suffix.counter:ケン", "33ゲン", ""},
+        StageCase{"三:noun.numeral:サン 間:noun.suffix.counter:カン", "3カン", ""},
         // 万 is kana and the digits after it a word of their own.
         StageCase{"一:noun.numeral:イチ 万:noun.numeral:マン 五:noun.numeral:ゴ 千:noun.numeral:セン "
                   "円:noun.suffix.counter:エン",
@@ -161,6 +187,15 @@ INSTANTIATE_TEST_SUITE_P(
         // A numeral cut from a word whose number sense is gone (一生 of
         // 一生涯) is kana, closing to ッ; before a counter it still counts.
         StageCase{"一:noun.numeral:イチ 生涯:noun.adverbial:ショーガイ", "イッショーガイ", ""},
+        // 何時 is いつ before に and ない, and said twice or after いつ.
+        StageCase{"何:noun.numeral:ナン 時:noun.suffix.counter:ジ に:particle:ニ も:particle:モ なく:adjective:ナク::ない",
+                  "イツニモ ナク", ""},
+        StageCase{"何:noun.numeral:ナン 時:noun.suffix.counter:ジ 何:noun.numeral:ナン 時:noun.suffix.counter:ジ", "イツ ナンドキ", ""},
+        StageCase{"いつ:noun.pronoun:イツ 何時:noun.pronoun:イツ", "イツ ナンドキ", ""},
+        StageCase{"何:noun.numeral:ナン 時:noun.suffix.counter:ジ に:particle:ニ 起きる:verb:オキル", "ナンジニ オキル", ""},
+        // 一 before a word of time used adverbially: a moment, no count.
+        StageCase{"一:noun.numeral:イチ 刹那:noun.adverbial:セツナ", "イッセツナ", ""},
+        StageCase{"一:noun.numeral:イチ 世紀:noun.common:セイキ", "1セイキ", ""},
         StageCase{"一:noun.numeral:イチ 番目:noun.suffix.counter:バンメ", "1バンメ", ""},
         // The court ranks: 正 and 従 before the numeral and 位 are ショー and
         // ジュ, joined; with a blank between 正 keeps its reading.
@@ -336,6 +371,26 @@ INSTANTIATE_TEST_SUITE_P(
         StageCase{"本:noun.common:ホン を:particle:ヲ ぽちる:noun:-", "ホンヲ ポチル", ""}),
     case_name);
 
+// A one-kanji numeral cut from the kanji after it, where the reading
+// dictionary holds the two as one common noun, heads a word in kana when it
+// is 一 百 千 万 or the word is native; a count (both cut it) and a name of
+// the reading dictionary stay numbers.
+INSTANTIATE_TEST_SUITE_P(
+    NumeralHeadsReadingWord, StageRulesWithDictionary,
+    ::testing::Values(StageCase{"一:noun.numeral:イチ 塊:noun.common:カタマリ", "イッカイ", ""},
+                      StageCase{"百:noun.numeral:ヒャク 家:noun.suffix.counter:イエ", "ヒャッカ", ""},
+                      StageCase{"三:noun.numeral:サン 毛:noun.suffix.counter:モウ:モー 猫:noun.common:ネコ", "ミケネコ", ""},
+                      StageCase{"一:noun.numeral:イチ 匹:noun.suffix.counter:ヒキ", "1ピキ", ""},
+                      StageCase{"一:noun.numeral:イチ 条:noun.suffix.counter:ジョウ:ジョー", "1ジョー", ""},
+                      // Other numerals of a Sino-Japanese word count.
+                      StageCase{"十:noun.numeral:ジュウ:ジュー 傑:noun.suffix:ケツ", "10ケツ", ""},
+                      // A numeral and a counter taken for an adverb that the
+                      // reading dictionary holds as no adverb is a count.
+                      StageCase{"一段:adverb:イチダン 昇る:verb:ノボル", "1ダン ノボル", ""},
+                      StageCase{"一層:adverb:イッソウ:イッソー 励む:verb:ハゲム", "イッソー ハゲム", ""},
+                      StageCase{"一寸:adverb:チョット 待つ:verb:マツ", "チョット マツ", ""}),
+    case_name);
+
 // Kana as the old use and the spoken forms write them.
 INSTANTIATE_TEST_SUITE_P(
     KanaForms, StageRules,
@@ -417,10 +472,34 @@ INSTANTIATE_TEST_SUITE_P(
     Marks, CellRules,
     ::testing::Values(
         // Quotation marks are the second bracket pair; an ASCII quotation
-        // mark no phrase took closes.
+        // mark no phrase took and with no partner after it closes.
         CellCase{"“:symbol:- 本:noun.common:ホン ”:symbol:- と:particle:ト", "⠐⠶⠮⠴⠶⠂⠞"},
         CellCase{"〝:symbol:- 本:noun.common:ホン 〟:symbol:-", "⠐⠶⠮⠴⠶⠂"},
         CellCase{"本:noun.common:ホン \":symbol:-", "⠮⠴⠶⠂"},
+        // ASCII quotation marks pair up on the line: the first of a pair
+        // opens, the second closes; the grave accent opens, and the ' after
+        // it closes.
+        CellCase{"':symbol:- 本:noun.common:ホン ':symbol:- と:particle:ト", "⠐⠶⠮⠴⠶⠂⠞"},
+        CellCase{"犬:noun.common:イヌ \":symbol:- 猫:noun.common:ネコ \":symbol:- \":symbol:- 鳥:noun.common:トリ "
+                 "\":symbol:-",
+                 "⠃⠍⠀⠐⠶⠏⠪⠶⠂⠀⠐⠶⠞⠓⠶⠂"},
+        CellCase{"`:symbol:- 本:noun.common:ホン ':symbol:- ':symbol:-", "⠐⠶⠮⠴⠶⠂⠶⠂"},
+        // An opening mark with no word after it on the line begins none and
+        // touches what is before it, but for the blanks after punctuation.
+        CellCase{"”:symbol:- ‘:symbol:-", "⠶⠂⠐⠶"},
+        CellCase{"犬:noun.common:イヌ 、:symbol:- 「:symbol:-", "⠃⠍⠰⠀⠤"},
+        CellCase{"”:symbol:- ‘:symbol:- 犬:noun.common:イヌ", "⠶⠂⠀⠐⠶⠃⠍"},
+        // Signs of comparison are words between blanks, a run of them one
+        // word; < and > around a word with no blanks enclose it.
+        CellCase{"a:noun.proper:- =:symbol:- b:noun.proper:-", "⠰⠁⠀⠒⠒⠀⠰⠃"},
+        CellCase{"x:noun.proper:- <:symbol:- =:symbol:- 5:noun.numeral:-", "⠰⠭⠀⠔⠔⠒⠒⠀⠼⠑"},
+        CellCase{"<=>:symbol:-", "⠔⠔⠒⠒⠢⠢"},
+        CellCase{"<:symbol:- file:noun.proper:- >:symbol:- を:particle:ヲ", "⠐⠶⠰⠋⠊⠇⠑⠶⠂⠔"},
+        CellCase{"x:noun.proper:- ^>:symbol:- ^y:noun.proper:-", "⠰⠭⠀⠢⠢⠀⠰⠽"},
+        // Guillemets, ≪ ≫ and the white brackets are the second pair too.
+        CellCase{"«:symbol:- 本:noun.common:ホン »:symbol:-", "⠐⠶⠮⠴⠶⠂"},
+        CellCase{"≪:symbol:- 本:noun.common:ホン ≫:symbol:- 〖:symbol:- 本:noun.common:ホン 〗:symbol:-",
+                 "⠐⠶⠮⠴⠶⠂⠀⠐⠶⠮⠴⠶⠂"},
         // ＆ ＃ ＊ stand as words, a particle after them too; ％ attaches.
         CellCase{"犬:noun.common:イヌ &:symbol:- 猫:noun.common:ネコ", "⠃⠍⠀⠰⠯⠀⠏⠪"},
         CellCase{"#:symbol:- を:particle:ヲ", "⠰⠩⠀⠔"},
@@ -463,8 +542,13 @@ TEST(Normalisation, SpellsOutIterationMarksAndFoldsForms) {
         // A wave after kana draws the sound out; between numbers it is a range.
         {"ふにゃ～", "ふにゃー"}, {"3～5", "3\u301C5"},
         // A small katakana vowel after hiragana: ー after an お or う sound,
-        // else full size; small kana that make a sound stay.
-        {"おとゥ", "おとー"}, {"ねェ", "ねえ"}, {"ちぇっ", "ちぇっ"}, {"ファン", "ファン"},
+        // else the small hiragana vowel (left out of the analysis), full
+        // size where that would make a sound; small kana that make a sound
+        // stay.
+        {"おとゥ", "おとー"}, {"ねェ", "ねぇ"}, {"ふァん", "ふあん"}, {"ちぇっ", "ちぇっ"}, {"ファン", "ファン"},
+        // A kanji in parentheses, an era's name and the company's set in
+        // one character are the characters they stand for.
+        {"㈱山田", "(株)山田"}, {"㈰", "(日)"}, {"㉃", "(至)"}, {"㍻元年", "平成元年"}, {"㋿", "令和"}, {"㍿", "株式会社"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(translate::utf8(translate::normalize(translate::decode_utf8(c.text)).chars), c.normalised) << c.text;
