@@ -109,6 +109,10 @@ private:
     size_t held_ = 0;  // of pieces ended, not yet written
 };
 
+// What a file's buffer holds and a text line after it, the most that the
+// bytes gathered for a file come to but for a line of long values.
+constexpr size_t MOST_GATHERED = TextStream::BUFFER_SIZE + INPUT_LINE_SIZE * MOVE + MOVE;
+
 // The second pass on one read of the scratch file (a line, or 511
 // characters of a longer one): its cells and line breaks appended to `cells` as they go into
 // the work file.
@@ -284,9 +288,7 @@ void convert_text(EditorState& st) {
     const ImportValues values(st);
     const PairValues pairs(index, values);
     const char* pieces = values.bytes();
-    // What a file's buffer holds, and the text line after it.
-    constexpr size_t HELD = TextStream::BUFFER_SIZE + INPUT_LINE_SIZE * MOVE + MOVE;
-    Gathered scratch(HELD), cells(HELD);
+    Gathered scratch(MOST_GATHERED), cells(MOST_GATHERED);
     ScratchReads reads(st, cells);
     // A line of the text, and a byte behind the room for it: whatever lies
     // behind its end is never read as a character.
