@@ -14,6 +14,12 @@ namespace {
 
 std::string_view written_of(std::string_view line) { return line.substr(0, line.find('\t')); }
 
+// The line of `text` that begins at `at`, without its line feed.
+std::string_view line_at(std::string_view text, size_t at) {
+    size_t end = text.find('\n', at);
+    return text.substr(at, (end == std::string_view::npos ? text.size() : end) - at);
+}
+
 }  // namespace
 
 bool ReadingLexicon::load(const std::string& path, std::string* error) {
@@ -37,15 +43,11 @@ bool ReadingLexicon::load(const std::string& path, std::string* error) {
         return false;
     }
     for (size_t at = 0; at < text_.size();) {
-        const void* nl = std::memchr(text_.data() + at, '\n', text_.size() - at);
-        size_t end = nl ? static_cast<size_t>(static_cast<const char*>(nl) - text_.data()) : text_.size();
-        if (end > at && text_[at] != '#') lines_.push_back(static_cast<uint32_t>(at));
-        at = end + 1;
+        std::string_view l = line_at(text_, at);
+        if (!l.empty() && l[0] != '#') lines_.push_back(static_cast<uint32_t>(at));
+        at += l.size() + 1;
     }
-    auto line = [this](uint32_t at) {
-        const void* nl = std::memchr(text_.data() + at, '\n', text_.size() - at);
-        return written_of(std::string_view(text_.data() + at, nl ? static_cast<size_t>(static_cast<const char*>(nl) - text_.data()) - at : text_.size() - at));
-    };
+    auto line = [this](uint32_t at) { return written_of(line_at(text_, at)); };
     // A table out of order would make words vanish: it is sorted here
     // once if it needs it.
     if (!std::is_sorted(lines_.begin(), lines_.end(), [&](uint32_t a, uint32_t b) { return line(a) < line(b); }))
@@ -54,15 +56,10 @@ bool ReadingLexicon::load(const std::string& path, std::string* error) {
 }
 
 std::string_view ReadingLexicon::readings(std::string_view written) const {
-    auto line_at = [this](uint32_t at) {
-        const void* nl = std::memchr(text_.data() + at, '\n', text_.size() - at);
-        size_t end = nl ? static_cast<size_t>(static_cast<const char*>(nl) - text_.data()) : text_.size();
-        return std::string_view(text_.data() + at, end - at);
-    };
     auto it = std::lower_bound(lines_.begin(), lines_.end(), written,
-                               [&](uint32_t at, std::string_view w) { return written_of(line_at(at)) < w; });
+                               [&](uint32_t at, std::string_view w) { return written_of(line_at(text_, at)) < w; });
     if (it == lines_.end()) return {};
-    std::string_view l = line_at(*it);
+    std::string_view l = line_at(text_, *it);
     if (written_of(l) != written || l.size() <= written.size()) return {};
     return l.substr(written.size() + 1);
 }
