@@ -751,6 +751,39 @@ bool regnal_number(UnitContext& c) {
     return true;
 }
 
+// A counter that the words' dictionary reads otherwise than as a count
+// (行 コウ, the banks, where after a number it mostly counts lines, ギョー):
+// after a number, 何 or 数 it takes the reading of the list
+// `count-readings`, unless a word on the line ends as one of the list's
+// words that name what the dictionary's reading counts (銀行, 邦銀: the
+// banks).  Before 目 it is always the count (⠼3ギョーメ).
+bool counter_read_as_count(UnitContext& c) {
+    const Token& t = c.t();
+    if (t.entry >= 0 || class_of(t) != COUNTER || t.space_before || c.i == 0) return false;
+    static const WordList& counts = word_list("count-readings");
+    const std::vector<std::u32string>* entry = counts.find(t.surface);
+    if (!entry || entry->size() < 2) return false;
+    const Token& before = c.tk()[c.i - 1];
+    bool counted = (c.last() && c.last()->cls == NUMBER) || token_is_numeral(before) || before.surface == U"何" ||
+                   before.surface == U"数";
+    if (!counted) return false;
+    const Token* after = c.touching_after(c.i);
+    if (!after || after->surface != U"目") {
+        for (size_t k = 0; k < c.n(); ++k) {
+            if (k == c.i) continue;
+            std::u32string_view w = c.tk()[k].surface;
+            for (size_t f = 2; f < entry->size(); ++f)
+                if (w.size() >= (*entry)[f].size() && w.substr(w.size() - (*entry)[f].size()) == (*entry)[f]) return false;
+        }
+    }
+    Unit u = unit_of(COUNTER, t);
+    u.tok = &t;
+    add_reading(u, (*entry)[1], t.begin);
+    fill_size(u, t.surface);
+    c.out.push_back(std::move(u));
+    return true;
+}
+
 // Names of months (四月, 十二月) are numbers with the counter ガツ.
 bool month_name(UnitContext& c) {
     const Token& t = c.t();

@@ -32,6 +32,7 @@ const UnitRule kUnitRules[] = {
     {"count-taken-for-adverb", count_taken_for_adverb},  // 一段昇る: ⠼1ダン, the analyser's adverb a count
     {"first-of-its-kind", first_of_its_kind},      // 世界一: the word ends in the digit
     {"regnal-number", regnal_number},              // チャールズ一世: ⠼1セイ
+    {"counter-read-as-count", counter_read_as_count},  // ⠼3ギョーメ: 行 counting lines, not banks
     {"weekday-in-list", weekday_in_list},          // 月・水・金
     {"lone-u-lengthens", lone_u_lengthens},        // あのう: a lone う after an お-row kana is ー
     {"latin-letters", latin_letters},              // a word or a phrase of Latin letters

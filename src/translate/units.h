@@ -161,6 +161,7 @@ bool count_taken_for_adverb(UnitContext& c);
 bool when_pronoun(UnitContext& c);
 bool first_of_its_kind(UnitContext& c);
 bool regnal_number(UnitContext& c);
+bool counter_read_as_count(UnitContext& c);
 bool weekday_in_list(UnitContext& c);
 bool lone_u_lengthens(UnitContext& c);
 bool historical_zu(UnitContext& c);
