@@ -155,8 +155,9 @@ bool hiragana_pieces(UnitContext& c) {
 // interjection: a word of two kana said twice, cut into particles and
 // fillers, interjections or verbs that no word of the text is (か + あ +
 // か + あ of かあかあ, が + あ + が + あ, も + うも + う of もうもう).  Not a
-// run of particles alone (ではでは), nor one with a noun or an adverb
-// (それはそれは, すもももも).
+// run of particles alone (で + は + で + は), nor one with a noun or an
+// adverb (それはそれは, すもももも).  A word of the dictionary said twice
+// (では + では, the conjunction) keeps its reading each time (デワデワ).
 namespace {
 
 // A vowel said again and again (あ + あっ, え + ええ, う + うっ) that the
@@ -191,10 +192,47 @@ bool vowel_said_again(UnitContext& c) {
     return true;
 }
 
+// A laugh or a sound that the analyser cut into words (ほほ + ほ, あ + は +
+// は, い + ひひ): one kana said three times or more (ほほほ, くくく), or a
+// vowel (or わ) and the は-row kana of its column said twice or more (あはは, えへへ,
+// おほほほ).  One word, as written.  Not where a noun or a pronoun is among
+// the pieces (もも + も of すもももも, ここ + ここ: words and particles).
+bool laugh_cut_up(UnitContext& c) {
+    const std::vector<Token>& tk = c.tk();
+    const size_t i = c.i, n = c.n();
+    auto piece = [](const Token& x) {
+        return x.entry < 0 && !x.surface.empty() && all_of(x.surface, is_plain_hira) && x.pos() != Pos::Noun;
+    };
+    auto laugh = [](std::u32string_view r) {
+        if (r.size() < 3) return false;
+        const char32_t k = r.back();
+        if (!all_of(r.substr(1), [k](char32_t ch) { return ch == k; })) return false;
+        if (r[0] == k) return true;
+        const char32_t kk = to_katakana(k);
+        return in_set(U"ハヒフヘホ", kk) && in_set(U"あいうえおわ", r[0]) && vowel_of(to_katakana(r[0])) == vowel_of(kk);
+    };
+    if (!piece(tk[i]) || (i > 0 && !tk[i].space_before && !tk[i - 1].surface.empty() && is_hira(tk[i - 1].surface.back())))
+        return false;
+    size_t last = i;
+    for (size_t j = i + 1; j < n && j < i + 6 && piece(tk[j]) && !tk[j].space_before; ++j)
+        if (laugh(run_text(c, i, j))) last = j;
+    if (last == i) return false;
+    const Token* after = c.touching_after(last);
+    std::u32string_view run = run_text(c, i, last);
+    if (after && !after->surface.empty() && after->surface[0] == run.back()) return false;
+    Unit u = unit_of(OTHER, tk[i]);
+    u.tok = &tk[last];
+    add_reading(u, katakana_of(run), tk[i].begin);
+    fill_size(u, run);
+    c.out.push_back(std::move(u));
+    c.i = last;
+    return true;
+}
+
 }  // namespace
 
 bool hiragana_said_twice(UnitContext& c) {
-    if (vowel_said_again(c)) return true;
+    if (vowel_said_again(c) || laugh_cut_up(c)) return true;
     const std::vector<Token>& tk = c.tk();
     const size_t i = c.i, n = c.n();
     auto bound = [](const Token& x) { return x.pos() == Pos::Particle || x.pos() == Pos::AuxVerb; };
@@ -221,6 +259,18 @@ bool hiragana_said_twice(UnitContext& c) {
         u.tok = &tk[j];
         std::u32string k = katakana_of(run);
         lengthen_u(k, U'\0');
+        // A word of the dictionary said twice, the first time a token of its
+        // own and no particle (では + では, では + で + は): read as the tokens
+        // read, the は of では ワ (デワデワ).
+        if (!bound(tk[i]) && tk[i].surface.size() == h) {
+            std::u32string read;
+            for (size_t m = i; m <= j; ++m) {
+                std::u32string r = braille_reading(tk[m]);
+                if (r.size() != tk[m].surface.size()) break;
+                read += r;
+            }
+            if (read.size() == run.size() && read.compare(0, h, read, h, h) == 0) k = read;
+        }
         add_reading(u, k, tk[i].begin);
         fill_size(u, run);
         c.out.push_back(std::move(u));
