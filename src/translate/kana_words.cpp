@@ -211,7 +211,9 @@ bool laugh_cut_up(UnitContext& c) {
         const char32_t kk = to_katakana(k);
         return in_set(U"ハヒフヘホ", kk) && in_set(U"あいうえおわ", r[0]) && vowel_of(to_katakana(r[0])) == vowel_of(kk);
     };
-    if (!piece(tk[i]) || (i > 0 && !tk[i].space_before && !tk[i - 1].surface.empty() && is_hira(tk[i - 1].surface.back())))
+    // The first piece may be one kana the analyser took for a noun (わ 輪).
+    const bool head = tk[i].entry < 0 && tk[i].surface.size() == 1 && is_plain_hira(tk[i].surface[0]);
+    if (!(piece(tk[i]) || head) || (i > 0 && !tk[i].space_before && !tk[i - 1].surface.empty() && is_hira(tk[i - 1].surface.back())))
         return false;
     size_t last = i;
     for (size_t j = i + 1; j < n && j < i + 6 && piece(tk[j]) && !tk[j].space_before; ++j)
