@@ -463,6 +463,16 @@ int suffix_attaches(const Pair& p) {
 }
 
 int number_at_hand(const Pair& p) { return p.b.cls == NUMBER ? 1 : kNotMine; }
+
+// 何 asking a number, before its counter (何時, 何人), begins a word as a
+// number does (イマ ナンジ, マイニチ ナンカイ).
+int nan_of_a_count(const Pair& p) {
+    const Unit* after = p.after_b();
+    return nounish(p.a.cls) && p.b.tok && p.b.tok->surface == U"何" && p.b.tok->kind() == Kind::Numeral && after &&
+                   after->cls == COUNTER && !after->space_before
+               ? 1
+               : kNotMine;
+}
 int letters_after_number(const Pair& p) { return p.a.cls == NUMBER && p.b.cls == LATIN ? 0 : kNotMine; }
 
 // A noun right after a number is what it counts (⠼5シュルイ, ⠼21セイキ):
@@ -565,6 +575,7 @@ constexpr BlankRule kBlankRules[] = {
     {"native-suffix-unit", native_suffix_unit},            // キューカ トドケ, but ヨテイドオリ
     {"suffix-attaches", suffix_attaches},                  // 東京都, タナカ サン
     {"number-at-hand", number_at_hand},                    // a number begins a word
+    {"nan-of-a-count", nan_of_a_count},                    // イマ ナンジ: 何 before a counter
     {"letters-after-number", letters_after_number},        // ⠼3D
     {"noun-after-number", noun_after_number},              // ⠼5シュルイ
     {"noun-after-counter", noun_after_counter},            // ⠼3ニン キョーダイ by compound
