@@ -751,6 +751,19 @@ bool regnal_number(UnitContext& c) {
     return true;
 }
 
+namespace {
+
+bool counter_unit(UnitContext& c, const Token& t, const std::u32string& reading) {
+    Unit u = unit_of(COUNTER, t);
+    u.tok = &t;
+    add_reading(u, reading, t.begin);
+    fill_size(u, t.surface);
+    c.out.push_back(std::move(u));
+    return true;
+}
+
+}  // namespace
+
 // A counter that the words' dictionary reads otherwise than as a count
 // (行 コウ, the banks, where after a number it mostly counts lines, ギョー):
 // after a number, 何 or 数 it takes the reading of the list
@@ -762,8 +775,15 @@ bool counter_read_as_count(UnitContext& c) {
     if (t.entry >= 0 || class_of(t) != COUNTER || t.space_before || c.i == 0) return false;
     static const WordList& counts = word_list("count-readings");
     const std::vector<std::u32string>* entry = counts.find(t.surface);
-    if (!entry || entry->size() < 2) return false;
     const Token& before = c.tk()[c.i - 1];
+    // After 何 the counters whose first sound changes take the sound they
+    // take after 3, the ン before them (何本 ナンボン, 何階 ナンガイ, 何杯 ナンバイ).
+    if (before.surface == U"何" && before.kind() == Kind::Numeral) {
+        static const WordList& sounds = word_list("counter-sounds");
+        std::u32string r = sounds.field(t.surface, 2);
+        if (!r.empty() && changed_sound_of(r, braille_reading(t))) return counter_unit(c, t, r);
+    }
+    if (!entry || entry->size() < 2) return false;
     bool counted = (c.last() && c.last()->cls == NUMBER) || token_is_numeral(before) || before.surface == U"何" ||
                    before.surface == U"数";
     if (!counted) return false;
@@ -776,12 +796,7 @@ bool counter_read_as_count(UnitContext& c) {
                 if (w.size() >= (*entry)[f].size() && w.substr(w.size() - (*entry)[f].size()) == (*entry)[f]) return false;
         }
     }
-    Unit u = unit_of(COUNTER, t);
-    u.tok = &t;
-    add_reading(u, (*entry)[1], t.begin);
-    fill_size(u, t.surface);
-    c.out.push_back(std::move(u));
-    return true;
+    return counter_unit(c, t, (*entry)[1]);
 }
 
 // Names of months (四月, 十二月) are numbers with the counter ガツ.
