@@ -512,7 +512,31 @@ bool split_paired_numerals(UnitContext& c, const Token& t, std::u32string& r) {
         r.insert(cut, 1, U' ');
         return true;
     }
-    return false;
+    // Neither half a word of its own (百発 and 百中 of 百発百中, 十中 and 八九):
+    // the cut where the reading of the second numeral begins, when that
+    // reading (of two kana or more, its first perhaps voiced) is found at
+    // one place only with two morae or more on each side (ヒャッパツ
+    // ヒャクチュー, ジュッチュー ハック).
+    static const WordList& numeral_readings = word_list("numeral-readings");
+    std::vector<std::u32string> readings{c.lexicon.char_reading(s[2])};
+    if (const auto* listed = numeral_readings.find(std::u32string(1, s[2])))
+        readings.insert(readings.end(), listed->begin() + 1, listed->end());
+    size_t cut = 0;
+    for (size_t p = 1; p < raw.size(); ++p) {
+        if (mora_of(std::u32string_view(r).substr(0, p)) < 2 || mora_of(std::u32string_view(r).substr(p)) < 2 ||
+            in_set(kNoWordStart, r[p]))
+            continue;
+        bool here = std::any_of(readings.begin(), readings.end(), [&](const std::u32string& n) {
+            return n.size() >= 2 && p + n.size() <= raw.size() && raw.compare(p + 1, n.size() - 1, n, 1) == 0 &&
+                   (raw[p] == n[0] || raw[p] == n[0] + 1 || (raw[p] == n[0] + 2 && in_set(U"ハヒフヘホ", n[0])));
+        });
+        if (!here) continue;
+        if (cut != 0) return false;
+        cut = p;
+    }
+    if (cut == 0) return false;
+    r.insert(cut, 1, U' ');
+    return true;
 }
 
 }  // namespace
@@ -793,6 +817,30 @@ bool one_kanji_and_suru(UnitContext& c) {
     Unit u = unit_of(VERB, t);
     u.tok = s;
     u.pieces.push_back(kana_piece(kanji + rest, t.begin));
+    fill_size(u, t.surface);
+    c.out.push_back(std::move(u));
+    ++c.i;
+    return true;
+}
+
+// A Sino-Japanese noun and 付ける or 付く right after it that the analyser
+// cut as two words (勇気 + 付ける, 関連 + 付け): a verb made of the noun,
+// its 付 voiced where the two join (rendaku), and so one word (ユーキヅケル,
+// カンレンヅケ), as the dictionary's own 位置付ける イチヅケル is.  Not after
+// a native noun, where the verb may keep its sound (傷付ける キズツケル).
+bool noun_and_voiced_tsuku(UnitContext& c) {
+    const Token& t = c.t();
+    const Token* v = c.touching_after(c.i);
+    if (t.entry >= 0 || t.pos() != Pos::Noun || t.kind() == Kind::Proper || t.origin != Origin::Sino ||
+        t.surface.size() > 3 || !all_of(t.surface, is_kanji) || !v || v->entry >= 0 || v->pos() != Pos::Verb ||
+        (v->base != "付ける" && v->base != "付く") || v->surface.empty() || v->surface[0] != U'付')
+        return false;
+    std::u32string noun = braille_reading(t), verb = braille_reading(*v);
+    if (noun.empty() || verb.empty() || (verb[0] != U'ツ' && verb[0] != U'ヅ') || noun.find(U' ') != std::u32string::npos) return false;
+    verb[0] = U'ヅ';
+    Unit u = unit_of(VERB, t);
+    u.tok = v;
+    u.pieces.push_back(kana_piece(noun + verb, t.begin));
     fill_size(u, t.surface);
     c.out.push_back(std::move(u));
     ++c.i;

@@ -38,6 +38,7 @@ const UnitRule kUnitRules[] = {
     {"latin-letters", latin_letters},              // a word or a phrase of Latin letters
     {"word-after-name", word_after_name},          // 花子訳, 細川談: apart from the name
     {"one-kanji-and-suru", one_kanji_and_suru},    // 労 + せ: the verb 労する
+    {"noun-and-voiced-tsuku", noun_and_voiced_tsuku},  // 勇気 + 付ける: ユーキヅケル
     {"named-mark", named_mark},                    // 〃 written by its name
     {"vowel-for-long-vowel", vowel_for_long_vowel},  // ヘリコプタア: the loanword with ー
     {"old-kana-loanword", old_kana_loanword},      // ヱルテル: ウェルテル

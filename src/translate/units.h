@@ -149,6 +149,7 @@ bool iu_stands_apart(UnitContext& c);
 bool hiragana_said_twice(UnitContext& c);
 bool word_after_name(UnitContext& c);
 bool one_kanji_and_suru(UnitContext& c);
+bool noun_and_voiced_tsuku(UnitContext& c);
 bool naku_naru_after_ku(UnitContext& c);
 bool particle_said_twice(UnitContext& c);
 bool indefinite_number(UnitContext& c);
