@@ -215,18 +215,38 @@ bool laugh_cut_up(UnitContext& c) {
     const bool head = tk[i].entry < 0 && tk[i].surface.size() == 1 && is_plain_hira(tk[i].surface[0]);
     if (!(piece(tk[i]) || head) || (i > 0 && !tk[i].space_before && !tk[i - 1].surface.empty() && is_hira(tk[i - 1].surface.back())))
         return false;
+    // The last kana and the particle と after it may be one noun to the
+    // analyser (ひひ + ひと, は + は + はと): the laugh, then と.
     size_t last = i;
-    for (size_t j = i + 1; j < n && j < i + 6 && piece(tk[j]) && !tk[j].space_before; ++j)
+    bool and_to = false;
+    for (size_t j = i + 1; j < n && j < i + 6 && !tk[j].space_before; ++j) {
+        const std::u32string_view x = tk[j].surface;
+        if (tk[j].entry < 0 && x.size() == 2 && x[1] == U'と' &&
+            laugh(std::u32string(run_text(c, i, j - 1)) + x[0])) {
+            last = j;
+            and_to = true;
+            break;
+        }
+        if (!piece(tk[j])) break;
         if (laugh(run_text(c, i, j))) last = j;
+    }
     if (last == i) return false;
     const Token* after = c.touching_after(last);
     std::u32string_view run = run_text(c, i, last);
-    if (after && !after->surface.empty() && after->surface[0] == run.back()) return false;
+    if (and_to) run.remove_suffix(1);
+    else if (after && !after->surface.empty() && after->surface[0] == run.back()) return false;
     Unit u = unit_of(OTHER, tk[i]);
     u.tok = &tk[last];
     add_reading(u, katakana_of(run), tk[i].begin);
     fill_size(u, run);
     c.out.push_back(std::move(u));
+    if (and_to) {
+        Unit to = unit_of(PARTICLE, tk[last]);
+        to.begin = tk[last].begin + 1;
+        add_reading(to, U"ト", to.begin);
+        fill_size(to, U"と");
+        c.out.push_back(std::move(to));
+    }
     c.i = last;
     return true;
 }
