@@ -167,7 +167,37 @@ INSTANTIATE_TEST_SUITE_P(
         StageCase{"津々浦々:noun.adverbial:ツツウラウラ", "ツツ ウラウラ", ""},
         StageCase{"正々堂々:adverb:セイセイドウドウ:セイセイドードー と:particle:ト", "セイセイ ドードート", ""},
         StageCase{"さんさんごご:adverb:サンサンゴゴ", "サンサン ゴゴ", ""},
-        StageCase{"ぴくんぴくん:adverb:ピクンピクン", "ピクンピクン", ""}),
+        StageCase{"ぴくんぴくん:adverb:ピクンピクン", "ピクンピクン", ""},
+        // 行 after a number, 何 or 数 counts lines, unless a word on the line
+        // names banks (but before 目, always lines); after 何 a counter takes
+        // the sound it takes after 3.
+        StageCase{"三:noun.numeral:サン 行:noun.suffix.counter:コウ:コー 目:noun.suffix:メ", "3ギョーメ", ""},
+        StageCase{"5:noun.numeral:- 行:noun.suffix.counter:コウ:コー に:particle:ニ", "5ギョーニ", ""},
+        StageCase{"何:noun.numeral:ナン 行:noun.suffix.counter:コウ:コー", "ナンギョー", ""},
+        StageCase{"都市:noun.common:トシ 銀行:noun.common:ギンコウ:ギンコー 2:noun.numeral:- 行:noun.suffix.counter:コウ:コー",
+                  "トシ ギンコー 2コー", ""},
+        StageCase{"銀行:noun.common:ギンコウ:ギンコー の:particle:ノ 2:noun.numeral:- 行:noun.suffix.counter:コウ:コー "
+                  "目:noun.suffix:メ",
+                  "ギンコーノ 2ギョーメ", ""},
+        StageCase{"何:noun.numeral:ナン 本:noun.suffix.counter:ホン", "ナンボン", ""},
+        StageCase{"何:noun.numeral:ナン 階:noun.suffix.counter:カイ", "ナンガイ", ""},
+        StageCase{"何:noun.numeral:ナン 回:noun.suffix.counter:カイ", "ナンカイ", ""},
+        // 何 asking a number begins a word after a noun, as a number does.
+        StageCase{"今:noun.adverbial:イマ 何:noun.numeral:ナン 時:noun.suffix.counter:ジ", "イマ ナンジ", ""},
+        StageCase{"毎日:noun.adverbial:マイニチ 何:noun.numeral:ナン 回:noun.suffix.counter:カイ", "マイニチ ナンカイ", ""},
+        StageCase{"第:prefix:ダイ 何:noun.numeral:ナン 回:noun.suffix.counter:カイ", "ダイナンカイ", ""},
+        // A laugh cut up is one word as written; a noun among the pieces is
+        // a word.  A word said twice keeps its reading each time.
+        StageCase{"ほほ:adverb:ホホ ほ:verb:ホ::ほる", "ホホホ", ""},
+        StageCase{"え:filler:エ へ:particle:ヘ:エ へ:particle:ヘ:エ", "エヘヘ", ""},
+        StageCase{"ひひ:adverb:ヒヒ ひと:noun.common:ヒト 笑う:verb:ワラウ", "ヒヒヒト ワラウ", ""},
+        StageCase{"すもも:noun.common:スモモ も:particle:モ もも:noun.common:モモ", "スモモモ モモ", ""},
+        StageCase{"では:other:デハ:デワ では:other:デハ:デワ", "デワデワ", ""},
+        StageCase{"では:other:デハ:デワ で:particle:デ は:particle:ハ:ワ", "デワデワ", ""},
+        // A Sino-Japanese noun and 付ける cut apart: one verb, voiced; not
+        // after a native noun.
+        StageCase{"勇気:noun.common:ユウキ:ユーキ:::sino 付け:verb:ツケ::付ける:cont た:aux:タ", "ユーキヅケタ", ""},
+        StageCase{"傷:noun.common:キズ:::::native 付ける:verb:ツケル", "キズ ツケル", ""}),
     case_name);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -291,7 +321,7 @@ INSTANTIATE_TEST_SUITE_P(
         StageCase{"一般:noun.common:イッパン", "イッパン", ""},
         StageCase{"一般論:noun.common:イッパンロン", "イッパンロン", ""},
         StageCase{"十字路:noun.common:ジュウジロ:ジュージロ", "ジュージロ", ""},
-        StageCase{"一喜一憂:noun.common:イッキイチユウ:イッキイチユー", "イッキイチユー", ""},
+        StageCase{"一喜一憂:noun.common:イッキイチユウ:イッキイチユー", "イッキ イチユー", ""},
         StageCase{"七草:noun.common:ナナクサ", "ナナクサ", ""},
         StageCase{"九州:noun.proper.place:キュウシュウ:キューシュー", "キューシュー", ""},
         StageCase{"一時:noun.adverbial:イチジ", "イチジ", ""}),
