@@ -937,13 +937,17 @@ void Analyser::lexicon_reads_runs(Analysis& a, size_t first, std::vector<size_t>
 }
 
 // A written form with kana inside that the reading lexicon holds whole with
-// one reading (天の岩戸 アマノイワト, 陰イオン インイオン, 足の甲, 開かずの
-// 間): the words keep their cut (the blanks are the spacing rules' to set),
-// and the kanji of each word read as the lexicon reads the whole, its kana
-// standing where they stand in the reading (天 アマ, not テン, before の).
-// Where the kana leave more than one way to share the reading among the
-// kanji, the way in which most words read as a dictionary reads them is
-// taken, and none where two ways tie.  The words so read are in `decided`.
+// one reading: kanji and katakana (陽イオン ヨウイオン), a set phrase with
+// の (海の幸 ウミノサチ), a noun with okurigana (漁り アサリ).  The words
+// keep their cut (the blanks are the spacing rules' to set), and the kanji
+// of each word read as the lexicon reads the whole, its kana standing where
+// they stand in the reading (海 ウミ, 幸 サチ, not コウ, after の).  Where
+// the kana leave more than one way to share the reading among the kanji,
+// the way in which most words read as a dictionary reads them is taken, and
+// none where two ways tie.  The form ends in a noun and does not begin with
+// a particle or an auxiliary (時に, た行 are other words); a form of two
+// words or more is not the piece of a run of kanji or of a number (一人当
+// り); names are the names' rules'.  The words so read are in `decided`.
 void Analyser::lexicon_reads_phrases(Analysis& a, size_t first, std::vector<size_t>& decided) {
     if (lexicon_.empty()) return;
     std::vector<Token>& tk = a.tokens;
@@ -961,18 +965,19 @@ void Analyser::lexicon_reads_phrases(Analysis& a, size_t first, std::vector<size
     };
     constexpr size_t kMaxWays = 64;
     for (size_t j = first; j < tk.size(); ++j) {
-        if (!member(j) || (tk[j].begin > 0 && is_kanji(s[tk[j].begin - 1])) || tk[j].pos() == Pos::Particle ||
-            tk[j].pos() == Pos::AuxVerb)
-            continue;
+        if (!member(j) || tk[j].pos() == Pos::Particle || tk[j].pos() == Pos::AuxVerb) continue;
         size_t last = j;
         while (touches(j, last)) ++last;
         // The longest form the lexicon holds, from the first word on.
         for (size_t j2 = last + 1; j2-- > j;) {
             const size_t begin = tk[j].begin, end = tk[j2].begin + tk[j2].surface.size();
-            if (end < s.size() && is_kanji(s[end])) continue;
+            // A form of two words or more is not the piece of a longer
+            // run of kanji or of a number (一人当り, 一日増し).
+            auto bound = [&](size_t i) { return is_kanji(s[i]) || is_digit(s[i]); };
+            if (j2 > j && ((begin > 0 && bound(begin - 1)) || (end < s.size() && bound(end)))) continue;
             std::u32string_view form = std::u32string_view(s).substr(begin, end - begin);
             if (!std::any_of(form.begin(), form.end(), is_kanji) || !std::any_of(form.begin(), form.end(), is_kana) ||
-                j2 == j || tk[j2].pos() != Pos::Noun)
+                tk[j2].pos() != Pos::Noun)
                 continue;
             std::string_view listed = lexicon_.readings(utf8(form));
             if (ReadingLexicon::count(listed) != 1) continue;
@@ -1035,9 +1040,16 @@ void Analyser::lexicon_reads_phrases(Analysis& a, size_t first, std::vector<size
                 const size_t b = tk[j + i].begin - begin, e = b + tk[j + i].surface.size();
                 return std::u32string_view(whole).substr(way[b], way[e] - way[b]);
             };
-            bool changes = false;
-            for (size_t i = 0; i < n; ++i) changes = changes || utf8(reading_of(i)) != mine[i];
-            if (!changes) break;
+            // Nothing to change, or a word that would change only in its
+            // voicing (底 ゾコ of ゴム底: the lexicon lists one of two
+            // readings that are both said).
+            bool changes = false, voicing = false;
+            for (size_t i = 0; i < n; ++i) {
+                const std::u32string now(reading_of(i)), before = u32(mine[i]);
+                changes = changes || now != before;
+                voicing = voicing || (now != before && unvoiced(now) == unvoiced(before));
+            }
+            if (!changes || voicing) break;
             for (size_t i = 0; i < n; ++i) {
                 std::u32string_view r = reading_of(i);
                 std::string r8 = utf8(r);
