@@ -1064,6 +1064,29 @@ void Analyser::lexicon_reads_phrases(Analysis& a, size_t first, std::vector<size
     }
 }
 
+// A surname and a given name of old times, cut by the words' dictionary
+// (菅原 + 道真), that the reading lexicon holds whole with one reading: the
+// clan's ノ that is said between them and not written (スガワラノミチザネ)
+// goes with the surname, the blank between them stays the names' rules'.
+void Analyser::lexicon_reads_old_names(Analysis& a, size_t first, std::vector<size_t>& decided) {
+    if (lexicon_.empty()) return;
+    std::vector<Token>& tk = a.tokens;
+    for (size_t j = first; j + 1 < tk.size(); ++j) {
+        const Token &sur = tk[j], &given = tk[j + 1];
+        if (sur.cls.name != NamePart::Surname || given.cls.name != NamePart::Given || sur.entry >= 0 ||
+            given.entry >= 0 || given.space_before || given.begin != sur.begin + sur.surface.size() ||
+            !all_of(sur.surface, is_kanji) || !all_of(given.surface, is_kanji) || sur.reading.empty() ||
+            given.reading.empty())
+            continue;
+        std::string_view listed = lexicon_.readings(utf8(std::u32string_view(a.text.chars).substr(sur.begin, sur.surface.size() + given.surface.size())));
+        if (ReadingLexicon::count(listed) != 1 || listed != std::string(sur.reading) + "ノ" + std::string(given.reading))
+            continue;
+        reread_as(a, j, std::string(sur.reading) + "ノ", std::string(sur.pron) + "ノ");
+        decided.push_back(j);
+        ++j;
+    }
+}
+
 // A run of kanji that the two dictionaries cut at different places (誤判 +
 // 定 against 誤 + 判定, 遠 + 赤外線 against 遠赤 + 外線), all nouns and
 // prefixes in both: one word, read as the reading dictionary reads its
@@ -1136,6 +1159,7 @@ void Analyser::reread_piece(Analysis& a, size_t begin, size_t end, size_t first)
     decided.clear();
     lexicon_reads_runs(a, first, decided);
     lexicon_reads_phrases(a, first, decided);
+    lexicon_reads_old_names(a, first, decided);
     auto is_decided = [&](size_t j) { return std::find(decided.begin(), decided.end(), j) != decided.end(); };
     set_common_cuts(a, first);
     set_kanji_cuts(a, first);
