@@ -56,14 +56,19 @@ char* put_piece(char* to, const char* piece, size_t n) {
     return to + n;
 }
 
-// Bytes on their way to a file, gathered a text line at a time.  Room for
-// all that a text line can give is made before it, and its pieces are put
-// at a cursor of the caller's, which is then the end.
+// Bytes on their way to a file, gathered a text line at a time, and kept
+// after it while the file's buffer would keep them.  Room for all that a
+// text line can give is made before it, and its pieces are put at a cursor
+// of the caller's, which is then the end.
 class Gathered {
 public:
+    Gathered() = default;
+    // With room for `expected` bytes made at once; the pages are touched
+    // only as the bytes come.
+    explicit Gathered(size_t expected) { bytes_.reserve(expected); }
     // The end, with room for n bytes and the last piece's overshoot.
     char* room(size_t n) {
-        if (size_ + n + MOVE > bytes_.size()) bytes_.resize(2 * (size_ + n + MOVE));
+        if (size_ + n + MOVE > bytes_.size()) bytes_.resize(size_ + n + MOVE);
         return bytes_.data() + size_;
     }
     void end_at(const char* end) { size_ = static_cast<size_t>(end - bytes_.data()); }
@@ -80,17 +85,33 @@ public:
     }
     const char* data() const { return bytes_.data(); }
     size_t size() const { return size_; }
-    void clear() { size_ = 0; }
+    void clear() { size_ = held_ = 0; }
+    // Ends a piece (a text line's bytes): the pieces go to the file in the
+    // writes that a write of each would make, and are held here while the
+    // file's buffer would hold them.  A failure stays on the stream.
+    void end_piece(TextStream* file) {
+        const size_t from = file->write_held(bytes_.data(), held_, size_ - held_);
+        if (from > 0) {
+            std::memmove(bytes_.data(), bytes_.data() + from, size_ - from);
+            size_ -= from;
+        }
+        held_ = size_;
+    }
     // Writes the bytes gathered; a failure stays on the stream.
     void write_to(TextStream* file) {
         file->write(bytes_.data(), size_);
-        size_ = 0;
+        size_ = held_ = 0;
     }
 
 private:
     std::vector<char> bytes_;
     size_t size_ = 0;
+    size_t held_ = 0;  // of pieces ended, not yet written
 };
+
+// What a file's buffer holds and a text line after it, the most that the
+// bytes gathered for a file come to but for a line of long values.
+constexpr size_t MOST_GATHERED = TextStream::BUFFER_SIZE + INPUT_LINE_SIZE * MOVE + MOVE;
 
 // The second pass on one read of the scratch file (a line, or 511
 // characters of a longer one): its cells and line breaks appended to `cells` as they go into
@@ -267,7 +288,7 @@ void convert_text(EditorState& st) {
     const ImportValues values(st);
     const PairValues pairs(index, values);
     const char* pieces = values.bytes();
-    Gathered scratch, cells;
+    Gathered scratch(MOST_GATHERED), cells(MOST_GATHERED);
     ScratchReads reads(st, cells);
     // A line of the text, and a byte behind the room for it: whatever lies
     // behind its end is never read as a character.
@@ -333,11 +354,13 @@ void convert_text(EditorState& st) {
         }
         scratch.end_at(to_scratch);
         cells.end_at(to_cells);
-        scratch.write_to(st.files.exchange);
-        cells.write_to(st.files.work);
+        scratch.end_piece(st.files.exchange);
+        cells.end_piece(st.files.work);
     }
+    scratch.write_to(st.files.exchange);
     st.files.exchange->end_here();
     reads.finish();
+    cells.end_piece(st.files.work);
     cells.write_to(st.files.work);
 }
 

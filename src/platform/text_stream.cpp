@@ -10,15 +10,11 @@
 
 #include "platform/format.h"
 
-namespace {
-constexpr size_t STREAM_BUFFER_SIZE = 1 << 16;
-}
-
 TextStream::TextStream(int fd, bool append) : fd_(fd), append_(append) {
     if (fd_ >= 0) {
-        owned_.reset(new char[STREAM_BUFFER_SIZE]);
+        owned_.reset(new char[BUFFER_SIZE]);
         buffer_ = owned_.get();
-        capacity_ = STREAM_BUFFER_SIZE;
+        capacity_ = BUFFER_SIZE;
     }
 }
 
@@ -187,19 +183,37 @@ bool TextStream::write_out(const char* bytes, size_t n) {
     return ok;
 }
 
+bool TextStream::goes_direct(size_t n) const { return n >= capacity_ / 2; }
+
+bool TextStream::writes_before(size_t buffered, size_t n) const {
+    return buffered + n > capacity_ || goes_direct(n);
+}
+
 void TextStream::put_bytes(const char* bytes, size_t n) {
     to_writing();
-    if (end_ + n > capacity_) {
+    if (writes_before(end_, n)) {
         if (end_ > 0) write_out(buffer_, end_);
         end_ = 0;
     }
-    if (n >= capacity_ / 2) {
-        // A large block goes to the file directly.
+    if (goes_direct(n)) {
+        // A large block goes to the file directly, after what was buffered.
         write_out(bytes, n);
         return;
     }
     std::memcpy(buffer_ + end_, bytes, n);
     end_ += n;
+}
+
+size_t TextStream::write_held(const char* bytes, size_t held, size_t n) {
+    to_writing();
+    if (end_ > 0) write_out(buffer_, end_);
+    end_ = 0;
+    // The bytes held stand for the buffer's.
+    if (!writes_before(held, n)) return 0;
+    if (held > 0) write_out(bytes, held);
+    if (!goes_direct(n)) return held;
+    write_out(bytes + held, n);
+    return held + n;
 }
 
 bool TextStream::putc(int c) {

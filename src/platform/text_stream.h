@@ -27,6 +27,8 @@ using ReadSource = std::function<int(std::string&)>;
 
 class TextStream {
 public:
+    // The bytes a stream's buffer holds.
+    static constexpr size_t BUFFER_SIZE = 1 << 16;
     ~TextStream();
     TextStream(const TextStream&) = delete;
     TextStream& operator=(const TextStream&) = delete;
@@ -46,6 +48,13 @@ public:
     bool puts(const char* s, size_t length);
     // Writes bytes as they go into the file: no newline is translated.
     bool write(const char* bytes, size_t n);
+    // Writes pieces of bytes in the same writes to the file as write() of
+    // each in turn, but held by the caller while the buffer would hold
+    // them, so that they are never copied through it: `held` bytes not yet
+    // written at `bytes`, then a new piece of `n`.  Returns the place from
+    // which the caller holds them now; those before it are written.
+    // Anything in the buffer is written first.
+    size_t write_held(const char* bytes, size_t held, size_t n);
     bool printf(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
     bool vprintf(const char* fmt, va_list ap);
     void rewind();
@@ -89,6 +98,10 @@ private:
     // Copies bytes into the write buffer, which goes out when full; a large
     // block goes to the file directly.
     void put_bytes(const char* bytes, size_t n);
+    // Whether a block of n bytes goes to the file directly, and whether
+    // the buffered bytes are written before it.
+    bool goes_direct(size_t n) const;
+    bool writes_before(size_t buffered, size_t n) const;
     // Sets the descriptor's offset, as lseek; a failure counts as a failed
     // read.  Returns the new offset, or -1.
     off_t seek(off_t offset, int whence);

@@ -95,7 +95,7 @@ Piece cells_piece(size_t at, std::vector<uint8_t> cells) {
 // An ASCII quotation mark (\" or ') opens or closes by its place among the
 // marks of its kind on the line: the first of a pair opens and the second
 // closes; one with no partner after it closes, the grave accent opens (and
-// the ' after it closes it).  A ' between two letters is an apostrophe, no
+// the next ' not taken by an earlier grave closes it).  A ' between two letters is an apostrophe, no
 // quotation mark.
 char32_t ascii_quotation_mark(const std::u32string& text, size_t at) {
     const char32_t kind = text[at];
@@ -109,12 +109,17 @@ char32_t ascii_quotation_mark(const std::u32string& text, size_t at) {
             if (text[j] == kind && counts(j)) return true;
         return false;
     };
+    // Each grave accent waits for the next ' to close it (``a'' is one pair
+    // of doubled marks); a ' that closes no grave pairs with its own kind.
     bool open = false;
+    int graves = 0;
     for (size_t i = 0; i < at; ++i) {
         if (!counts(i)) continue;
-        open = text[i] == U'`' || (!open && partner_after(i));
+        if (text[i] == U'`') ++graves;
+        else if (graves > 0) --graves;
+        else open = !open && partner_after(i);
     }
-    bool opens = !open && partner_after(at);
+    bool opens = graves == 0 && !open && partner_after(at);
     if (kind == U'"') return opens ? U'“' : U'”';
     return opens ? U'‘' : U'’';
 }

@@ -30,10 +30,10 @@ void ReadingLexicon::unmap() {
     lines_.clear();
 }
 
+// The line that begins at `at`, without its line feed.
 std::string_view ReadingLexicon::line_at(size_t at) const {
-    const void* nl = std::memchr(text_.data() + at, '\n', text_.size() - at);
-    size_t end = nl ? static_cast<size_t>(static_cast<const char*>(nl) - text_.data()) : text_.size();
-    return text_.substr(at, end - at);
+    size_t end = text_.find('\n', at);
+    return text_.substr(at, (end == std::string_view::npos ? text_.size() : end) - at);
 }
 
 bool ReadingLexicon::load(const std::string& path, std::string* error) {

@@ -43,7 +43,8 @@ bool attaches(Cls c) { return c == PARTICLE || c == AUX || c == AUXSTEM; }
 int after_mark_at_hand(const Pair& p) {
     if (p.b.cls == PUNCT || p.b.cls == CLOSE || p.b.cls == WAVE) return 0;
     if (p.b.cls == ATTACH) return p.b.space_before && p.a.cls != OPEN ? 1 : 0;
-    if (p.b.cls == DASH || p.b.cls == DOTS) return 1;
+    // Inside an enclosure the marks touch it: （＝）, （……）.
+    if (p.b.cls == DASH || p.b.cls == DOTS) return p.a.cls == OPEN ? 0 : 1;
     return kNotMine;
 }
 

@@ -484,6 +484,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "\":symbol:-",
                  "⠃⠍⠀⠐⠶⠏⠪⠶⠂⠀⠐⠶⠞⠓⠶⠂"},
         CellCase{"`:symbol:- 本:noun.common:ホン ':symbol:- ':symbol:-", "⠐⠶⠮⠴⠶⠂⠶⠂"},
+        // Each grave waits for the next ' to close it: ``a'' is one pair of
+        // doubled marks, and the next pair on the line opens again.
+        CellCase{"`:symbol:- `:symbol:- 本:noun.common:ホン ':symbol:- ':symbol:- と:particle:ト `:symbol:- "
+                 "`:symbol:- 犬:noun.common:イヌ ':symbol:- ':symbol:-",
+                 "⠐⠶⠐⠶⠮⠴⠶⠂⠶⠂⠞⠀⠐⠶⠐⠶⠃⠍⠶⠂⠶⠂"},
         // An opening mark with no word after it on the line begins none and
         // touches what is before it, but for the blanks after punctuation.
         CellCase{"”:symbol:- ‘:symbol:-", "⠶⠂⠐⠶"},
@@ -494,6 +499,9 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"a:noun.proper:- =:symbol:- b:noun.proper:-", "⠰⠁⠀⠒⠒⠀⠰⠃"},
         CellCase{"x:noun.proper:- <:symbol:- =:symbol:- 5:noun.numeral:-", "⠰⠭⠀⠔⠔⠒⠒⠀⠼⠑"},
         CellCase{"<=>:symbol:-", "⠔⠔⠒⠒⠢⠢"},
+        // Inside an enclosure a sign touches the marks: (=), (= 5).
+        CellCase{"(:symbol:- =:symbol:- ):symbol:-", "⠶⠒⠒⠶"},
+        CellCase{"(:symbol:- ^=:symbol:- ^5:noun.numeral:- ):symbol:-", "⠶⠒⠒⠀⠼⠑⠶"},
         CellCase{"<:symbol:- file:noun.proper:- >:symbol:- を:particle:ヲ", "⠐⠶⠰⠋⠊⠇⠑⠶⠂⠔"},
         CellCase{"x:noun.proper:- ^>:symbol:- ^y:noun.proper:-", "⠰⠭⠀⠢⠢⠀⠰⠽"},
         // Guillemets, ≪ ≫ and the white brackets are the second pair too.

@@ -84,18 +84,51 @@ TEST_F(TextStreamTest, BlocksOfBytesGoInAsTheyStandBetweenBufferedWrites) {
     // Output after input, small and large blocks, and buffered text between.
     std::string big(100000, 'b');
     big += "\n";  // no newline is translated in a block
+    // A block of half the buffer or more, with room for it after what is
+    // buffered, goes after that too.
+    const std::string half(40000, 'h');
     f->write("12", 2);
     f->puts("x\n");
     f->write(big.data(), big.size());
     f->putc('y');
     EXPECT_EQ(f->tell(), 6 + 2 + 3 + 100001 + 1);
+    f->write(half.data(), half.size());
+    f->putc('w');
     f->write(big.data(), big.size());
     ASSERT_TRUE(f->end_here());
-    EXPECT_EQ(read_file(name), "head\r\n12x\r\n" + big + "y" + big);
+    EXPECT_EQ(read_file(name), "head\r\n12x\r\n" + big + "y" + half + "w" + big);
     f->rewind();
     ASSERT_TRUE(f->gets(buf, sizeof buf));
     EXPECT_STREQ(buf, "head\n");
     EXPECT_FALSE(f->failed());
+}
+
+// Pieces that the caller holds while the buffer would hold them reach the
+// file at the same moments as pieces written through the buffer.
+TEST_F(TextStreamTest, PiecesHeldByTheCallerGoOutAsThroughTheBuffer) {
+    const std::string other = dir.file("g.txt");
+    TextStream* through = streams.open(name.c_str(), "w");
+    TextStream* held = streams.open(other.c_str(), "w");
+    ASSERT_NE(through, nullptr);
+    ASSERT_NE(held, nullptr);
+    std::string holding, all;
+    char next = 'a';
+    // Small pieces that fill the buffer, pieces of half of it and more, with
+    // and without room for them, and one larger than the buffer.
+    for (size_t n : {10, 30000, 30000, 10000, 40000, 5, 32768, 32767, 65536, 70000, 1, 0, 20000}) {
+        const std::string piece(n, next++);
+        through->write(piece.data(), piece.size());
+        holding += piece;
+        const size_t from = held->write_held(holding.data(), holding.size() - n, n);
+        holding.erase(0, from);
+        all += piece;
+        EXPECT_EQ(read_file(other), read_file(name)) << n;
+    }
+    held->write(holding.data(), holding.size());
+    ASSERT_TRUE(through->flush());
+    ASSERT_TRUE(held->flush());
+    EXPECT_EQ(read_file(name), all);
+    EXPECT_EQ(read_file(other), all);
 }
 
 TEST_F(TextStreamTest, ReadsGiveTheirLengthAsStrings) {
