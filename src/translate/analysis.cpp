@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "translate/cells.h"
@@ -820,6 +821,23 @@ bool Analyser::lexicon_picks_reading(const Token& t, size_t k, size_t m) const {
     return ReadingLexicon::lists(listed, theirs) && !ReadingLexicon::lists(listed, t.reading);
 }
 
+// The reading dictionary's reading of a token, where its words cover the
+// token exactly.
+bool Analyser::their_reading(const Token& t, std::string& r, std::string& p) const {
+    const size_t end = t.begin + t.surface.size();
+    r.clear();
+    p.clear();
+    auto w = std::lower_bound(reading_words_.begin(), reading_words_.end(), t.begin,
+                              [](const ReadingWord& x, size_t b) { return x.begin < b; });
+    if (w == reading_words_.end() || w->begin != t.begin) return false;
+    for (; w != reading_words_.end() && w->end <= end && !w->t.unknown; ++w) {
+        r += w->t.reading;
+        p += w->t.pron;
+        if (w->end == end) return !r.empty();
+    }
+    return false;
+}
+
 // A run of kanji that neither dictionary holds whole, cut into two words or
 // more (表 + 計算, 大 + 旦那, 仮名 + 入力), that the reading lexicon holds
 // whole with one reading (ヒョウケイサン): the pieces keep their cut (the
@@ -835,22 +853,7 @@ void Analyser::lexicon_reads_runs(Analysis& a, size_t first, std::vector<size_t>
     std::vector<Token>& tk = a.tokens;
     const std::u32string& s = a.text.chars;
     auto bound = [&](size_t i) { return is_kanji(s[i]) || is_digit(s[i]); };
-    // The reading dictionary's reading of a token, where its words cover
-    // the token exactly.
-    auto theirs = [&](const Token& t, std::string& r, std::string& p) {
-        const size_t end = t.begin + t.surface.size();
-        r.clear();
-        p.clear();
-        auto w = std::lower_bound(reading_words_.begin(), reading_words_.end(), t.begin,
-                                  [](const ReadingWord& x, size_t b) { return x.begin < b; });
-        if (w == reading_words_.end() || w->begin != t.begin) return false;
-        for (; w != reading_words_.end() && w->end <= end && !w->t.unknown; ++w) {
-            r += w->t.reading;
-            p += w->t.pron;
-            if (w->end == end) return !r.empty();
-        }
-        return false;
-    };
+    auto theirs = [this](const Token& t, std::string& r, std::string& p) { return their_reading(t, r, p); };
     struct Piece {
         std::string mine, their_reading, their_pron;
         bool have_theirs = false;
@@ -933,6 +936,157 @@ void Analyser::lexicon_reads_runs(Analysis& a, size_t first, std::vector<size_t>
     }
 }
 
+// A written form with kana inside that the reading lexicon holds whole with
+// one reading: kanji and katakana (陽イオン ヨウイオン), a set phrase with
+// の (海の幸 ウミノサチ), a noun with okurigana (漁り アサリ).  The words
+// keep their cut (the blanks are the spacing rules' to set), and the kanji
+// of each word read as the lexicon reads the whole, its kana standing where
+// they stand in the reading (海 ウミ, 幸 サチ, not コウ, after の).  Where
+// the kana leave more than one way to share the reading among the kanji,
+// the way in which most words read as a dictionary reads them is taken, and
+// none where two ways tie.  The form ends in a noun and does not begin with
+// a particle or an auxiliary (時に, た行 are other words); a form of two
+// words or more is not the piece of a run of kanji or of a number (一人当
+// り); names are the names' rules'.  The words so read are in `decided`.
+void Analyser::lexicon_reads_phrases(Analysis& a, size_t first, std::vector<size_t>& decided) {
+    if (lexicon_.empty()) return;
+    std::vector<Token>& tk = a.tokens;
+    const std::u32string& s = a.text.chars;
+    auto member = [&](size_t j) {
+        const Token& t = tk[j];
+        return t.entry < 0 && !t.unknown && !t.surface.empty() && all_of(t.surface, is_word_char) &&
+               t.kind() != Kind::Numeral && t.cls.name == NamePart::None &&
+               !std::any_of(t.surface.begin(), t.surface.end(), is_repeat_mark) &&
+               std::find(decided.begin(), decided.end(), j) == decided.end();
+    };
+    auto touches = [&](size_t j, size_t j2) {
+        return j2 + 1 < tk.size() && tk[j2 + 1].space_before == 0 &&
+               tk[j2 + 1].begin == tk[j2].begin + tk[j2].surface.size() && member(j2 + 1) && j2 + 1 - j < 8;
+    };
+    constexpr size_t kMaxWays = 64;
+    for (size_t j = first; j < tk.size(); ++j) {
+        if (!member(j) || tk[j].pos() == Pos::Particle || tk[j].pos() == Pos::AuxVerb) continue;
+        size_t last = j;
+        while (touches(j, last)) ++last;
+        // The longest form the lexicon holds, from the first word on.
+        for (size_t j2 = last + 1; j2-- > j;) {
+            const size_t begin = tk[j].begin, end = tk[j2].begin + tk[j2].surface.size();
+            // A form of two words or more is not the piece of a longer
+            // run of kanji or of a number (一人当り, 一日増し).
+            auto bound = [&](size_t i) { return is_kanji(s[i]) || is_digit(s[i]); };
+            if (j2 > j && ((begin > 0 && bound(begin - 1)) || (end < s.size() && bound(end)))) continue;
+            std::u32string_view form = std::u32string_view(s).substr(begin, end - begin);
+            if (!std::any_of(form.begin(), form.end(), is_kanji) || !std::any_of(form.begin(), form.end(), is_kana) ||
+                tk[j2].pos() != Pos::Noun)
+                continue;
+            std::string_view listed = lexicon_.readings(utf8(form));
+            if (ReadingLexicon::count(listed) != 1) continue;
+            const std::u32string whole = u32(listed);
+            const std::u32string kana = katakana_of(form);
+            // Every way to match the form against the reading: a kana
+            // stands for itself, a run of kanji of one word for one kana
+            // or more.  cut[i]: where the reading of character i begins.
+            std::vector<std::vector<size_t>> ways;
+            std::vector<size_t> cut(form.size() + 1);
+            auto word_of = [&](size_t i) {
+                size_t w = j;
+                while (w < j2 && tk[w + 1].begin <= begin + i) ++w;
+                return w;
+            };
+            std::function<void(size_t, size_t)> match = [&](size_t i, size_t at) {
+                if (ways.size() > kMaxWays) return;
+                cut[i] = at;
+                if (i == form.size()) {
+                    if (at == whole.size()) ways.push_back(cut);
+                    return;
+                }
+                if (!is_kanji(form[i])) {
+                    if (at < whole.size() && whole[at] == kana[i]) match(i + 1, at + 1);
+                    return;
+                }
+                // A run of kanji within one word.
+                size_t i2 = i + 1;
+                const size_t w = word_of(i);
+                while (i2 < form.size() && is_kanji(form[i2]) && word_of(i2) == w) ++i2;
+                for (size_t n = 1; at + n <= whole.size(); ++n) {
+                    match(i2, at + n);
+                }
+            };
+            match(0, 0);
+            if (ways.empty() || ways.size() > kMaxWays) continue;
+            // The way that most words read as a dictionary does.
+            const size_t n = j2 - j + 1;
+            std::vector<std::string> mine(n), their(n), their_pron(n);
+            std::vector<bool> have(n);
+            for (size_t i = 0; i < n; ++i) {
+                mine[i] = tk[j + i].reading;
+                have[i] = their_reading(tk[j + i], their[i], their_pron[i]);
+            }
+            int best = -1, best_score = -1;
+            bool tie = false;
+            for (size_t v = 0; v < ways.size(); ++v) {
+                int score = 0;
+                for (size_t i = 0; i < n; ++i) {
+                    const size_t b = tk[j + i].begin - begin, e = b + tk[j + i].surface.size();
+                    std::string r = utf8(std::u32string_view(whole).substr(ways[v][b], ways[v][e] - ways[v][b]));
+                    score += r == mine[i] || (have[i] && r == their[i]);
+                }
+                if (score > best_score) best = static_cast<int>(v), best_score = score, tie = false;
+                else if (score == best_score) tie = true;
+            }
+            if (tie) break;
+            const std::vector<size_t>& way = ways[static_cast<size_t>(best)];
+            auto reading_of = [&](size_t i) {
+                const size_t b = tk[j + i].begin - begin, e = b + tk[j + i].surface.size();
+                return std::u32string_view(whole).substr(way[b], way[e] - way[b]);
+            };
+            // Nothing to change, or a word that would change only in its
+            // voicing (底 ゾコ of ゴム底: the lexicon lists one of two
+            // readings that are both said).
+            bool changes = false, voicing = false;
+            for (size_t i = 0; i < n; ++i) {
+                const std::u32string now(reading_of(i)), before = u32(mine[i]);
+                changes = changes || now != before;
+                voicing = voicing || (now != before && unvoiced(now) == unvoiced(before));
+            }
+            if (!changes || voicing) break;
+            for (size_t i = 0; i < n; ++i) {
+                std::u32string_view r = reading_of(i);
+                std::string r8 = utf8(r);
+                if (r8 == mine[i]) reread_as(a, j + i, tk[j + i].reading, tk[j + i].pron);
+                else if (have[i] && r8 == their[i]) reread_as(a, j + i, their[i], their_pron[i]);
+                else reread_as(a, j + i, r8, utf8(long_vowels(std::u32string(r))));
+                decided.push_back(j + i);
+            }
+            j = j2;
+            break;
+        }
+    }
+}
+
+// A surname and a given name of old times, cut by the words' dictionary
+// (菅原 + 道真), that the reading lexicon holds whole with one reading: the
+// clan's ノ that is said between them and not written (スガワラノミチザネ)
+// goes with the surname, the blank between them stays the names' rules'.
+void Analyser::lexicon_reads_old_names(Analysis& a, size_t first, std::vector<size_t>& decided) {
+    if (lexicon_.empty()) return;
+    std::vector<Token>& tk = a.tokens;
+    for (size_t j = first; j + 1 < tk.size(); ++j) {
+        const Token &sur = tk[j], &given = tk[j + 1];
+        if (sur.cls.name != NamePart::Surname || given.cls.name != NamePart::Given || sur.entry >= 0 ||
+            given.entry >= 0 || given.space_before || given.begin != sur.begin + sur.surface.size() ||
+            !all_of(sur.surface, is_kanji) || !all_of(given.surface, is_kanji) || sur.reading.empty() ||
+            given.reading.empty())
+            continue;
+        std::string_view listed = lexicon_.readings(utf8(std::u32string_view(a.text.chars).substr(sur.begin, sur.surface.size() + given.surface.size())));
+        if (ReadingLexicon::count(listed) != 1 || listed != std::string(sur.reading) + "ノ" + std::string(given.reading))
+            continue;
+        reread_as(a, j, std::string(sur.reading) + "ノ", std::string(sur.pron) + "ノ");
+        decided.push_back(j);
+        ++j;
+    }
+}
+
 // A run of kanji that the two dictionaries cut at different places (誤判 +
 // 定 against 誤 + 判定, 遠 + 赤外線 against 遠赤 + 外線), all nouns and
 // prefixes in both: one word, read as the reading dictionary reads its
@@ -1004,6 +1158,8 @@ void Analyser::reread_piece(Analysis& a, size_t begin, size_t end, size_t first)
     std::vector<size_t>& decided = decided_;
     decided.clear();
     lexicon_reads_runs(a, first, decided);
+    lexicon_reads_phrases(a, first, decided);
+    lexicon_reads_old_names(a, first, decided);
     auto is_decided = [&](size_t j) { return std::find(decided.begin(), decided.end(), j) != decided.end(); };
     set_common_cuts(a, first);
     set_kanji_cuts(a, first);

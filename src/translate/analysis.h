@@ -83,6 +83,9 @@ private:
     void reread_as(Analysis& a, size_t j, std::string_view reading, std::string_view pron);
     bool lexicon_picks_reading(const Token& t, size_t k, size_t m) const;
     void lexicon_reads_runs(Analysis& a, size_t first, std::vector<size_t>& decided);
+    void lexicon_reads_phrases(Analysis& a, size_t first, std::vector<size_t>& decided);
+    void lexicon_reads_old_names(Analysis& a, size_t first, std::vector<size_t>& decided);
+    bool their_reading(const Token& t, std::string& reading, std::string& pron) const;
     // The adapter's reading of a feature, kept by the feature's address
     // (a dictionary's features stay where they are while it is open), as
     // most tokens of a text are words seen before.

@@ -1,12 +1,16 @@
-// The reading lexicon's table: read whole, its lines found once, a written
-// form looked up by a binary search (the table is sorted by its bytes).
+// The reading lexicon's table: mapped, not read, so that opening the
+// translator costs neither the time to read it nor memory of its own; a
+// written form found by a binary search (the table is sorted by its bytes).
 #include "translate/reading_lexicon.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace translate {
 
@@ -14,52 +18,104 @@ namespace {
 
 std::string_view written_of(std::string_view line) { return line.substr(0, line.find('\t')); }
 
-// The line of `text` that begins at `at`, without its line feed.
-std::string_view line_at(std::string_view text, size_t at) {
-    size_t end = text.find('\n', at);
-    return text.substr(at, (end == std::string_view::npos ? text.size() : end) - at);
-}
-
 }  // namespace
 
-bool ReadingLexicon::load(const std::string& path, std::string* error) {
-    text_.clear();
+ReadingLexicon::~ReadingLexicon() { unmap(); }
+
+void ReadingLexicon::unmap() {
+    if (map_) munmap(map_, map_size_);
+    map_ = nullptr;
+    map_size_ = 0;
+    text_ = {};
     lines_.clear();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+}
+
+// The line that begins at `at`, without its line feed.
+std::string_view ReadingLexicon::line_at(size_t at) const {
+    size_t end = text_.find('\n', at);
+    return text_.substr(at, (end == std::string_view::npos ? text_.size() : end) - at);
+}
+
+bool ReadingLexicon::load(const std::string& path, std::string* error) {
+    unmap();
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         *error = path + ": " + std::strerror(errno);
         return false;
     }
-    std::ostringstream s;
-    s << in.rdbuf();
-    if (in.bad()) {
-        *error = path + ": cannot be read";
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        *error = path + ": " + std::strerror(errno);
+        close(fd);
         return false;
     }
-    text_ = s.str();
-    if (text_.size() >= UINT32_MAX) {
-        text_.clear();
+    if (!S_ISREG(st.st_mode)) {
+        *error = path + ": not a file";
+        close(fd);
+        return false;
+    }
+    if (static_cast<uint64_t>(st.st_size) >= UINT32_MAX) {
         *error = path + ": too large";
+        close(fd);
         return false;
     }
+    if (st.st_size > 0) {
+        void* m = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (m == MAP_FAILED) {
+            *error = path + ": " + std::strerror(errno);
+            close(fd);
+            return false;
+        }
+        map_ = m;
+        map_size_ = static_cast<size_t>(st.st_size);
+        text_ = std::string_view(static_cast<const char*>(m), map_size_);
+    }
+    close(fd);
+    // One pass tells whether the lines are in order; a table out of order
+    // would make words vanish, and has its lines sorted here once.
+    std::string_view before;
+    bool sorted = true;
+    for (size_t at = 0; at < text_.size() && sorted;) {
+        std::string_view l = line_at(at);
+        std::string_view w = written_of(l);
+        sorted = before <= w;
+        before = w;
+        at += l.size() + 1;
+    }
+    if (sorted) return true;
     for (size_t at = 0; at < text_.size();) {
-        std::string_view l = line_at(text_, at);
+        std::string_view l = line_at(at);
         if (!l.empty() && l[0] != '#') lines_.push_back(static_cast<uint32_t>(at));
         at += l.size() + 1;
     }
-    auto line = [this](uint32_t at) { return written_of(line_at(text_, at)); };
-    // A table out of order would make words vanish: it is sorted here
-    // once if it needs it.
-    if (!std::is_sorted(lines_.begin(), lines_.end(), [&](uint32_t a, uint32_t b) { return line(a) < line(b); }))
-        std::sort(lines_.begin(), lines_.end(), [&](uint32_t a, uint32_t b) { return line(a) < line(b); });
+    std::sort(lines_.begin(), lines_.end(),
+              [&](uint32_t a, uint32_t b) { return written_of(line_at(a)) < written_of(line_at(b)); });
     return true;
 }
 
 std::string_view ReadingLexicon::readings(std::string_view written) const {
-    auto it = std::lower_bound(lines_.begin(), lines_.end(), written,
-                               [&](uint32_t at, std::string_view w) { return written_of(line_at(text_, at)) < w; });
-    if (it == lines_.end()) return {};
-    std::string_view l = line_at(text_, *it);
+    if (text_.empty() || written.empty()) return {};
+    std::string_view l;
+    if (!lines_.empty()) {
+        auto it = std::lower_bound(lines_.begin(), lines_.end(), written,
+                                   [&](uint32_t at, std::string_view w) { return written_of(line_at(at)) < w; });
+        if (it == lines_.end()) return {};
+        l = line_at(*it);
+    } else {
+        // The first line whose form is not before `written`: `lo` is always
+        // the start of a line.
+        size_t lo = 0, hi = text_.size();
+        while (lo < hi) {
+            size_t mid = lo + (hi - lo) / 2;
+            size_t start = mid;
+            while (start > lo && text_[start - 1] != '\n') --start;
+            std::string_view m = line_at(start);
+            if (written_of(m) < written) lo = start + m.size() + 1;
+            else hi = start;
+        }
+        if (lo >= text_.size()) return {};
+        l = line_at(lo);
+    }
     if (written_of(l) != written || l.size() <= written.size()) return {};
     return l.substr(written.size() + 1);
 }

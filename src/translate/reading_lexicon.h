@@ -14,10 +14,15 @@ namespace translate {
 
 class ReadingLexicon {
 public:
-    // Reads the table of `path`; false, with the reason, when it cannot
+    ReadingLexicon() = default;
+    ~ReadingLexicon();
+    ReadingLexicon(const ReadingLexicon&) = delete;
+    ReadingLexicon& operator=(const ReadingLexicon&) = delete;
+
+    // Maps the table of `path`; false, with the reason, when it cannot
     // (the lexicon is then empty and holds no word).
     bool load(const std::string& path, std::string* error);
-    bool empty() const { return lines_.empty(); }
+    bool empty() const { return text_.empty(); }
     // The readings (katakana, separated by tabs) of a written form (UTF-8);
     // empty when the lexicon does not hold it.
     std::string_view readings(std::string_view written) const;
@@ -26,8 +31,17 @@ public:
     static size_t count(std::string_view readings);
 
 private:
-    std::string text_;              // the table: "written\treading[\treading...]\n", sorted
-    std::vector<uint32_t> lines_;   // where each line begins
+    void unmap();
+    std::string_view line_at(size_t at) const;
+    // The table, "written\treading[\treading...]\n" a line, mapped from its
+    // file (shared with every process that reads it, paged in as looked
+    // up).  As the build writes it, sorted by its bytes: a look-up is a
+    // binary search over the bytes.  A table out of order has its lines'
+    // starts in `lines_`, sorted once.
+    std::string_view text_;
+    void* map_ = nullptr;
+    size_t map_size_ = 0;
+    std::vector<uint32_t> lines_;
 };
 
 }  // namespace translate
