@@ -802,6 +802,22 @@ bool word_after_name(UnitContext& c) {
     return true;
 }
 
+namespace {
+
+// The token at hand and the verb after it as one word, the verb, with the
+// reading given.
+bool verb_of_two_tokens(UnitContext& c, const Token& t, const Token& verb, const std::u32string& reading) {
+    Unit u = unit_of(VERB, t);
+    u.tok = &verb;
+    u.pieces.push_back(kana_piece(reading, t.begin));
+    fill_size(u, t.surface);
+    c.out.push_back(std::move(u));
+    ++c.i;
+    return true;
+}
+
+}  // namespace
+
 // A kanji alone and する after it that the dictionary knows as one verb
 // (労する, though the analyser cut 労 + せ + ず): one word, the verb
 // (ローセズ), as 愛する アイスル is.
@@ -814,13 +830,7 @@ bool one_kanji_and_suru(UnitContext& c) {
     if (!c.lexicon.single_verb(std::u32string(t.surface) + U"する")) return false;
     std::u32string kanji = braille_reading(t), rest = braille_reading(*s);
     if (kanji.empty() || rest.empty()) return false;
-    Unit u = unit_of(VERB, t);
-    u.tok = s;
-    u.pieces.push_back(kana_piece(kanji + rest, t.begin));
-    fill_size(u, t.surface);
-    c.out.push_back(std::move(u));
-    ++c.i;
-    return true;
+    return verb_of_two_tokens(c, t, *s, kanji + rest);
 }
 
 // A Sino-Japanese noun and 付ける or 付く right after it that the analyser
@@ -836,15 +846,10 @@ bool noun_and_voiced_tsuku(UnitContext& c) {
         (v->base != "付ける" && v->base != "付く") || v->surface.empty() || v->surface[0] != U'付')
         return false;
     std::u32string noun = braille_reading(t), verb = braille_reading(*v);
-    if (noun.empty() || verb.empty() || (verb[0] != U'ツ' && verb[0] != U'ヅ') || noun.find(U' ') != std::u32string::npos) return false;
+    if (noun.empty() || verb.empty() || (verb[0] != U'ツ' && verb[0] != U'ヅ') || noun.find(U' ') != std::u32string::npos)
+        return false;
     verb[0] = U'ヅ';
-    Unit u = unit_of(VERB, t);
-    u.tok = v;
-    u.pieces.push_back(kana_piece(noun + verb, t.begin));
-    fill_size(u, t.surface);
-    c.out.push_back(std::move(u));
-    ++c.i;
-    return true;
+    return verb_of_two_tokens(c, t, *v, noun + verb);
 }
 
 }  // namespace translate
