@@ -632,9 +632,13 @@ std::u32string long_vowels(std::u32string r) {
 // A piece of a run of kanji for the lexicon: a noun or prefix of kanji
 // only, no numeral (the numbers' rules read those) and no name (a name's
 // reading is the person's, and its pieces are set apart).
+// An adjective written without its okurigana inside a run of kanji (遠 of
+// 遠赤外線) is an element of the compound, not a word of its own.
+bool bare_stem(const Token& t) { return t.pos() == Pos::Adjective && all_of(t.surface, is_kanji); }
+
 bool lexicon_piece(const Token& t) {
     return t.entry < 0 && !t.unknown && !t.surface.empty() && all_of(t.surface, is_kanji) &&
-           (t.pos() == Pos::Noun || t.pos() == Pos::Prefix) && t.kind() != Kind::Numeral &&
+           (t.pos() == Pos::Noun || t.pos() == Pos::Prefix || bare_stem(t)) && t.kind() != Kind::Numeral &&
            t.kind() != Kind::Proper;
 }
 
@@ -867,7 +871,9 @@ void Analyser::lexicon_reads_runs(Analysis& a, size_t first, std::vector<size_t>
                tk[j2 + 1].begin == tk[j2].begin + tk[j2].surface.size())
             ++j2;
         const size_t end = tk[j2].begin + tk[j2].surface.size();
-        if (j2 == j || (end < s.size() && bound(end))) {
+        // A bare adjective stem is an element only before another (柴多,
+        // 複重 end in one: a name, a word the spacing rules join).
+        if (j2 == j || (end < s.size() && bound(end)) || bare_stem(tk[j2])) {
             j = j2;
             continue;
         }
@@ -911,7 +917,7 @@ void Analyser::lexicon_reads_runs(Analysis& a, size_t first, std::vector<size_t>
         // by the word it is put to (大 オオ of 大旦那, ダイ of 大舞台), which
         // neither dictionary saw whole.
         const Piece& rest = pieces[l < n ? l : 0];
-        const bool agreed = l < n && tk[j + l].pos() != Pos::Prefix && rest.have_theirs && rest.mine == rest.their_reading;
+        const bool agreed = l < n && tk[j + l].pos() != Pos::Prefix && !bare_stem(tk[j + l]) && rest.have_theirs && rest.mine == rest.their_reading;
         const bool one_left = r == l + 1 && to > from && !agreed;
         bool voicing = mine == whole;  // nothing to change
         for (size_t i = 0; i < n && (all_fit || one_left); ++i) {
@@ -930,6 +936,9 @@ void Analyser::lexicon_reads_runs(Analysis& a, size_t first, std::vector<size_t>
             if (p.take == 0) reread_as(a, j + i, tk[j + i].reading, tk[j + i].pron);
             else if (p.take == 1) reread_as(a, j + i, p.their_reading, p.their_pron);
             else reread_as(a, j + i, whole.substr(from, to - from), utf8(long_vowels(u32(whole.substr(from, to - from)))));
+            // A bare adjective stem read as an element of the whole is put
+            // to the word after, as a prefix is.
+            if (bare_stem(tk[j + i])) tk[j + i].cls = WordClass{Pos::Prefix, Kind::Other, Detail::None, NamePart::None};
             decided.push_back(j + i);
         }
         j = j2;
