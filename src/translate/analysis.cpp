@@ -917,7 +917,15 @@ void Analyser::lexicon_reads_runs(Analysis& a, size_t first, std::vector<size_t>
         // by the word it is put to (大 オオ of 大旦那, ダイ of 大舞台), which
         // neither dictionary saw whole.
         const Piece& rest = pieces[l < n ? l : 0];
-        const bool agreed = l < n && tk[j + l].pos() != Pos::Prefix && !bare_stem(tk[j + l]) && rest.have_theirs && rest.mine == rest.their_reading;
+        // Not a word of two kanji or more whose agreed reading the lexicon,
+        // holding the word alone, does not list (鍛冶 タンヤ: it lists カジ).
+        auto unlisted = [&](const Token& t, std::string_view r) {
+            if (t.surface.size() < 2) return false;
+            std::string_view alone = lexicon_.readings(utf8(t.surface));
+            return ReadingLexicon::count(alone) > 0 && !ReadingLexicon::lists(alone, r);
+        };
+        const bool agreed = l < n && tk[j + l].pos() != Pos::Prefix && !bare_stem(tk[j + l]) && rest.have_theirs &&
+                            rest.mine == rest.their_reading && !unlisted(tk[j + l], rest.mine);
         const bool one_left = r == l + 1 && to > from && !agreed;
         bool voicing = mine == whole;  // nothing to change
         for (size_t i = 0; i < n && (all_fit || one_left); ++i) {
