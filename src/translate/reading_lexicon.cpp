@@ -71,51 +71,25 @@ bool ReadingLexicon::load(const std::string& path, std::string* error) {
         text_ = std::string_view(static_cast<const char*>(m), map_size_);
     }
     close(fd);
-    // One pass tells whether the lines are in order; a table out of order
-    // would make words vanish, and has its lines sorted here once.
-    std::string_view before;
-    bool sorted = true;
-    for (size_t at = 0; at < text_.size() && sorted;) {
-        std::string_view l = line_at(at);
-        std::string_view w = written_of(l);
-        sorted = before <= w;
-        before = w;
-        at += l.size() + 1;
-    }
-    if (sorted) return true;
+    // The lines' starts, in the order of their forms: as the build writes
+    // the table they are in order already; one out of order would make
+    // words vanish, and is sorted here once.
     for (size_t at = 0; at < text_.size();) {
         std::string_view l = line_at(at);
         if (!l.empty() && l[0] != '#') lines_.push_back(static_cast<uint32_t>(at));
         at += l.size() + 1;
     }
-    std::sort(lines_.begin(), lines_.end(),
-              [&](uint32_t a, uint32_t b) { return written_of(line_at(a)) < written_of(line_at(b)); });
+    auto before = [&](uint32_t a, uint32_t b) { return written_of(line_at(a)) < written_of(line_at(b)); };
+    if (!std::is_sorted(lines_.begin(), lines_.end(), before)) std::sort(lines_.begin(), lines_.end(), before);
     return true;
 }
 
 std::string_view ReadingLexicon::readings(std::string_view written) const {
-    if (text_.empty() || written.empty()) return {};
-    std::string_view l;
-    if (!lines_.empty()) {
-        auto it = std::lower_bound(lines_.begin(), lines_.end(), written,
-                                   [&](uint32_t at, std::string_view w) { return written_of(line_at(at)) < w; });
-        if (it == lines_.end()) return {};
-        l = line_at(*it);
-    } else {
-        // The first line whose form is not before `written`: `lo` is always
-        // the start of a line.
-        size_t lo = 0, hi = text_.size();
-        while (lo < hi) {
-            size_t mid = lo + (hi - lo) / 2;
-            size_t start = mid;
-            while (start > lo && text_[start - 1] != '\n') --start;
-            std::string_view m = line_at(start);
-            if (written_of(m) < written) lo = start + m.size() + 1;
-            else hi = start;
-        }
-        if (lo >= text_.size()) return {};
-        l = line_at(lo);
-    }
+    if (written.empty()) return {};
+    auto it = std::lower_bound(lines_.begin(), lines_.end(), written,
+                               [&](uint32_t at, std::string_view w) { return written_of(line_at(at)) < w; });
+    if (it == lines_.end()) return {};
+    std::string_view l = line_at(*it);
     if (written_of(l) != written || l.size() <= written.size()) return {};
     return l.substr(written.size() + 1);
 }

@@ -22,7 +22,7 @@ public:
     // Maps the table of `path`; false, with the reason, when it cannot
     // (the lexicon is then empty and holds no word).
     bool load(const std::string& path, std::string* error);
-    bool empty() const { return text_.empty(); }
+    bool empty() const { return lines_.empty(); }
     // The readings (katakana, separated by tabs) of a written form (UTF-8);
     // empty when the lexicon does not hold it.
     std::string_view readings(std::string_view written) const;
@@ -35,9 +35,8 @@ private:
     std::string_view line_at(size_t at) const;
     // The table, "written\treading[\treading...]\n" a line, mapped from its
     // file (shared with every process that reads it, paged in as looked
-    // up).  As the build writes it, sorted by its bytes: a look-up is a
-    // binary search over the bytes.  A table out of order has its lines'
-    // starts in `lines_`, sorted once.
+    // up), and the starts of its lines in the order of their forms: a
+    // look-up is a binary search over them.
     std::string_view text_;
     void* map_ = nullptr;
     size_t map_size_ = 0;
