@@ -85,9 +85,7 @@ int main(int argc, char** argv) {
         if (sp == std::string::npos) continue;
         std::u32string key = translate::u32(std::string_view(line).substr(0, sp));
         if (!reading_key(key)) continue;
-        for (char32_t& c : key)
-            if (c != U'ー') c += 0x60;  // hiragana to katakana
-        std::string reading = translate::utf8(key);
+        std::string reading = translate::utf8(translate::katakana_of(key));
         std::string_view rest = std::string_view(line).substr(sp + 2);
         while (!rest.empty()) {
             size_t slash = rest.find('/');

@@ -723,8 +723,7 @@ void split_adnominal_head(UnitContext& c, const Token& t, Cls cls, std::u32strin
         return;
     std::u32string left = raw.substr(0, raw.size() - rraw.size());
     if (left.back() != U'ル') return;
-    for (char32_t& ch : left)
-        if (ch >= U'ァ' && ch <= U'ヶ') ch -= 0x60;
+    left = hiragana_of(left);
     Token adnominal;
     if (!c.lexicon.word(left, adnominal) || adnominal.pos() != Pos::Other) return;
     r.insert(raw.size() - rraw.size(), 1, U' ');

@@ -586,9 +586,7 @@ bool old_kana_loanword(UnitContext& c) {
     if (!old) return false;
     // A Japanese word written in katakana is a word in hiragana too.
     Token native;
-    std::u32string hira;
-    for (char32_t ch : s) hira += ch >= U'ァ' && ch <= U'ヶ' ? ch - 0x60 : ch;
-    if (c.lexicon.word(hira, native) && !native.reading.empty()) return false;
+    if (c.lexicon.word(hiragana_of(s), native) && !native.reading.empty()) return false;
     written_unit(c, NOUN, c.i, c.i, k);
     return true;
 }

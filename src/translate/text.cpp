@@ -88,6 +88,13 @@ char32_t to_katakana(char32_t c) {
     return c;
 }
 
+std::u32string hiragana_of(std::u32string_view s) {
+    std::u32string out(s);
+    for (char32_t& c : out)
+        if (c >= U'ァ' && c <= U'ヶ') c -= 0x60;
+    return out;
+}
+
 std::u32string katakana_of(std::u32string_view s) {
     std::u32string out;
     out.reserve(s.size());

@@ -68,5 +68,7 @@ std::vector<std::string_view> fields_of(std::string_view line);
 // Kana (either script) in katakana, the iteration marks ゝ ゞ spelled out.
 char32_t to_katakana(char32_t c);
 std::u32string katakana_of(std::u32string_view s);
+// Katakana in hiragana (ァ to ヶ; ー and the rest as they are).
+std::u32string hiragana_of(std::u32string_view s);
 
 }  // namespace translate
