@@ -555,13 +555,26 @@ bool number(UnitContext& c) {
     if (counter && counter->entry < 0 && (class_of(*counter) == COUNTER || counter->surface == U"月")) {
         std::u32string r = counter_reading(c, num);
         if (!r.empty()) {
+            // The analyser's 分の other than a fraction's: the counter and
+            // the particle の, a word apart after it (⠼3ブノ クギ).
+            const bool particle = counter->surface == U"分の" && r != U"ブンノ";
+            if (particle) r.pop_back();
             Unit u;
             u.cls = COUNTER;
             u.tok = counter;
             u.begin = counter->begin;
             add_reading(u, r, counter->begin);
-            fill_size(u, counter->surface);
+            fill_size(u, counter->surface.substr(0, particle ? 1 : counter->surface.size()));
             c.out.push_back(std::move(u));
+            if (particle) {
+                Unit no = unit_of(PARTICLE, *counter);
+                no.tok = counter;
+                no.begin = counter->begin + 1;
+                no.space_before = false;
+                no.pieces.push_back(kana_piece(U"ノ", no.begin));
+                fill_size(no, U"の");
+                c.out.push_back(std::move(no));
+            }
             c.i = num.next;
             return true;
         }

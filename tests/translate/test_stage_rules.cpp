@@ -263,6 +263,32 @@ INSTANTIATE_TEST_SUITE_P(
                   "20スーニン", ""}),
     case_name);
 
+// The first of its kind read as the word before it is read alone, the
+// names of the conjugation classes, 分 beside the old units and 分の.
+INSTANTIATE_TEST_SUITE_P(
+    FirstOfItsKindTermsAndTenths, StageRules,
+    ::testing::Values(
+        StageCase{"日本一:noun.common:ニッポンイチ", "ニホン1", ""},
+        StageCase{"世界一:noun.common:セカイイチ の:particle:ノ", "セカイ1ノ", ""},
+        // 上 and 下 before 一 or 二 and 段 are the rows of the kana table.
+        StageCase{"上:noun.common:ウエ 二:noun.numeral:ニ 段:noun.suffix.counter:ダン 活用:noun.verbal:カツヨウ:カツヨー",
+                  "カミ2ダン カツヨー", ""},
+        StageCase{"下:prefix:シモ 一段:noun.common:イチダン 動詞:noun.common:ドウシ:ドーシ", "シモ1ダン ドーシ", ""},
+        StageCase{"棚:noun.common:タナ の:particle:ノ 上:noun.common:ウエ 二:noun.numeral:ニ 段:noun.suffix.counter:ダン",
+                  "タナノ ウエ 2ダン", ""},
+        StageCase{"上:noun.common:ウエ 一:noun.numeral:イチ 段:noun.suffix.counter:ダン 目:noun.suffix:メ", "ウエ 1ダンメ", ""},
+        StageCase{"上:noun.common:ウエ 三:noun.numeral:サン 段:noun.suffix.counter:ダン", "ウエ 3ダン", ""},
+        // 分 is a tenth beside 寸, 尺, 匁 or 厘 anywhere on the line.
+        StageCase{"二:noun.numeral:ニ 寸:noun.suffix.counter:スン 五:noun.numeral:ゴ 分:noun.suffix.counter:フン", "2スン 5ブ", ""},
+        StageCase{"一尺:noun.common:イッシャク の:particle:ノ 板:noun.common:イタ に:particle:ニ 三:noun.numeral:サン "
+                  "分の:noun.suffix.counter:ブンノ 幅:noun.common:ハバ",
+                  "1シャクノ イタニ 3ブノ ハバ", ""},
+        // The analyser's 分の is the fraction before a number, else minutes.
+        StageCase{"5:noun.numeral:- 分の:noun.suffix.counter:ブンノ 休憩:noun.common:キュウケイ:キューケイ", "5フンノ キューケイ", ""},
+        StageCase{"3:noun.numeral:- 分の:noun.suffix.counter:ブンノ 道:noun.common:ミチ", "3プンノ ミチ", ""},
+        StageCase{"3:noun.numeral:- 分の:noun.suffix.counter:ブンノ 2:noun.numeral:-", "3ブンノ 2", ""}),
+    case_name);
+
 // Names of old times held whole, native suffixes of three morae, the
 // particle ノ of a katakana text.
 INSTANTIATE_TEST_SUITE_P(
