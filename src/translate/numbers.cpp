@@ -4,6 +4,8 @@
 // with the sound the number gives them.
 #include "translate/numbers.h"
 
+#include <algorithm>
+
 #include "translate/kana.h"
 #include "translate/readings.h"
 #include "translate/text.h"
@@ -524,6 +526,33 @@ bool conjugation_class(UnitContext& c) {
     return true;
 }
 
+// A lone 一 that the analyser cut from the word before it, a place or a
+// field of two characters or more (県内 + 一, 関東 + 一, クラス + 一), and that
+// counts nothing after it: the first of that field, joined to it as the
+// dictionary's 世界一 is (ケンナイ⠼1).  Before a counter, a suffix, a noun or
+// another number it counts (学年一位, 一、二, 永田町一の七).
+bool first_in_field(UnitContext& c) {
+    const Token& t = c.t();
+    if (t.surface != U"一" || t.space_before || c.i == 0 || c.out.empty()) return false;
+    const Token& before = c.tk()[c.i - 1];
+    Unit& last = c.out.back();
+    if (last.tok != &before || (last.cls != NOUN && last.cls != PLACE) ||
+        before.surface.size() < 2 || !(all_of(before.surface, is_kanji) || all_of(before.surface, is_kata)) ||
+        std::any_of(before.surface.begin(), before.surface.end(), is_numeral_char) || last.pieces.empty() || last.pieces.back().kind != Piece::Kana)
+        return false;
+    if (const Token* after = c.touching_after(c.i)) {
+        Cls k = class_of(*after);
+        if (token_is_numeral(*after) || k == COUNTER || k == SUFFIX || k == NOUN || k == PLACE || k == PROPER ||
+            after->surface == U"、" || after->surface == U"・")
+            return false;
+        // Nor in an address (永田町一の七: the block and the lot).
+        const Token* then = c.touching_after(c.i + 1);
+        if (after->surface == U"の" && then && token_is_numeral(*then)) return false;
+    }
+    last.pieces.push_back(number_piece(U"1", t.begin));
+    return true;
+}
+
 // The court ranks (正一位 ショー⠼1イ, 従五位 ジュ⠼5イ): 正 and 従 right
 // before the numeral of a rank and 位 are read ショー and ジュ and join it.
 void court_rank(UnitContext& c) {
@@ -545,7 +574,7 @@ void court_rank(UnitContext& c) {
 
 bool number(UnitContext& c) {
     if (!token_is_numeral(c.t()) || given_name_after_surname(c) || bare_myriad(c)) return false;
-    if (numeral_sense_lost_across(c) || numeral_heads_reading_word(c)) return true;
+    if (numeral_sense_lost_across(c) || numeral_heads_reading_word(c) || first_in_field(c)) return true;
     court_rank(c);
     Number num = collect_number(c);
     if (day_of_month(c, num) || people_count(c, num)) return true;

@@ -270,6 +270,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StageCase{"日本一:noun.common:ニッポンイチ", "ニホン1", ""},
         StageCase{"世界一:noun.common:セカイイチ の:particle:ノ", "セカイ1ノ", ""},
+        // A lone 一 after a field it is the first of joins it; before a
+        // counter, or as the block of an address, it counts.
+        StageCase{"県内:noun.common:ケンナイ 一:noun.numeral:イチ の:particle:ノ 高さ:noun.common:タカサ", "ケンナイ1ノ タカサ", ""},
+        StageCase{"クラス:noun.common:クラス 一:noun.numeral:イチ だ:aux:ダ", "クラス1ダ", ""},
+        StageCase{"学年:noun.common:ガクネン 一:noun.numeral:イチ 位:noun.suffix.counter:イ", "ガクネン 1イ", ""},
+        StageCase{"銀座:noun.proper.place:ギンザ 一:noun.numeral:イチ の:particle:ノ 五:noun.numeral:ゴ", "ギンザ 1ノ 5", ""},
         // 上 and 下 before 一 or 二 and 段 are the rows of the kana table.
         StageCase{"上:noun.common:ウエ 二:noun.numeral:ニ 段:noun.suffix.counter:ダン 活用:noun.verbal:カツヨウ:カツヨー",
                   "カミ2ダン カツヨー", ""},
