@@ -292,7 +292,12 @@ INSTANTIATE_TEST_SUITE_P(
         // The analyser's 分の is the fraction before a number, else minutes.
         StageCase{"5:noun.numeral:- 分の:noun.suffix.counter:ブンノ 休憩:noun.common:キュウケイ:キューケイ", "5フンノ キューケイ", ""},
         StageCase{"3:noun.numeral:- 分の:noun.suffix.counter:ブンノ 道:noun.common:ミチ", "3プンノ ミチ", ""},
-        StageCase{"3:noun.numeral:- 分の:noun.suffix.counter:ブンノ 2:noun.numeral:-", "3ブンノ 2", ""}),
+        StageCase{"3:noun.numeral:- 分の:noun.suffix.counter:ブンノ 2:noun.numeral:-", "3ブンノ 2", ""},
+        // Counters of the ハ row after 1, 6, 8 and 0, some voiced after 3.
+        StageCase{"一:noun.numeral:イチ 遍:noun.suffix.counter:ヘン", "1ペン", ""},
+        StageCase{"三:noun.numeral:サン 遍:noun.suffix.counter:ヘン", "3ベン", ""},
+        StageCase{"二:noun.numeral:ニ 十:noun.numeral:ジュウ 票:noun.suffix.counter:ヒョウ:ヒョー", "20ピョー", ""},
+        StageCase{"三:noun.numeral:サン 版:noun.suffix.counter:ハン", "3ハン", ""}),
     case_name);
 
 // Names of old times held whole, native suffixes of three morae, the
