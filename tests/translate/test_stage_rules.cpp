@@ -264,7 +264,8 @@ INSTANTIATE_TEST_SUITE_P(
     case_name);
 
 // The first of its kind read as the word before it is read alone, the
-// names of the conjugation classes, 分 beside the old units and 分の.
+// names of the conjugation classes, 分 beside the old units and 分の, the
+// counters of the ハ row, a prefix before a number.
 INSTANTIATE_TEST_SUITE_P(
     FirstOfItsKindTermsAndTenths, StageRules,
     ::testing::Values(
@@ -297,7 +298,11 @@ INSTANTIATE_TEST_SUITE_P(
         StageCase{"一:noun.numeral:イチ 遍:noun.suffix.counter:ヘン", "1ペン", ""},
         StageCase{"三:noun.numeral:サン 遍:noun.suffix.counter:ヘン", "3ベン", ""},
         StageCase{"二:noun.numeral:ニ 十:noun.numeral:ジュウ 票:noun.suffix.counter:ヒョウ:ヒョー", "20ピョー", ""},
-        StageCase{"三:noun.numeral:サン 版:noun.suffix.counter:ハン", "3ハン", ""}),
+        StageCase{"三:noun.numeral:サン 版:noun.suffix.counter:ハン", "3ハン", ""},
+        // A prefix stands apart from a number; 第 joins it.
+        StageCase{"全:prefix:ゼン 三:noun.numeral:サン 巻:noun.suffix.counter:カン", "ゼン 3カン", ""},
+        StageCase{"逆:prefix:ギャク 3:noun.numeral:-", "ギャク 3", "after-prefix"},
+        StageCase{"第:prefix:ダイ 三:noun.numeral:サン 巻:noun.suffix.counter:カン", "ダイ3カン", ""}),
     case_name);
 
 // Names of old times held whole, native suffixes of three morae, the
