@@ -611,6 +611,27 @@ bool native_noun_without_ending(const Token& r, char32_t kanji) {
     return lemma.size() >= 2 && lemma[0] == kanji && all_of(std::u32string_view(lemma).substr(1), is_hira);
 }
 
+// A one-kanji common noun read native between two Sino-Japanese words of a
+// run of kanji, no dictionary holding the run whole (塩 of 硫酸塩泉, between
+// 硫酸 and 泉): an element of a Sino-Japanese compound, read on, where the
+// reading dictionary has a Sino-Japanese noun or suffix for the kanji.  Not
+// beside one Sino-Japanese word only (色空間, 雨対策, 顔文字 are read kun).
+bool native_between_sino(const Analysis& a, size_t j, size_t first) {
+    const Token& t = a.tokens[j];
+    if (j == first || j + 1 >= a.tokens.size() || t.surface.size() != 1 || !is_kanji(t.surface[0]) ||
+        t.entry >= 0 || t.unknown || t.space_before || t.pos() != Pos::Noun || t.kind() != Kind::Common ||
+        t.origin != Origin::Native)
+        return false;
+    auto sino_beside = [&](const Token& w) {
+        return w.entry < 0 && !w.unknown && w.pos() == Pos::Noun && w.kind() != Kind::Numeral &&
+               w.kind() != Kind::Proper && w.origin == Origin::Sino && all_of(w.surface, is_kanji);
+    };
+    const Token& before = a.tokens[j - 1];
+    const Token& after = a.tokens[j + 1];
+    return sino_beside(before) && sino_beside(after) && !after.space_before &&
+           before.begin + before.surface.size() == t.begin && t.begin + 1 == after.begin;
+}
+
 // A reading with its voicing marks taken off (ガ as カ, パ as ハ).
 std::u32string unvoiced(std::u32string_view r) {
     std::u32string x(r);
@@ -1237,6 +1258,28 @@ void Analyser::reread_piece(Analysis& a, size_t begin, size_t end, size_t first)
         if (!best) continue;
         reread_as(a, j, best_r.reading, best_r.pron);
         t.origin = Origin::Native;
+    }
+    for (size_t j = first; j < a.tokens.size(); ++j) {
+        if (!native_between_sino(a, j, first) || is_decided(j)) continue;
+        Token& t = a.tokens[j];
+        const mecab_node_t* best = nullptr;
+        Token best_r;
+        for (const mecab_node_t* n = mecab_lattice_get_begin_nodes(lattice, first_byte(a, t.begin) - b0); n;
+             n = n->bnext) {
+            if (n->stat != MECAB_NOR_NODE || a.char_of[static_cast<size_t>(n->surface - a.input.data()) + n->length] !=
+                                                 t.begin + 1)
+                continue;
+            Token r;
+            reading_layout_->read(n->feature, r);
+            if (r.pos() != Pos::Noun || r.kind() == Kind::Proper || r.origin != Origin::Sino || r.reading.empty() ||
+                (best && best->cost <= n->cost))
+                continue;
+            best = n;
+            best_r = r;
+        }
+        if (!best) continue;
+        reread_as(a, j, best_r.reading, best_r.pron);
+        t.origin = Origin::Sino;
     }
 #else
     (void)a;
