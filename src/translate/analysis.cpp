@@ -1236,12 +1236,19 @@ void Analyser::reread_piece(Analysis& a, size_t begin, size_t end, size_t first)
         reread(a, j, k, m);
         t.unknown = false;
     }
-    // Of the reading dictionary's words for such a kanji, the one the
-    // line's lattice reaches at the least cost (祝 イワイ; 払 バライ after
-    // 分割, where the voiced form joins better).
+    // A kanji read as another word of the reading dictionary: of its words
+    // for the kanji, the one the line's lattice reaches at the least cost
+    // (祝 イワイ; 払 バライ after 分割, where the voiced form joins better).
+    // A native noun without its ending (祝 of 卒業祝), or an element of a
+    // Sino-Japanese compound read on (塩 エン of 硫酸塩泉).
     for (size_t j = first; j < a.tokens.size(); ++j) {
-        if (!bare_native_noun_after_verbal(a, j, first) || is_decided(j)) continue;
+        const bool without_ending = bare_native_noun_after_verbal(a, j, first);
+        if ((!without_ending && !native_between_sino(a, j, first)) || is_decided(j)) continue;
         Token& t = a.tokens[j];
+        auto fits = [&](const Token& r) {
+            if (without_ending) return native_noun_without_ending(r, t.surface[0]);
+            return r.pos() == Pos::Noun && r.kind() != Kind::Proper && r.origin == Origin::Sino && !r.reading.empty();
+        };
         const mecab_node_t* best = nullptr;
         Token best_r;
         for (const mecab_node_t* n = mecab_lattice_get_begin_nodes(lattice, first_byte(a, t.begin) - b0); n;
@@ -1251,35 +1258,13 @@ void Analyser::reread_piece(Analysis& a, size_t begin, size_t end, size_t first)
                 continue;
             Token r;
             reading_layout_->read(n->feature, r);
-            if (!native_noun_without_ending(r, t.surface[0]) || (best && best->cost <= n->cost)) continue;
+            if (!fits(r) || (best && best->cost <= n->cost)) continue;
             best = n;
             best_r = r;
         }
         if (!best) continue;
         reread_as(a, j, best_r.reading, best_r.pron);
-        t.origin = Origin::Native;
-    }
-    for (size_t j = first; j < a.tokens.size(); ++j) {
-        if (!native_between_sino(a, j, first) || is_decided(j)) continue;
-        Token& t = a.tokens[j];
-        const mecab_node_t* best = nullptr;
-        Token best_r;
-        for (const mecab_node_t* n = mecab_lattice_get_begin_nodes(lattice, first_byte(a, t.begin) - b0); n;
-             n = n->bnext) {
-            if (n->stat != MECAB_NOR_NODE || a.char_of[static_cast<size_t>(n->surface - a.input.data()) + n->length] !=
-                                                 t.begin + 1)
-                continue;
-            Token r;
-            reading_layout_->read(n->feature, r);
-            if (r.pos() != Pos::Noun || r.kind() == Kind::Proper || r.origin != Origin::Sino || r.reading.empty() ||
-                (best && best->cost <= n->cost))
-                continue;
-            best = n;
-            best_r = r;
-        }
-        if (!best) continue;
-        reread_as(a, j, best_r.reading, best_r.pron);
-        t.origin = Origin::Sino;
+        t.origin = without_ending ? Origin::Native : Origin::Sino;
     }
 #else
     (void)a;
