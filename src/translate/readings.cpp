@@ -11,13 +11,6 @@ namespace translate {
 
 namespace {
 
-// 日本 is read ニホン; the dictionary has ニッポン in most words.
-void nihon_not_nippon(UnitContext&, const Token& t, Cls, std::u32string& r) {
-    size_t nippon = r.find(U"ニッポン");
-    if (t.surface.find(U"日本") != std::u32string_view::npos && nippon != std::u32string::npos)
-        r.replace(nippon, 4, U"ニホン");
-}
-
 // The compound particles that hold a verb (という, について, として ...):
 // the verb is a word of its own.
 void particle_holds_verb(UnitContext&, const Token& t, Cls cls, std::u32string& r) {
@@ -96,7 +89,6 @@ void aida_after_demonstrative(UnitContext&, const Token& t, Cls, std::u32string&
 
 // The word reading table, in order.
 const WordReadingRule kWordReadingRules[] = {
-    {"nihon-not-nippon", nihon_not_nippon},                // 日本 ニホン
     {"split-doubled-halves", split_doubled_halves},        // キキ カイカイ, サンサン ゴゴ
     {"split-two-adverbs", split_two_adverbs},              // キリキリ シャント
     {"split-kanji-compound", split_kanji_compound},        // 太平洋 戦争: between meaning units
