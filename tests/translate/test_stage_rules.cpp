@@ -674,7 +674,33 @@ INSTANTIATE_TEST_SUITE_P(
         // アイ; after a noun and before a particle the suffix ショー.
         StageCase{"両者:noun.common:リョウシャ:リョーシャ 相:noun.suffix:ショウ:ショー 並ぶ:verb:ナラブ",
                   "リョーシャ アイナラブ", ""},
-        StageCase{"外:prefix:ガイ 相:noun.suffix:ショウ:ショー が:particle:ガ", "ガイショーガ", ""}),
+        StageCase{"外:prefix:ガイ 相:noun.suffix:ショウ:ショー が:particle:ガ", "ガイショーガ", ""},
+        // 所 and 処 as a noun of their own are トコロ: after a clause's verb
+        // or auxiliary, at a phrase's head before a particle, and after a
+        // word in kana before により; after kanji, or a verb made a noun
+        // before another particle, the suffix ショ, ジョ.
+        StageCase{"至る:verb:イタル 処:noun.verbal:ショ に:particle:ニ", "イタル トコロニ", ""},
+        StageCase{"見:verb:ミ::見る:linked た:aux:タ 所:noun.suffix:ショ", "ミタ トコロ", ""},
+        StageCase{"所:noun.suffix:ショ により:particle.phrase:ニヨリ", "トコロニ ヨリ", ""},
+        StageCase{"曇り:verb:クモリ::曇る:cont 所:noun.suffix:ショ により:particle.phrase:ニヨリ", "クモリ トコロニ ヨリ",
+                  ""},
+        StageCase{"詰め:verb:ツメ::詰める:cont 所:noun.suffix:ショ に:particle:ニ", "ツメショニ", ""},
+        StageCase{"研究:noun.verbal:ケンキュウ:ケンキュー 所:noun.suffix:ジョ により:particle.phrase:ニヨリ",
+                  "ケンキュージョニ ヨリ", ""},
+        // 間 after a demonstrative is アイダ; a period's 間 stays カン.
+        StageCase{"この間:noun.adverbial:コノカン", "コノアイダ", ""},
+        StageCase{"その間:noun.adverbial:ソノカン に:particle:ニ", "ソノアイダニ", ""},
+        StageCase{"二:noun.numeral:ニ 週:noun.suffix.counter:シュウ:シュー 間:noun.suffix:カン", "2シューカン", ""},
+        // A bare kanji read in キ before て is the イ音便 of an old spelling;
+        // with its kana written, or before で, it is read as written.
+        StageCase{"於:noun.common:オキ て:particle:テ", "オイテ", ""},
+        StageCase{"書き:verb:カキ::書く:cont て:particle:テ", "カキテ", ""},
+        StageCase{"駅:noun.common:エキ で:particle:デ", "エキデ", ""},
+        // 風 made to blow is カゼ; a style before another verb フー.
+        StageCase{"先輩:noun.common:センパイ 風:noun.suffix:フウ:フー を:particle:ヲ 吹かす:verb:フカス",
+                  "センパイカゼヲ フカス", ""},
+        StageCase{"日本:noun.proper.place:ニホン 風:noun.suffix:フウ:フー に:particle:ニ 作る:verb:ツクル",
+                  "ニホンフーニ ツクル", ""}),
     case_name);
 
 TEST(DictionaryLayouts, IpadicFeaturesMapIntoTheTokenRecord) {
