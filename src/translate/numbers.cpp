@@ -522,7 +522,6 @@ bool conjugation_class(UnitContext& c) {
     u.pieces.push_back(kana_piece(t.surface == U"上" ? U"カミ" : U"シモ", t.begin));
     u.mora = 2;
     u.full = false;
-    u.names_number = true;
     c.out.push_back(std::move(u));
     return true;
 }
@@ -569,7 +568,6 @@ void court_rank(UnitContext& c) {
     if (s != U"正" && s != U"従") return;
     before.pieces.front() = kana_piece(s == U"正" ? U"ショー" : U"ジュ", before.begin);
     before.cls = PREFIX;
-    before.names_number = true;
     before.mora = s == U"正" ? 3 : 1;
     before.full = false;
 }

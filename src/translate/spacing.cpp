@@ -203,15 +203,15 @@ int great_after_number(const Pair& p) {
     return kNotMine;
 }
 
-// A prefix attaches, but stands apart from a number (ヤク ⠼3ジカン, ギャク
-// ⠼3カク).  第 of the ordinals joins it (ダイ⠼5カ), and so do 上 and 下 of
-// the upper and lower end of a count (シモ⠼2ケタ) and the names that head
-// a number (court ranks ショー⠼1イ, conjugation classes カミ⠼1ダン).
+// A prefix attaches, but 約 stands apart from a number, and so do the
+// prefixes that qualify the whole word after them (the list of
+// prefix-apart): a number and its counter are a word of their own (ギャク
+// ⠼3カク, キュー ⠼5マンエン; but ダイ⠼5カ, カク⠼1メイ).
 int after_prefix(const Pair& p) {
     if (p.a.cls != PREFIX) return kNotMine;
-    if (p.b.cls != NUMBER || p.a.names_number) return 0;
-    const std::u32string_view s = p.a.tok ? p.a.tok->surface : std::u32string_view();
-    return s == U"第" || s == U"上" || s == U"下" ? 0 : 1;
+    static const WordList& apart = word_list("prefixes-apart");
+    const Token* a = p.a.tok;
+    return p.b.cls == NUMBER && a && (a->surface == U"約" || apart.contains(a->surface)) ? 1 : 0;
 }
 
 int after_latin(const Pair& p) {

@@ -52,7 +52,6 @@ struct Unit {
     int after = 0;              // blanks after a mark
     char32_t sym = 0;           // the mark
     bool sentence_end = false;  // a closing mark after 。？！
-    bool names_number = false;  // a prefix that makes one name with the number after it (正一位, 上一段)
     const char* rule = "";      // the rule that made it (for the trace)
 };
 

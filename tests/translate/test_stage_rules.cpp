@@ -299,9 +299,11 @@ INSTANTIATE_TEST_SUITE_P(
         StageCase{"三:noun.numeral:サン 遍:noun.suffix.counter:ヘン", "3ベン", ""},
         StageCase{"二:noun.numeral:ニ 十:noun.numeral:ジュウ 票:noun.suffix.counter:ヒョウ:ヒョー", "20ピョー", ""},
         StageCase{"三:noun.numeral:サン 版:noun.suffix.counter:ハン", "3ハン", ""},
-        // A prefix stands apart from a number; 第 joins it.
-        StageCase{"全:prefix:ゼン 三:noun.numeral:サン 巻:noun.suffix.counter:カン", "ゼン 3カン", ""},
+        // A prefix that qualifies the whole word after it stands apart from
+        // a number; other prefixes and 第 join it.
+        StageCase{"旧:prefix:キュウ:キュー 三:noun.numeral:サン 巻:noun.suffix.counter:カン", "キュー 3カン", ""},
         StageCase{"逆:prefix:ギャク 3:noun.numeral:-", "ギャク 3", "after-prefix"},
+        StageCase{"全:prefix:ゼン 三:noun.numeral:サン 巻:noun.suffix.counter:カン", "ゼン3カン", ""},
         StageCase{"第:prefix:ダイ 三:noun.numeral:サン 巻:noun.suffix.counter:カン", "ダイ3カン", ""}),
     case_name);
 
