@@ -263,6 +263,50 @@ INSTANTIATE_TEST_SUITE_P(
                   "20スーニン", ""}),
     case_name);
 
+// The first of its kind read as the word before it is read alone, the
+// names of the conjugation classes, 分 beside the old units and 分の, the
+// counters of the ハ row, a prefix before a number.
+INSTANTIATE_TEST_SUITE_P(
+    FirstOfItsKindTermsAndTenths, StageRules,
+    ::testing::Values(
+        StageCase{"日本一:noun.common:ニッポンイチ", "ニホン1", ""},
+        StageCase{"世界一:noun.common:セカイイチ の:particle:ノ", "セカイ1ノ", ""},
+        // A lone 一 after a field it is the first of joins it; before a
+        // counter, or as the block of an address, it counts.
+        StageCase{"県内:noun.common:ケンナイ 一:noun.numeral:イチ の:particle:ノ 高さ:noun.common:タカサ", "ケンナイ1ノ タカサ", ""},
+        StageCase{"クラス:noun.common:クラス 一:noun.numeral:イチ だ:aux:ダ", "クラス1ダ", ""},
+        StageCase{"学年:noun.common:ガクネン 一:noun.numeral:イチ 位:noun.suffix.counter:イ", "ガクネン 1イ", ""},
+        StageCase{"銀座:noun.proper.place:ギンザ 一:noun.numeral:イチ の:particle:ノ 五:noun.numeral:ゴ", "ギンザ 1ノ 5", ""},
+        // 上 and 下 before 一 or 二 and 段 are the rows of the kana table.
+        StageCase{"上:noun.common:ウエ 二:noun.numeral:ニ 段:noun.suffix.counter:ダン 活用:noun.verbal:カツヨウ:カツヨー",
+                  "カミ2ダン カツヨー", ""},
+        StageCase{"下:prefix:シモ 一段:noun.common:イチダン 動詞:noun.common:ドウシ:ドーシ", "シモ1ダン ドーシ", ""},
+        StageCase{"棚:noun.common:タナ の:particle:ノ 上:noun.common:ウエ 二:noun.numeral:ニ 段:noun.suffix.counter:ダン",
+                  "タナノ ウエ 2ダン", ""},
+        StageCase{"上:noun.common:ウエ 一:noun.numeral:イチ 段:noun.suffix.counter:ダン 目:noun.suffix:メ", "ウエ 1ダンメ", ""},
+        StageCase{"上:noun.common:ウエ 三:noun.numeral:サン 段:noun.suffix.counter:ダン", "ウエ 3ダン", ""},
+        // 分 is a tenth beside 寸, 尺, 匁 or 厘 anywhere on the line.
+        StageCase{"二:noun.numeral:ニ 寸:noun.suffix.counter:スン 五:noun.numeral:ゴ 分:noun.suffix.counter:フン", "2スン 5ブ", ""},
+        StageCase{"一尺:noun.common:イッシャク の:particle:ノ 板:noun.common:イタ に:particle:ニ 三:noun.numeral:サン "
+                  "分の:noun.suffix.counter:ブンノ 幅:noun.common:ハバ",
+                  "1シャクノ イタニ 3ブノ ハバ", ""},
+        // The analyser's 分の is the fraction before a number, else minutes.
+        StageCase{"5:noun.numeral:- 分の:noun.suffix.counter:ブンノ 休憩:noun.common:キュウケイ:キューケイ", "5フンノ キューケイ", ""},
+        StageCase{"3:noun.numeral:- 分の:noun.suffix.counter:ブンノ 道:noun.common:ミチ", "3プンノ ミチ", ""},
+        StageCase{"3:noun.numeral:- 分の:noun.suffix.counter:ブンノ 2:noun.numeral:-", "3ブンノ 2", ""},
+        // Counters of the ハ row after 1, 6, 8 and 0, some voiced after 3.
+        StageCase{"一:noun.numeral:イチ 遍:noun.suffix.counter:ヘン", "1ペン", ""},
+        StageCase{"三:noun.numeral:サン 遍:noun.suffix.counter:ヘン", "3ベン", ""},
+        StageCase{"二:noun.numeral:ニ 十:noun.numeral:ジュウ 票:noun.suffix.counter:ヒョウ:ヒョー", "20ピョー", ""},
+        StageCase{"三:noun.numeral:サン 版:noun.suffix.counter:ハン", "3ハン", ""},
+        // A prefix that qualifies the whole word after it stands apart from
+        // a number; other prefixes and 第 join it.
+        StageCase{"旧:prefix:キュウ:キュー 三:noun.numeral:サン 巻:noun.suffix.counter:カン", "キュー 3カン", ""},
+        StageCase{"逆:prefix:ギャク 3:noun.numeral:-", "ギャク 3", "after-prefix"},
+        StageCase{"全:prefix:ゼン 三:noun.numeral:サン 巻:noun.suffix.counter:カン", "ゼン3カン", ""},
+        StageCase{"第:prefix:ダイ 三:noun.numeral:サン 巻:noun.suffix.counter:カン", "ダイ3カン", ""}),
+    case_name);
+
 // Names of old times held whole, native suffixes of three morae, the
 // particle ノ of a katakana text.
 INSTANTIATE_TEST_SUITE_P(
