@@ -87,6 +87,33 @@ void aida_after_demonstrative(UnitContext&, const Token& t, Cls, std::u32string&
     r.replace(2, 2, U"アイダ");
 }
 
+// 間 standing as a noun of its own after a word that says between or
+// during what (山と山の間, 二人の間で, 夏の間に, 寝ている間に, 知らない間に)
+// is アイダ; the dictionary reads the bare noun マ, "a pause, a room", as
+// in 間がある or 間を置く.  After a noun and the particle の, after いる of
+// ている (with its た: 寝ていた間), and after the ない or ぬ of a verb.  A
+// clause put before の names a room (開かずの間, マ).  The compounds
+// that hold 間 are words of their own (茶の間, 床の間, 居間, 客間) and keep
+// their reading, as does 間 after a bare verb (見る間に, 寝る間もない).
+bool names_a_span(const UnitContext& c) {
+    if (c.i == 0 || c.t().space_before) return false;
+    size_t k = c.i - 1;
+    const Token& p = *c.at(k);
+    if (p.pos() == Pos::Particle) return p.surface == U"の" && k > 0 && c.at(k - 1)->pos() == Pos::Noun;
+    if (p.pos() == Pos::AuxVerb && (p.base == "ない" || p.base == "ぬ")) return k > 0 && c.at(k - 1)->pos() == Pos::Verb;
+    if (p.pos() == Pos::AuxVerb && p.surface == U"た" && k > 0) --k;
+    const Token& v = *c.at(k);
+    if (v.pos() != Pos::Verb || v.base != "いる" || k == 0) return false;
+    const Token& te = *c.at(k - 1);
+    return te.pos() == Pos::Particle && (te.surface == U"て" || te.surface == U"で");
+}
+
+void aida_as_a_span(UnitContext& c, const Token& t, Cls, std::u32string& r) {
+    if (t.surface != U"間" || t.pos() != Pos::Noun || t.kind() != Kind::Common || r != U"マ" || !names_a_span(c))
+        return;
+    r = U"アイダ";
+}
+
 // The word reading table, in order.
 const WordReadingRule kWordReadingRules[] = {
     {"split-doubled-halves", split_doubled_halves},        // キキ カイカイ, サンサン ゴゴ
@@ -104,6 +131,7 @@ const WordReadingRule kWordReadingRules[] = {
     {"verb-u-onbin", verb_u_onbin},                        // 縫うた: ヌータ
     {"adjective-u-onbin", adjective_u_onbin},              // 大きう: オオキュー
     {"aida-after-demonstrative", aida_after_demonstrative},  // この間: コノアイダ
+    {"aida-as-a-span", aida_as_a_span},                    // 山の間: ヤマノ アイダ
 };
 
 // 何 is ナン before the sounds of the d, t and n rows (何です, 何の, 何と);
@@ -295,13 +323,15 @@ bool tokoro_standing_alone(UnitContext& c, Unit& u) {
 }
 
 // A one-kanji word that the dictionary takes for a suffix right after a
-// formal noun (人 ジン after 処 of 至る処) is no suffix: a formal noun is
-// no stem that a suffix is put to.  It is the noun the kanji is alone (人
-// ヒト), a word of its own.
+// formal noun (人 ジン after 処 of 至る処), or reads as one (人 ジン after
+// 至る所), is no suffix: a formal noun is no stem that a suffix is put to.
+// It is the noun the kanji is alone (人 ヒト), a word of its own.
 bool noun_after_formal(UnitContext& c, Unit& u) {
     const Token& t = c.t();
     const Unit* before = unit_before(c);
-    if (t.kind() != Kind::Suffix || !is_kanji(t.surface[0]) || !before || before->cls != FORMAL) return false;
+    if ((t.kind() != Kind::Suffix && t.kind() != Kind::Common) || !is_kanji(t.surface[0]) || !before ||
+        before->cls != FORMAL)
+        return false;
     std::u32string alone = c.lexicon.single_word(t.surface, true);
     if (alone.empty()) return false;
     read_as(c, u, alone);
@@ -417,6 +447,22 @@ bool weekday_in_list(UnitContext& c) {
     return true;
 }
 
+// A noun the dictionary holds whole that ends in the formal noun ところ
+// put after a word in kana (至る所, いたるところ: the verb and the place it
+// qualifies) ends its phrase as the formal noun does: the noun after it
+// is a word of its own (イタル トコロ ハナガ), not the second half of a
+// compound.  Not a compound voiced where it joins (台所 ダイドコロ, 見所),
+// nor one of kanji (住所), nor a name.
+bool ends_in_formal_noun(const Token& t, const Unit& u) {
+    std::u32string_view s = t.surface;
+    if (t.pos() != Pos::Noun || t.kind() == Kind::Proper || u.pieces.empty()) return false;
+    const std::u32string& last = u.pieces.back().text;
+    if (last.size() < 3 || last.compare(last.size() - 3, 3, U"トコロ") != 0) return false;
+    size_t head = s.size() >= 3 && s.substr(s.size() - 3) == U"ところ" ? 3 : 1;
+    if (head == 1 && s.back() != U'所' && s.back() != U'処') return false;
+    return s.size() > head && is_plain_hira(s[s.size() - head - 1]);
+}
+
 // A word of kanji and kana: the dictionary's word, and for one character
 // the readings it takes from its neighbours.  A 々 the analyser gives as a
 // mark of its own goes with the marks.
@@ -426,8 +472,11 @@ bool dictionary_word(UnitContext& c) {
     if (!all_of(s, is_word_char) || s == U"ー") return false;
     if (s.size() == 1 && is_repeat_mark(s[0]) && t.pos() == Pos::Symbol) return false;
     word_unit(c, t);
-    if (s.size() != 1) return true;
     Unit& u = c.out.back();
+    if (s.size() != 1) {
+        if (ends_in_formal_noun(t, u)) u.cls = FORMAL;
+        return true;
+    }
     for (size_t k = 0; k < kOneKanjiReadingCount; ++k) kOneKanjiReadings[k].apply(c, u);
     return true;
 }
