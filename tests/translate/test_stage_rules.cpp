@@ -693,6 +693,26 @@ INSTANTIATE_TEST_SUITE_P(
         StageCase{"この間:noun.adverbial:コノカン", "コノアイダ", ""},
         StageCase{"その間:noun.adverbial:ソノカン に:particle:ニ", "ソノアイダニ", ""},
         StageCase{"二:noun.numeral:ニ 週:noun.suffix.counter:シュウ:シュー 間:noun.suffix:カン", "2シューカン", ""},
+        // The bare noun 間 read マ is アイダ after a noun and の, after
+        // ている, ていた and a verb's ない; after a clause and の (a room),
+        // after a bare verb and before a particle alone it stays マ.
+        StageCase{"山:noun.common:ヤマ と:particle:ト 山:noun.common:ヤマ の:particle:ノ 間:noun.common:マ",
+                  "ヤマト ヤマノ アイダ", ""},
+        StageCase{"寝:verb:ネ::寝る:linked て:particle:テ い:verb.dependent:イ::いる:cont た:aux:タ 間:noun.common:マ "
+                  "に:particle:ニ",
+                  "ネテ イタ アイダニ", ""},
+        StageCase{"待っ:verb:マッ::待つ:linked て:particle:テ いる:verb.dependent:イル 間:noun.common:マ",
+                  "マッテ イル アイダ", ""},
+        StageCase{"知ら:verb:シラ::知る ない:aux:ナイ 間:noun.common:マ に:particle:ニ", "シラナイ アイダニ", ""},
+        StageCase{"開か:verb:アカ::開く ず:aux:ズ::ぬ の:particle:ノ 間:noun.common:マ", "アカズノ マ", ""},
+        StageCase{"見る:verb:ミル 間:noun.common:マ に:particle:ニ", "ミル マニ", ""},
+        StageCase{"間:noun.common:マ を:particle:ヲ 置く:verb:オク", "マヲ オク", ""},
+        // A noun ending in the formal noun ところ after kana ends its
+        // phrase: the noun after it stands apart; one whose 所 follows a
+        // kanji joins by the compound rule.
+        StageCase{"至る所:noun.common:イタルトコロ 花:noun.common:ハナ が:particle:ガ", "イタルトコロ ハナガ", ""},
+        StageCase{"いたるところ:noun.common:イタルトコロ 水:noun.common:ミズ", "イタルトコロ ミズ", ""},
+        StageCase{"大所:noun.common:オオトコロ 帯:noun.common:タイ", "オオトコロタイ", ""},
         // A bare kanji read in キ before て is the イ音便 of an old spelling;
         // with its kana written, or before で, it is read as written.
         StageCase{"於:noun.common:オキ て:particle:テ", "オイテ", ""},
