@@ -322,6 +322,34 @@ bool tokoro_standing_alone(UnitContext& c, Unit& u) {
     return true;
 }
 
+// 後 standing as a noun of its own, "after", is アト: after a clause's verb
+// or auxiliary (食べた後で, 終わった後), after の (食事の後に), after an
+// adverb (少し後), and at the head of a phrase before a particle (後から来る,
+// 後で話す).  The dictionary reads the bare noun ノチ, or ゴ, the suffix of
+// 三日後 and 試合後 that follows a word of kanji, which keeps its reading;
+// so do the words that hold it (その後, 後ほど, 午後).  A noun, so a word of
+// its own after a particle (スラッシュを後に: ヲ アトニ).
+bool ato_standing_alone(UnitContext& c, Unit& u) {
+    const Token& t = c.t();
+    if (t.surface != U"後" || t.pos() != Pos::Noun || u.pieces.size() != 1 ||
+        (u.pieces[0].text != U"ノチ" && u.pieces[0].text != U"ゴ"))
+        return false;
+    const Token* before = c.i > 0 && !t.space_before ? c.at(c.i - 1) : nullptr;
+    bool alone;
+    if (!before || before->pos() == Pos::Symbol || before->pos() == Pos::Other ||
+        (before->pos() == Pos::Particle && before->surface != U"の")) {
+        const Token* nx = c.touching_after(c.i);
+        alone = nx && nx->pos() == Pos::Particle;
+    } else {
+        alone = before->pos() == Pos::Verb || before->pos() == Pos::AuxVerb || before->pos() == Pos::Adverb ||
+                before->pos() == Pos::Particle;
+    }
+    if (!alone) return false;
+    read_as(c, u, U"アト");
+    u.cls = NOUN;
+    return true;
+}
+
 // A one-kanji word that the dictionary takes for a suffix right after a
 // formal noun (人 ジン after 処 of 至る処), or reads as one (人 ジン after
 // 至る所), is no suffix: a formal noun is no stem that a suffix is put to.
@@ -391,6 +419,7 @@ const ReadingRule kOneKanjiReadings[] = {
     {"ai-before-verb", ai_before_verb},              // 一脈相通じる: アイツージル
     {"tokoro-standing-alone", tokoro_standing_alone},  // 至る処: イタル トコロ
     {"noun-after-formal", noun_after_formal},          // 至る処人で: トコロ ヒトデ
+    {"ato-standing-alone", ato_standing_alone},        // 食べた後で: タベタ アトデ
     {"i-onbin-before-te", i_onbin_before_te},          // 於て: オイテ
     {"kaze-that-blows", kaze_that_blows},              // 先輩風を吹かす: センパイカゼヲ
 };

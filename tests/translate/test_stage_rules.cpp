@@ -713,6 +713,16 @@ INSTANTIATE_TEST_SUITE_P(
         StageCase{"至る所:noun.common:イタルトコロ 花:noun.common:ハナ が:particle:ガ", "イタルトコロ ハナガ", ""},
         StageCase{"いたるところ:noun.common:イタルトコロ 水:noun.common:ミズ", "イタルトコロ ミズ", ""},
         StageCase{"大所:noun.common:オオトコロ 帯:noun.common:タイ", "オオトコロタイ", ""},
+        // 後 as a noun of its own is アト: after a clause, after の, at a
+        // phrase's head before a particle, and as a word apart after a
+        // particle; the suffix after kanji stays ゴ, after て it stays ノチ.
+        StageCase{"食べ:verb:タベ::食べる:linked た:aux:タ 後:noun.dependent:ノチ で:particle:デ", "タベタ アトデ", ""},
+        StageCase{"食事:noun.verbal:ショクジ の:particle:ノ 後:noun.dependent:ノチ に:particle:ニ", "ショクジノ アトニ",
+                  ""},
+        StageCase{"後:noun.suffix:ゴ から:particle:カラ 来る:verb:クル", "アトカラ クル", ""},
+        StageCase{"線:noun.common:セン を:particle:ヲ 後:noun.suffix:ゴ に:particle:ニ", "センヲ アトニ", ""},
+        StageCase{"試合:noun.verbal:シアイ 後:noun.suffix:ゴ に:particle:ニ", "シアイゴニ", ""},
+        StageCase{"食べ:verb:タベ::食べる:linked て:particle:テ 後:noun.dependent:ノチ", "タベテ ノチ", ""},
         // A bare kanji read in キ before て is the イ音便 of an old spelling;
         // with its kana written, or before で, it is read as written.
         StageCase{"於:noun.common:オキ て:particle:テ", "オイテ", ""},
