@@ -114,6 +114,26 @@ void aida_as_a_span(UnitContext& c, const Token& t, Cls, std::u32string& r) {
     r = U"アイダ";
 }
 
+// 空 said of what a subject or an object is or becomes, before the copula
+// (箱は空だ, 値が空であった, 一覧は空です) or before に and なる or する
+// (財布が空になる, 部屋を空にする), is カラ, "empty": the sky is no state a
+// thing is in.  The dictionary reads ソラ, the sky, which it stays as a
+// subject or object itself (空が青い, 空を見上げる), where a word qualifies it
+// (青い空だ), and before other verbs (空に浮かぶ).
+void kara_as_a_state(UnitContext& c, const Token& t, Cls, std::u32string& r) {
+    if (t.surface != U"空" || t.pos() != Pos::Noun || r != U"ソラ" || c.i == 0 || t.space_before) return;
+    const Token& before = *c.at(c.i - 1);
+    if (before.pos() != Pos::Particle ||
+        !(before.surface == U"が" || before.surface == U"は" || before.surface == U"も" || before.surface == U"を"))
+        return;
+    const Token* nx = c.touching_after(c.i);
+    if (!nx) return;
+    bool copula = nx->pos() == Pos::AuxVerb && (nx->base == "だ" || nx->base == "です");
+    const Token* verb = nx->pos() == Pos::Particle && nx->surface == U"に" ? c.touching_after(c.i + 1) : nullptr;
+    bool becomes = verb && verb->pos() == Pos::Verb && (verb->base == "なる" || verb->base == "する");
+    if (copula || becomes) r = U"カラ";
+}
+
 // The word reading table, in order.
 const WordReadingRule kWordReadingRules[] = {
     {"split-doubled-halves", split_doubled_halves},        // キキ カイカイ, サンサン ゴゴ
@@ -132,6 +152,7 @@ const WordReadingRule kWordReadingRules[] = {
     {"adjective-u-onbin", adjective_u_onbin},              // 大きう: オオキュー
     {"aida-after-demonstrative", aida_after_demonstrative},  // この間: コノアイダ
     {"aida-as-a-span", aida_as_a_span},                    // 山の間: ヤマノ アイダ
+    {"kara-as-a-state", kara_as_a_state},                  // 箱は空だ: ハコワ カラダ
 };
 
 // 何 is ナン before the sounds of the d, t and n rows (何です, 何の, 何と);

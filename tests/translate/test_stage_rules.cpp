@@ -723,6 +723,14 @@ INSTANTIATE_TEST_SUITE_P(
         StageCase{"線:noun.common:セン を:particle:ヲ 後:noun.suffix:ゴ に:particle:ニ", "センヲ アトニ", ""},
         StageCase{"試合:noun.verbal:シアイ 後:noun.suffix:ゴ に:particle:ニ", "シアイゴニ", ""},
         StageCase{"食べ:verb:タベ::食べる:linked て:particle:テ 後:noun.dependent:ノチ", "タベテ ノチ", ""},
+        // 空 that a subject is or becomes is カラ; the sky, a subject
+        // itself or qualified, stays ソラ.
+        StageCase{"箱:noun.common:ハコ は:particle:ハ:ワ 空:noun.common:ソラ だ:aux:ダ", "ハコワ カラダ", ""},
+        StageCase{"財布:noun.common:サイフ が:particle:ガ 空:noun.common:ソラ に:particle:ニ なる:verb:ナル",
+                  "サイフガ カラニ ナル", ""},
+        StageCase{"鳥:noun.common:トリ が:particle:ガ 空:noun.common:ソラ に:particle:ニ 舞う:verb:マウ",
+                  "トリガ ソラニ マウ", ""},
+        StageCase{"青い:adjective:アオイ 空:noun.common:ソラ だ:aux:ダ", "アオイ ソラダ", ""},
         // A bare kanji read in キ before て is the イ音便 of an old spelling;
         // with its kana written, or before で, it is read as written.
         StageCase{"於:noun.common:オキ て:particle:テ", "オイテ", ""},
