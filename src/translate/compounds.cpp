@@ -13,9 +13,7 @@ namespace translate {
 
 std::u32string raw_reading(const Token& t) {
     std::u32string raw = u32(t.reading);
-    size_t at = raw.find(U"ニッポン");
-    if (t.surface.find(U"日本") != std::u32string_view::npos && at != std::u32string::npos)
-        raw.replace(at, 4, U"ニホン");
+    read_nihon(t.surface, raw);
     return raw;
 }
 
@@ -29,14 +27,7 @@ std::u32string Lexicon::single_word(std::u32string_view text, bool need_noun, bo
     if (need_noun && t.pos() != Pos::Noun) return r;
     if (!t.reading.empty()) r = braille_reading(t);
     if (proper) *proper = t.kind() == Kind::Proper;
-    if (raw && !r.empty()) *raw = u32(t.reading);
-    // 日本 is read ニホン, as in whole words.
-    if (text.find(U"日本") != std::u32string_view::npos) {
-        size_t nippon = r.find(U"ニッポン");
-        if (nippon != std::u32string::npos) r.replace(nippon, 4, U"ニホン");
-        nippon = raw ? raw->find(U"ニッポン") : std::u32string::npos;
-        if (nippon != std::u32string::npos) raw->replace(nippon, 4, U"ニホン");
-    }
+    if (raw && !r.empty()) *raw = raw_reading(t);
     return r;
 }
 

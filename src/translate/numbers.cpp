@@ -4,6 +4,8 @@
 // with the sound the number gives them.
 #include "translate/numbers.h"
 
+#include <algorithm>
+
 #include "translate/kana.h"
 #include "translate/readings.h"
 #include "translate/text.h"
@@ -233,6 +235,21 @@ bool changed_sound_of(std::u32string_view changed, std::u32string_view plain) {
     return a == b || a == b + 1 || (a == b + 2 && h_row.find(b) != std::u32string_view::npos);
 }
 
+std::u32string counter_sound(const std::string& last, std::u32string_view counter, std::u32string_view plain);
+
+// Whether the line counts in an old unit that 分 divides into tenths: 寸
+// and 尺 of length, 匁 of weight, 厘 (a tenth of 分), as a counter or at the
+// end of a word that begins with a numeral (一寸).
+bool old_unit_on_line(UnitContext& c) {
+    static const std::u32string_view units = U"寸尺匁厘";
+    for (const Token& t : c.tk()) {
+        std::u32string_view s = t.surface;
+        if (s.empty() || units.find(s.back()) == std::u32string_view::npos) continue;
+        if (s.size() == 1 ? class_of(t) == COUNTER : all_of(s.substr(0, s.size() - 1), is_numeral_char)) return true;
+    }
+    return false;
+}
+
 // The reading a counter takes after the number said last: the last
 // alternative, the last digit, or thousands (センボン).  "" for the
 // dictionary's.
@@ -243,13 +260,16 @@ std::u32string counter_reading(UnitContext& c, const Number& num) {
     if (counter->surface == U"分" && num.next + 2 < c.n() && c.tk()[num.next + 1].surface == U"の" &&
         token_is_numeral(c.tk()[num.next + 2]))
         return U"ブン";
-    // 分 as a tenth (ブ): after 割 (3割5分), and before the words that
-    // it divides (4分音符, 5分袖).
-    if (counter->surface == U"分" || counter->surface == U"分の") {
+    // 分 as a tenth (ブ): after 割 (3割5分), beside the old units it
+    // divides (寸 and 尺, 匁, 厘: 三寸五分, 一寸の虫にも五分の魂), and before
+    // the words that it divides (4分音符, 5分袖).
+    const bool of = counter->surface == U"分の";  // the analyser's 分の
+    if (counter->surface == U"分" || of) {
         static const WordList& tenths = word_list("bu-before");
         const Token* after = c.touching_after(num.next);
-        bool of = counter->surface.size() == 2;  // the analyser's 分の
-        if ((c.i > 0 && c.tk()[c.i - 1].surface == U"割") || (!of && after && tenths.contains(after->surface)))
+        if (of && after && token_is_numeral(*after)) return U"ブンノ";
+        if ((c.i > 0 && c.tk()[c.i - 1].surface == U"割") || old_unit_on_line(c) ||
+            (!of && after && tenths.contains(after->surface)))
             return of ? U"ブノ" : U"ブ";
     }
     std::string last;
@@ -260,8 +280,20 @@ std::u32string counter_reading(UnitContext& c, const Number& num) {
     } else if (!num.alternatives.back().empty()) {
         last = numeral_groups(num.alternatives.back()).back().digits;
     }
+    // Otherwise the analyser's 分の (its reading is the fraction's, ブンノ)
+    // is minutes and の: ⠼5フンノ, ⠼3プンノ.
+    if (of) {
+        const std::u32string minutes = counter_sound(last, U"分", U"フン");
+        return (minutes.empty() ? std::u32string(U"フン") : minutes) + U"ノ";
+    }
+    return counter_sound(last, counter->surface, braille_reading(*counter));
+}
+
+// The reading a counter (`counter`, read `plain` alone) takes after the
+// digits `last`, "" for `plain`.
+std::u32string counter_sound(const std::string& last, std::u32string_view counter, std::u32string_view plain) {
     static const WordList& sounds = word_list("counter-sounds");
-    const std::vector<std::u32string>* cs = sounds.find(counter->surface);
+    const std::vector<std::u32string>* cs = sounds.find(counter);
     if (!cs || last.empty()) return {};
     const std::u32string &p_form = (*cs)[1], &after3 = (*cs)[2], &after4 = (*cs)[3];
     char d = last.back();
@@ -272,7 +304,7 @@ std::u32string counter_reading(UnitContext& c, const Number& num) {
     else if (d == '3') r = after3;
     else if (d == '4' && !after4.empty()) r = after4;
     // Only the counter's own reading changes (間 ケン to ゲン, not 間 カン).
-    return !changed_sound_of(r, braille_reading(*counter)) ? std::u32string() : r;
+    return !changed_sound_of(r, plain) ? std::u32string() : r;
 }
 
 }  // namespace
@@ -464,6 +496,63 @@ bool numeral_heads_reading_word(UnitContext& c) {
     return true;
 }
 
+// The names of the conjugation classes (上一段, 下一段, 上二段, 下二段):
+// 上 and 下 right before 一 or 二 and the counter 段 are the upper and
+// lower rows of the kana table, カミ and シモ, and head the term
+// (カミ⠼1ダン).  Not after の (棚の上二段, the upper shelves) nor before 目
+// (上一段目).
+bool conjugation_class(UnitContext& c) {
+    const Token& t = c.t();
+    if (t.entry >= 0 || (t.surface != U"上" && t.surface != U"下")) return false;
+    const Token* num = c.touching_after(c.i);
+    if (!num || num->entry >= 0 || num->surface.empty() || (num->surface[0] != U'一' && num->surface[0] != U'二')) return false;
+    size_t last = c.i + 1;
+    if (num->surface.size() == 1) {
+        const Token* counter = c.touching_after(last);
+        if (!counter || counter->entry >= 0 || counter->surface != U"段") return false;
+        ++last;
+    } else if (num->surface.substr(1) != U"段") {
+        return false;
+    }
+    const Token* after = c.touching_after(last);
+    if (after && after->surface[0] == U'目') return false;
+    if (c.i > 0 && !t.space_before && c.tk()[c.i - 1].surface == U"の") return false;
+    Unit u = unit_of(PREFIX, t);
+    u.tok = &t;
+    u.pieces.push_back(kana_piece(t.surface == U"上" ? U"カミ" : U"シモ", t.begin));
+    u.mora = 2;
+    u.full = false;
+    c.out.push_back(std::move(u));
+    return true;
+}
+
+// A lone 一 that the analyser cut from the word before it, a place or a
+// field of two characters or more (県内 + 一, 関東 + 一, クラス + 一), and that
+// counts nothing after it: the first of that field, joined to it as the
+// dictionary's 世界一 is (ケンナイ⠼1).  Before a counter, a suffix, a noun or
+// another number it counts (学年一位, 一、二, 永田町一の七).
+bool first_in_field(UnitContext& c) {
+    const Token& t = c.t();
+    if (t.surface != U"一" || t.space_before || c.i == 0 || c.out.empty()) return false;
+    const Token& before = c.tk()[c.i - 1];
+    Unit& last = c.out.back();
+    if (last.tok != &before || (last.cls != NOUN && last.cls != PLACE) ||
+        before.surface.size() < 2 || !(all_of(before.surface, is_kanji) || all_of(before.surface, is_kata)) ||
+        std::any_of(before.surface.begin(), before.surface.end(), is_numeral_char) || last.pieces.empty() || last.pieces.back().kind != Piece::Kana)
+        return false;
+    if (const Token* after = c.touching_after(c.i)) {
+        Cls k = class_of(*after);
+        if (token_is_numeral(*after) || k == COUNTER || k == SUFFIX || k == NOUN || k == PLACE || k == PROPER ||
+            after->surface == U"、" || after->surface == U"・")
+            return false;
+        // Nor in an address (永田町一の七: the block and the lot).
+        const Token* then = c.touching_after(c.i + 1);
+        if (after->surface == U"の" && then && token_is_numeral(*then)) return false;
+    }
+    last.pieces.push_back(number_piece(U"1", t.begin));
+    return true;
+}
+
 // The court ranks (正一位 ショー⠼1イ, 従五位 ジュ⠼5イ): 正 and 従 right
 // before the numeral of a rank and 位 are read ショー and ジュ and join it.
 void court_rank(UnitContext& c) {
@@ -485,7 +574,7 @@ void court_rank(UnitContext& c) {
 
 bool number(UnitContext& c) {
     if (!token_is_numeral(c.t()) || given_name_after_surname(c) || bare_myriad(c)) return false;
-    if (numeral_sense_lost_across(c) || numeral_heads_reading_word(c)) return true;
+    if (numeral_sense_lost_across(c) || numeral_heads_reading_word(c) || first_in_field(c)) return true;
     court_rank(c);
     Number num = collect_number(c);
     if (day_of_month(c, num) || people_count(c, num)) return true;
@@ -495,13 +584,26 @@ bool number(UnitContext& c) {
     if (counter && counter->entry < 0 && (class_of(*counter) == COUNTER || counter->surface == U"月")) {
         std::u32string r = counter_reading(c, num);
         if (!r.empty()) {
+            // The analyser's 分の other than a fraction's: the counter and
+            // the particle の, a word apart after it (⠼3ブノ クギ).
+            const bool particle = counter->surface == U"分の" && r != U"ブンノ";
+            if (particle) r.pop_back();
             Unit u;
             u.cls = COUNTER;
             u.tok = counter;
             u.begin = counter->begin;
             add_reading(u, r, counter->begin);
-            fill_size(u, counter->surface);
+            fill_size(u, counter->surface.substr(0, particle ? 1 : counter->surface.size()));
             c.out.push_back(std::move(u));
+            if (particle) {
+                Unit no = unit_of(PARTICLE, *counter);
+                no.tok = counter;
+                no.begin = counter->begin + 1;
+                no.space_before = false;
+                no.pieces.push_back(kana_piece(U"ノ", no.begin));
+                fill_size(no, U"の");
+                c.out.push_back(std::move(no));
+            }
             c.i = num.next;
             return true;
         }
@@ -704,10 +806,13 @@ bool first_of_its_kind(UnitContext& c) {
         s.back() != U'一' || !all_of(s, is_kanji) || is_numeral_char(s[s.size() - 2]))
         return false;
     std::u32string r = braille_reading(t);
+    // Read as any other word is (日本 ニホン, not the dictionary's ニッポン).
+    adjust_word_reading(c, t, NOUN, r);
     if (r.size() < 4 || r.compare(r.size() - 2, 2, U"イチ") != 0) return false;
+    r.erase(r.size() - 2);
     Unit u = unit_of(NOUN, t);
     u.tok = &t;
-    u.pieces.push_back(kana_piece(r.substr(0, r.size() - 2), t.begin));
+    u.pieces.push_back(kana_piece(r, t.begin));
     u.pieces.push_back(number_piece(U"1", t.begin + s.size() - 1));
     fill_size(u, s);
     c.out.push_back(std::move(u));

@@ -11,13 +11,6 @@ namespace translate {
 
 namespace {
 
-// 日本 is read ニホン; the dictionary has ニッポン in most words.
-void nihon_not_nippon(UnitContext&, const Token& t, Cls, std::u32string& r) {
-    size_t nippon = r.find(U"ニッポン");
-    if (t.surface.find(U"日本") != std::u32string_view::npos && nippon != std::u32string::npos)
-        r.replace(nippon, 4, U"ニホン");
-}
-
 // The compound particles that hold a verb (という, について, として ...):
 // the verb is a word of its own.
 void particle_holds_verb(UnitContext&, const Token& t, Cls cls, std::u32string& r) {
@@ -82,9 +75,20 @@ void adjective_u_onbin(UnitContext& c, const Token& t, Cls cls, std::u32string& 
     r = U"ー";
 }
 
+// 間 after a demonstrative (この間, その間, あの間, どの間) is アイダ, "the
+// other day, during that time", as these words are said; the dictionary
+// holds them whole and reads カン, the Sino-Japanese 間 of a period's
+// length (三日間, 期間), which follows a word of kanji.
+void aida_after_demonstrative(UnitContext&, const Token& t, Cls, std::u32string& r) {
+    std::u32string_view s = t.surface;
+    if (s.size() != 3 || s[1] != U'の' || s[2] != U'間' || !in_set(U"こそあど", s[0]) || r.size() != 4 ||
+        r.compare(2, 2, U"カン") != 0)
+        return;
+    r.replace(2, 2, U"アイダ");
+}
+
 // The word reading table, in order.
 const WordReadingRule kWordReadingRules[] = {
-    {"nihon-not-nippon", nihon_not_nippon},                // 日本 ニホン
     {"split-doubled-halves", split_doubled_halves},        // キキ カイカイ, サンサン ゴゴ
     {"split-two-adverbs", split_two_adverbs},              // キリキリ シャント
     {"split-kanji-compound", split_kanji_compound},        // 太平洋 戦争: between meaning units
@@ -99,6 +103,7 @@ const WordReadingRule kWordReadingRules[] = {
     {"iu-for-say", iu_for_say},                            // 言うて: イウテ
     {"verb-u-onbin", verb_u_onbin},                        // 縫うた: ヌータ
     {"adjective-u-onbin", adjective_u_onbin},              // 大きう: オオキュー
+    {"aida-after-demonstrative", aida_after_demonstrative},  // この間: コノアイダ
 };
 
 // 何 is ナン before the sounds of the d, t and n rows (何です, 何の, 何と);
@@ -256,6 +261,88 @@ bool ai_before_verb(UnitContext& c, Unit& u) {
     return true;
 }
 
+// 所 and 処 standing as a noun of their own, "place", are トコロ: after a
+// verb, an adjective or an auxiliary that ends a clause put before them
+// (至る処, 見た所), and at the head of a phrase before a particle (所により,
+// 処を得る; after の, この or a mark).  After a noun written in kana the
+// noun (or a verb's continuative form, a noun too) may be a compound's
+// element (詰め所 ツメショ), so there only the
+// compound particle of 所により, 所によって says it is the phrase (曇り所に
+// より雨).  The dictionary reads them ショ, the suffix of 研究所 and 事務所,
+// which follows a word of kanji.  Where it reads トコロ itself the word is
+// still the noun of a phrase of its own, for the word after it.
+bool tokoro_standing_alone(UnitContext& c, Unit& u) {
+    const Token& t = c.t();
+    if ((t.surface[0] != U'所' && t.surface[0] != U'処') || t.pos() != Pos::Noun || u.pieces.size() != 1 ||
+        (u.pieces[0].text != U"ショ" && u.pieces[0].text != U"ジョ" && u.pieces[0].text != U"トコロ"))
+        return false;
+    const Token* nx = c.touching_after(c.i);
+    const bool particle_after = nx && nx->pos() == Pos::Particle;
+    const Token* before = c.i > 0 && !t.space_before ? c.at(c.i - 1) : nullptr;
+    bool alone;
+    if (!before || before->pos() == Pos::Particle || before->pos() == Pos::Symbol || before->pos() == Pos::Other)
+        alone = particle_after;
+    else if (before->form == Form::Other &&
+             (before->pos() == Pos::Verb || before->pos() == Pos::Adjective || before->pos() == Pos::AuxVerb))
+        alone = true;
+    else
+        alone = (before->pos() == Pos::Noun || before->pos() == Pos::Verb) && !is_kanji(before->surface.back()) &&
+                particle_after && nx->detail() == Detail::Phrase && nx->surface[0] == U'に';
+    if (!alone) return false;
+    read_as(c, u, U"トコロ");
+    u.cls = FORMAL;
+    return true;
+}
+
+// A one-kanji word that the dictionary takes for a suffix right after a
+// formal noun (人 ジン after 処 of 至る処) is no suffix: a formal noun is
+// no stem that a suffix is put to.  It is the noun the kanji is alone (人
+// ヒト), a word of its own.
+bool noun_after_formal(UnitContext& c, Unit& u) {
+    const Token& t = c.t();
+    const Unit* before = unit_before(c);
+    if (t.kind() != Kind::Suffix || !is_kanji(t.surface[0]) || !before || before->cls != FORMAL) return false;
+    std::u32string alone = c.lexicon.single_word(t.surface, true);
+    if (alone.empty()) return false;
+    read_as(c, u, alone);
+    u.cls = NOUN;
+    return true;
+}
+
+// A kanji written bare right before the particle て, read as a verb's
+// continuative in キ (於 オキ of 於て): the old spelling that leaves out
+// the い of the イ音便, said as the verb is said before て today (於て
+// オイテ, 開て ヒライテ).  No noun is followed by て, so the word is the
+// verb; written with its kana (書きて, 於いて) it is read as written.
+bool i_onbin_before_te(UnitContext& c, Unit& u) {
+    const Token& t = c.t();
+    const Token* nx = c.touching_after(c.i);
+    if (!is_kanji(t.surface[0]) || !nx || nx->surface != U"て" || nx->pos() != Pos::Particle || u.pieces.size() != 1)
+        return false;
+    std::u32string r = u.pieces[0].text;
+    if (r.size() < 2 || r.back() != U'キ') return false;
+    r.back() = U'イ';
+    read_as(c, u, r);
+    u.cls = VERB;
+    return true;
+}
+
+// 風 that the dictionary takes for the suffix フー of a style (和風,
+// 日本風) is the wind, カゼ, when the phrase makes it blow: before を, が or
+// に and a verb of 吹 (先輩風を吹かす, 臆病風に吹かれる).  A style does not
+// blow; the suffix stays joined to the word before it.
+bool kaze_that_blows(UnitContext& c, Unit& u) {
+    const Token& t = c.t();
+    if (t.surface != U"風" || t.kind() != Kind::Suffix) return false;
+    const Token* particle = c.touching_after(c.i);
+    const Token* verb = c.at(c.i + 2);
+    if (!particle || particle->pos() != Pos::Particle || !in_set(U"をがに", particle->surface[0]) ||
+        particle->surface.size() != 1 || !verb || verb->pos() != Pos::Verb || verb->surface[0] != U'吹')
+        return false;
+    read_as(c, u, U"カゼ");
+    return true;
+}
+
 }  // namespace
 
 // The table of readings of one-character words by their neighbours; every
@@ -272,6 +359,10 @@ const ReadingRule kOneKanjiReadings[] = {
     {"o-before-native", o_before_native},            // 御手紙: オテガミ
     {"zeki-after-name", zeki_after_name},            // 白鵬関: ハクホーゼキ
     {"ai-before-verb", ai_before_verb},              // 一脈相通じる: アイツージル
+    {"tokoro-standing-alone", tokoro_standing_alone},  // 至る処: イタル トコロ
+    {"noun-after-formal", noun_after_formal},          // 至る処人で: トコロ ヒトデ
+    {"i-onbin-before-te", i_onbin_before_te},          // 於て: オイテ
+    {"kaze-that-blows", kaze_that_blows},              // 先輩風を吹かす: センパイカゼヲ
 };
 const size_t kOneKanjiReadingCount = sizeof kOneKanjiReadings / sizeof kOneKanjiReadings[0];
 

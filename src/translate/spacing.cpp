@@ -203,10 +203,15 @@ int great_after_number(const Pair& p) {
     return kNotMine;
 }
 
-// A prefix attaches, but 約 stands apart from a number.
+// A prefix attaches, but 約 stands apart from a number, and so do the
+// prefixes that qualify the whole word after them (the list of
+// prefix-apart): a number and its counter are a word of their own (ギャク
+// ⠼3カク, キュー ⠼5マンエン; but ダイ⠼5カ, カク⠼1メイ).
 int after_prefix(const Pair& p) {
     if (p.a.cls != PREFIX) return kNotMine;
-    return p.b.cls == NUMBER && p.a.tok && p.a.tok->surface == U"約" ? 1 : 0;
+    static const WordList& apart = word_list("prefixes-apart");
+    const Token* a = p.a.tok;
+    return p.b.cls == NUMBER && a && (a->surface == U"約" || apart.contains(a->surface)) ? 1 : 0;
 }
 
 int after_latin(const Pair& p) {

@@ -22,6 +22,7 @@ const UnitRule kUnitRules[] = {
     {"particle-said-twice", particle_said_twice},  // ははは: no particle, ハ as written
     {"indefinite-number", indefinite_number},      // 数十, 何百, 十数 in kana
     {"when-pronoun", when_pronoun},                // 何時になく, いつ何時: イツ, ナンドキ
+    {"conjugation-class", conjugation_class},      // 上一段: カミ⠼1ダン, the row of the kana table
     {"number", number},                            // numerals, with separators, alternatives, counters
     {"iu-stands-apart", iu_stands_apart},          // そういう: ソー イウ
     {"naku-naru-after-ku", naku_naru_after_ku},    // 食べたくなくなる: タベタク ナク ナル

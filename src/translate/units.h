@@ -154,6 +154,7 @@ bool naku_naru_after_ku(UnitContext& c);
 bool particle_said_twice(UnitContext& c);
 bool indefinite_number(UnitContext& c);
 bool number(UnitContext& c);
+bool conjugation_class(UnitContext& c);
 bool exceptions_entry(UnitContext& c);
 bool ten_minutes(UnitContext& c);
 bool month_name(UnitContext& c);

@@ -263,6 +263,50 @@ INSTANTIATE_TEST_SUITE_P(
                   "20スーニン", ""}),
     case_name);
 
+// The first of its kind read as the word before it is read alone, the
+// names of the conjugation classes, 分 beside the old units and 分の, the
+// counters of the ハ row, a prefix before a number.
+INSTANTIATE_TEST_SUITE_P(
+    FirstOfItsKindTermsAndTenths, StageRules,
+    ::testing::Values(
+        StageCase{"日本一:noun.common:ニッポンイチ", "ニホン1", ""},
+        StageCase{"世界一:noun.common:セカイイチ の:particle:ノ", "セカイ1ノ", ""},
+        // A lone 一 after a field it is the first of joins it; before a
+        // counter, or as the block of an address, it counts.
+        StageCase{"県内:noun.common:ケンナイ 一:noun.numeral:イチ の:particle:ノ 高さ:noun.common:タカサ", "ケンナイ1ノ タカサ", ""},
+        StageCase{"クラス:noun.common:クラス 一:noun.numeral:イチ だ:aux:ダ", "クラス1ダ", ""},
+        StageCase{"学年:noun.common:ガクネン 一:noun.numeral:イチ 位:noun.suffix.counter:イ", "ガクネン 1イ", ""},
+        StageCase{"銀座:noun.proper.place:ギンザ 一:noun.numeral:イチ の:particle:ノ 五:noun.numeral:ゴ", "ギンザ 1ノ 5", ""},
+        // 上 and 下 before 一 or 二 and 段 are the rows of the kana table.
+        StageCase{"上:noun.common:ウエ 二:noun.numeral:ニ 段:noun.suffix.counter:ダン 活用:noun.verbal:カツヨウ:カツヨー",
+                  "カミ2ダン カツヨー", ""},
+        StageCase{"下:prefix:シモ 一段:noun.common:イチダン 動詞:noun.common:ドウシ:ドーシ", "シモ1ダン ドーシ", ""},
+        StageCase{"棚:noun.common:タナ の:particle:ノ 上:noun.common:ウエ 二:noun.numeral:ニ 段:noun.suffix.counter:ダン",
+                  "タナノ ウエ 2ダン", ""},
+        StageCase{"上:noun.common:ウエ 一:noun.numeral:イチ 段:noun.suffix.counter:ダン 目:noun.suffix:メ", "ウエ 1ダンメ", ""},
+        StageCase{"上:noun.common:ウエ 三:noun.numeral:サン 段:noun.suffix.counter:ダン", "ウエ 3ダン", ""},
+        // 分 is a tenth beside 寸, 尺, 匁 or 厘 anywhere on the line.
+        StageCase{"二:noun.numeral:ニ 寸:noun.suffix.counter:スン 五:noun.numeral:ゴ 分:noun.suffix.counter:フン", "2スン 5ブ", ""},
+        StageCase{"一尺:noun.common:イッシャク の:particle:ノ 板:noun.common:イタ に:particle:ニ 三:noun.numeral:サン "
+                  "分の:noun.suffix.counter:ブンノ 幅:noun.common:ハバ",
+                  "1シャクノ イタニ 3ブノ ハバ", ""},
+        // The analyser's 分の is the fraction before a number, else minutes.
+        StageCase{"5:noun.numeral:- 分の:noun.suffix.counter:ブンノ 休憩:noun.common:キュウケイ:キューケイ", "5フンノ キューケイ", ""},
+        StageCase{"3:noun.numeral:- 分の:noun.suffix.counter:ブンノ 道:noun.common:ミチ", "3プンノ ミチ", ""},
+        StageCase{"3:noun.numeral:- 分の:noun.suffix.counter:ブンノ 2:noun.numeral:-", "3ブンノ 2", ""},
+        // Counters of the ハ row after 1, 6, 8 and 0, some voiced after 3.
+        StageCase{"一:noun.numeral:イチ 遍:noun.suffix.counter:ヘン", "1ペン", ""},
+        StageCase{"三:noun.numeral:サン 遍:noun.suffix.counter:ヘン", "3ベン", ""},
+        StageCase{"二:noun.numeral:ニ 十:noun.numeral:ジュウ 票:noun.suffix.counter:ヒョウ:ヒョー", "20ピョー", ""},
+        StageCase{"三:noun.numeral:サン 版:noun.suffix.counter:ハン", "3ハン", ""},
+        // A prefix that qualifies the whole word after it stands apart from
+        // a number; other prefixes and 第 join it.
+        StageCase{"旧:prefix:キュウ:キュー 三:noun.numeral:サン 巻:noun.suffix.counter:カン", "キュー 3カン", ""},
+        StageCase{"逆:prefix:ギャク 3:noun.numeral:-", "ギャク 3", "after-prefix"},
+        StageCase{"全:prefix:ゼン 三:noun.numeral:サン 巻:noun.suffix.counter:カン", "ゼン3カン", ""},
+        StageCase{"第:prefix:ダイ 三:noun.numeral:サン 巻:noun.suffix.counter:カン", "ダイ3カン", ""}),
+    case_name);
+
 // Names of old times held whole, native suffixes of three morae, the
 // particle ノ of a katakana text.
 INSTANTIATE_TEST_SUITE_P(
@@ -632,7 +676,33 @@ INSTANTIATE_TEST_SUITE_P(
         // アイ; after a noun and before a particle the suffix ショー.
         StageCase{"両者:noun.common:リョウシャ:リョーシャ 相:noun.suffix:ショウ:ショー 並ぶ:verb:ナラブ",
                   "リョーシャ アイナラブ", ""},
-        StageCase{"外:prefix:ガイ 相:noun.suffix:ショウ:ショー が:particle:ガ", "ガイショーガ", ""}),
+        StageCase{"外:prefix:ガイ 相:noun.suffix:ショウ:ショー が:particle:ガ", "ガイショーガ", ""},
+        // 所 and 処 as a noun of their own are トコロ: after a clause's verb
+        // or auxiliary, at a phrase's head before a particle, and after a
+        // word in kana before により; after kanji, or a verb made a noun
+        // before another particle, the suffix ショ, ジョ.
+        StageCase{"至る:verb:イタル 処:noun.verbal:ショ に:particle:ニ", "イタル トコロニ", ""},
+        StageCase{"見:verb:ミ::見る:linked た:aux:タ 所:noun.suffix:ショ", "ミタ トコロ", ""},
+        StageCase{"所:noun.suffix:ショ により:particle.phrase:ニヨリ", "トコロニ ヨリ", ""},
+        StageCase{"曇り:verb:クモリ::曇る:cont 所:noun.suffix:ショ により:particle.phrase:ニヨリ", "クモリ トコロニ ヨリ",
+                  ""},
+        StageCase{"詰め:verb:ツメ::詰める:cont 所:noun.suffix:ショ に:particle:ニ", "ツメショニ", ""},
+        StageCase{"研究:noun.verbal:ケンキュウ:ケンキュー 所:noun.suffix:ジョ により:particle.phrase:ニヨリ",
+                  "ケンキュージョニ ヨリ", ""},
+        // 間 after a demonstrative is アイダ; a period's 間 stays カン.
+        StageCase{"この間:noun.adverbial:コノカン", "コノアイダ", ""},
+        StageCase{"その間:noun.adverbial:ソノカン に:particle:ニ", "ソノアイダニ", ""},
+        StageCase{"二:noun.numeral:ニ 週:noun.suffix.counter:シュウ:シュー 間:noun.suffix:カン", "2シューカン", ""},
+        // A bare kanji read in キ before て is the イ音便 of an old spelling;
+        // with its kana written, or before で, it is read as written.
+        StageCase{"於:noun.common:オキ て:particle:テ", "オイテ", ""},
+        StageCase{"書き:verb:カキ::書く:cont て:particle:テ", "カキテ", ""},
+        StageCase{"駅:noun.common:エキ で:particle:デ", "エキデ", ""},
+        // 風 made to blow is カゼ; a style before another verb フー.
+        StageCase{"先輩:noun.common:センパイ 風:noun.suffix:フウ:フー を:particle:ヲ 吹かす:verb:フカス",
+                  "センパイカゼヲ フカス", ""},
+        StageCase{"日本:noun.proper.place:ニホン 風:noun.suffix:フウ:フー に:particle:ニ 作る:verb:ツクル",
+                  "ニホンフーニ ツクル", ""}),
     case_name);
 
 TEST(DictionaryLayouts, IpadicFeaturesMapIntoTheTokenRecord) {
