@@ -320,7 +320,10 @@ INSTANTIATE_TEST_SUITE_P(
         StageCase{"全国:noun.common:ゼンコク 一:noun.numeral:イチ の:particle:ノ", "ゼンコク1ノ", ""},
         StageCase{"業界:noun.common:ギョウカイ:ギョーカイ 一:noun.numeral:イチ を:particle:ヲ", "ギョーカイ1ヲ", ""},
         StageCase{"宇宙:noun.common:ウチュウ:ウチュー 一:noun.numeral:イチ 美しい:adjective:ウツクシイ", "ウチュー1 ウツクシイ", ""},
-        StageCase{"学年:noun.common:ガクネン 一:noun.numeral:イチ だった:aux:ダッタ:ダッタ:だ", "ガクネン1ダッタ", ""}),
+        StageCase{"学年:noun.common:ガクネン 一:noun.numeral:イチ だった:aux:ダッタ:ダッタ:だ", "ガクネン1ダッタ", ""},
+        // After 3 (サン) a counter of the ハ row mostly takes the パ row.
+        StageCase{"第:prefix:ダイ 三:noun.numeral:サン 波:noun.suffix.counter:ハ", "ダイ3パ", ""},
+        StageCase{"三:noun.numeral:サン 派:noun.suffix.counter:ハ", "3パ", ""}),
     case_name);
 
 // Names of old times held whole, native suffixes of three morae, the
