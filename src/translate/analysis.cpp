@@ -611,27 +611,6 @@ bool native_noun_without_ending(const Token& r, char32_t kanji) {
     return lemma.size() >= 2 && lemma[0] == kanji && all_of(std::u32string_view(lemma).substr(1), is_hira);
 }
 
-// A one-kanji common noun read native between two Sino-Japanese words of a
-// run of kanji, no dictionary holding the run whole (塩 of 硫酸塩泉, between
-// 硫酸 and 泉): an element of a Sino-Japanese compound, read on, where the
-// reading dictionary has a Sino-Japanese noun or suffix for the kanji.  Not
-// beside one Sino-Japanese word only (色空間, 雨対策, 顔文字 are read kun).
-bool native_between_sino(const Analysis& a, size_t j, size_t first) {
-    const Token& t = a.tokens[j];
-    if (j == first || j + 1 >= a.tokens.size() || t.surface.size() != 1 || !is_kanji(t.surface[0]) ||
-        t.entry >= 0 || t.unknown || t.space_before || t.pos() != Pos::Noun || t.kind() != Kind::Common ||
-        t.origin != Origin::Native)
-        return false;
-    auto sino_beside = [&](const Token& w) {
-        return w.entry < 0 && !w.unknown && w.pos() == Pos::Noun && w.kind() != Kind::Numeral &&
-               w.kind() != Kind::Proper && w.origin == Origin::Sino && all_of(w.surface, is_kanji);
-    };
-    const Token& before = a.tokens[j - 1];
-    const Token& after = a.tokens[j + 1];
-    return sino_beside(before) && sino_beside(after) && !after.space_before &&
-           before.begin + before.surface.size() == t.begin && t.begin + 1 == after.begin;
-}
-
 // A reading with its voicing marks taken off (ガ as カ, パ as ハ).
 std::u32string unvoiced(std::u32string_view r) {
     std::u32string x(r);
@@ -1236,19 +1215,13 @@ void Analyser::reread_piece(Analysis& a, size_t begin, size_t end, size_t first)
         reread(a, j, k, m);
         t.unknown = false;
     }
-    // A kanji read as another word of the reading dictionary: of its words
-    // for the kanji, the one the line's lattice reaches at the least cost
-    // (祝 イワイ; 払 バライ after 分割, where the voiced form joins better).
-    // A native noun without its ending (祝 of 卒業祝), or an element of a
-    // Sino-Japanese compound read on (塩 エン of 硫酸塩泉).
+    // A native noun without its ending (祝 of 卒業祝): of the reading
+    // dictionary's words for the kanji, the one the line's lattice reaches
+    // at the least cost (祝 イワイ; 払 バライ after 分割, where the voiced
+    // form joins better).
     for (size_t j = first; j < a.tokens.size(); ++j) {
-        const bool without_ending = bare_native_noun_after_verbal(a, j, first);
-        if ((!without_ending && !native_between_sino(a, j, first)) || is_decided(j)) continue;
+        if (!bare_native_noun_after_verbal(a, j, first) || is_decided(j)) continue;
         Token& t = a.tokens[j];
-        auto fits = [&](const Token& r) {
-            if (without_ending) return native_noun_without_ending(r, t.surface[0]);
-            return r.pos() == Pos::Noun && r.kind() != Kind::Proper && r.origin == Origin::Sino && !r.reading.empty();
-        };
         const mecab_node_t* best = nullptr;
         Token best_r;
         for (const mecab_node_t* n = mecab_lattice_get_begin_nodes(lattice, first_byte(a, t.begin) - b0); n;
@@ -1258,13 +1231,13 @@ void Analyser::reread_piece(Analysis& a, size_t begin, size_t end, size_t first)
                 continue;
             Token r;
             reading_layout_->read(n->feature, r);
-            if (!fits(r) || (best && best->cost <= n->cost)) continue;
+            if (!native_noun_without_ending(r, t.surface[0]) || (best && best->cost <= n->cost)) continue;
             best = n;
             best_r = r;
         }
         if (!best) continue;
         reread_as(a, j, best_r.reading, best_r.pron);
-        t.origin = without_ending ? Origin::Native : Origin::Sino;
+        t.origin = Origin::Native;
     }
 #else
     (void)a;
