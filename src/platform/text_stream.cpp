@@ -73,7 +73,7 @@ bool TextStream::refill() {
         }
         buffer_ = bytes_.data();
         end_ = bytes_.size();
-        nul_at_ = first_nul(0);
+        nul_at_ = 0;
         return true;
     }
     for (;;) {
@@ -85,14 +85,21 @@ bool TextStream::refill() {
         }
         if (n <= 0) return false;
         end_ = static_cast<size_t>(n);
-        nul_at_ = first_nul(0);
+        nul_at_ = 0;
         return true;
     }
 }
 
-size_t TextStream::first_nul(size_t from) const {
-    const void* nul = std::memchr(buffer_ + from, '\0', end_ - from);
-    return nul ? static_cast<size_t>(static_cast<const char*>(nul) - buffer_) : end_;
+bool TextStream::nul_within(size_t n) {
+    // Two pages at a time: the bytes searched are still in the cache
+    // when the lines are taken, which a search of the whole buffer at
+    // once would have pushed out.
+    constexpr size_t AHEAD = 8192;
+    size_t from = std::max(nul_at_, next_), to = next_ + n;
+    size_t until = std::min(end_, std::max(to, from + AHEAD));
+    const void* nul = std::memchr(buffer_ + from, '\0', until - from);
+    nul_at_ = nul ? static_cast<size_t>(static_cast<const char*>(nul) - buffer_) : until;
+    return nul_at_ < to;
 }
 
 int TextStream::peek() {
@@ -124,11 +131,8 @@ bool TextStream::gets(char* buf, int limit, size_t* length_out) {
         size_t take = std::min(end_ - next_, static_cast<size_t>(last - to));
         const char* lf = static_cast<const char*>(std::memchr(from, '\n', take));
         if (lf) take = static_cast<size_t>(lf - from) + 1;
-        // The NUL found last is looked for again only once it is passed.
-        if (nul_at_ < next_ + take) {
-            if (nul_at_ < next_) nul_at_ = first_nul(next_);
-            nul = nul || nul_at_ < next_ + take;
-        }
+        // Bytes are searched for a NUL only once, ahead of the lines.
+        if (nul_at_ < next_ + take && nul_within(take)) nul = true;
         std::memcpy(to, from, take);
         to += take;
         next_ += take;

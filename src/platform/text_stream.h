@@ -89,9 +89,10 @@ private:
     void to_writing();
     // Reads more bytes into an empty read buffer; false at end of file.
     bool refill();
-    // The place of the first NUL in the read buffer at or after `from`, or
-    // end_.
-    size_t first_nul(size_t from) const;
+    // Whether a NUL stands among the next n bytes of the read buffer, for
+    // a line that reaches nul_at_; searches on from there, some way past
+    // the n bytes, and sets nul_at_.
+    bool nul_within(size_t n);
     // The next byte without taking it, or EOF.
     int peek();
     bool write_out(const char* bytes, size_t n);
@@ -118,9 +119,9 @@ private:
     Mode mode_ = Mode::idle;
     off_t start_ = 0;
     size_t next_ = 0, end_ = 0;
-    // While reading: the first NUL at or after some place no later than
-    // next_ (or end_ when none), so that none stands from next_ up to it.
-    // A line is searched for NUL bytes only when it reaches that far.
+    // While reading: a place before which no NUL stands from next_ on:
+    // a NUL found, or the end of the bytes searched for one so far.  A line
+    // is searched for NUL bytes only when it reaches that far.
     size_t nul_at_ = 0;
     bool failed_ = false;
     bool read_failed_ = false;

@@ -526,10 +526,22 @@ bool conjugation_class(UnitContext& c) {
     return true;
 }
 
+// Whether a word names a field that a lone 一 after it is the first of:
+// a place (関東, 東京, 九州), or a word of extent, whose last kanji is 内,
+// 界, 域 or 圏 (県内, 業界, 地域, 首都圏) or whose first is 全 (全国, 全校).
+bool names_a_field(const Unit& u, std::u32string_view s) {
+    if (u.cls == PLACE) return true;
+    if (!all_of(s, is_kanji) || std::any_of(s.begin(), s.end(), is_numeral_char)) return false;
+    return std::u32string_view(U"内界域圏").find(s.back()) != std::u32string_view::npos || s.front() == U'全';
+}
+
 // A lone 一 that the analyser cut from the word before it, a place or a
-// field of two characters or more (県内 + 一, 関東 + 一, クラス + 一), and that
-// counts nothing after it: the first of that field, joined to it as the
-// dictionary's 世界一 is (ケンナイ⠼1).  Before a counter, a suffix, a noun or
+// field of two characters or more (県内 + 一, 関東 + 一), and that counts
+// nothing after it: the first of that field, joined to it as the
+// dictionary's 世界一 is (ケンナイ⠼1).  After another noun it is the first
+// only where an adjective or the copula follows (宇宙一美しい, クラス一だ);
+// before a particle it is mostly the number of a label (問題一の答え,
+// ステップ一では, 資料一を参照).  Before a counter, a suffix, a noun or
 // another number it counts (学年一位, 一、二, 永田町一の七).
 bool first_in_field(UnitContext& c) {
     const Token& t = c.t();
@@ -538,9 +550,11 @@ bool first_in_field(UnitContext& c) {
     Unit& last = c.out.back();
     if (last.tok != &before || (last.cls != NOUN && last.cls != PLACE) ||
         before.surface.size() < 2 || !(all_of(before.surface, is_kanji) || all_of(before.surface, is_kata)) ||
-        std::any_of(before.surface.begin(), before.surface.end(), is_numeral_char) || last.pieces.empty() || last.pieces.back().kind != Piece::Kana)
+        (last.cls != PLACE && std::any_of(before.surface.begin(), before.surface.end(), is_numeral_char)) ||
+        last.pieces.empty() || last.pieces.back().kind != Piece::Kana)
         return false;
-    if (const Token* after = c.touching_after(c.i)) {
+    const Token* after = c.touching_after(c.i);
+    if (after) {
         Cls k = class_of(*after);
         if (token_is_numeral(*after) || k == COUNTER || k == SUFFIX || k == NOUN || k == PLACE || k == PROPER ||
             after->surface == U"、" || after->surface == U"・")
@@ -549,6 +563,9 @@ bool first_in_field(UnitContext& c) {
         const Token* then = c.touching_after(c.i + 1);
         if (after->surface == U"の" && then && token_is_numeral(*then)) return false;
     }
+    const bool most = after && (after->pos() == Pos::Adjective ||
+                                (after->pos() == Pos::AuxVerb && (after->base == "だ" || after->base == "です")));
+    if (!most && !names_a_field(last, before.surface)) return false;
     last.pieces.push_back(number_piece(U"1", t.begin));
     return true;
 }

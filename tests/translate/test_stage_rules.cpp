@@ -307,6 +307,25 @@ INSTANTIATE_TEST_SUITE_P(
         StageCase{"第:prefix:ダイ 三:noun.numeral:サン 巻:noun.suffix.counter:カン", "ダイ3カン", ""}),
     case_name);
 
+// A lone 一 after a place or a word of extent is the first of it; after
+// another noun only before an adjective or the copula, and before a
+// particle it is a label's number.
+INSTANTIATE_TEST_SUITE_P(
+    FirstOfAFieldOrALabel, StageRules,
+    ::testing::Values(
+        StageCase{"問題:noun.nai-stem:モンダイ 一:noun.numeral:イチ の:particle:ノ 答え:noun.common:コタエ", "モンダイ 1ノ コタエ", ""},
+        StageCase{"ステップ:noun.common:ステップ 一:noun.numeral:イチ で:particle:デ は:particle:ハ:ワ", "ステップ 1デワ", ""},
+        StageCase{"資料:noun.common:シリョウ:シリョー 一:noun.numeral:イチ を:particle:ヲ", "シリョー 1ヲ", ""},
+        StageCase{"九州:noun.proper.place:キュウシュウ:キューシュー 一:noun.numeral:イチ の:particle:ノ", "キューシュー1ノ", ""},
+        StageCase{"全国:noun.common:ゼンコク 一:noun.numeral:イチ の:particle:ノ", "ゼンコク1ノ", ""},
+        StageCase{"業界:noun.common:ギョウカイ:ギョーカイ 一:noun.numeral:イチ を:particle:ヲ", "ギョーカイ1ヲ", ""},
+        StageCase{"宇宙:noun.common:ウチュウ:ウチュー 一:noun.numeral:イチ 美しい:adjective:ウツクシイ", "ウチュー1 ウツクシイ", ""},
+        StageCase{"学年:noun.common:ガクネン 一:noun.numeral:イチ だった:aux:ダッタ:ダッタ:だ", "ガクネン1ダッタ", ""},
+        // After 3 (サン) a counter of the ハ row mostly takes the パ row.
+        StageCase{"第:prefix:ダイ 三:noun.numeral:サン 波:noun.suffix.counter:ハ", "ダイ3パ", ""},
+        StageCase{"三:noun.numeral:サン 派:noun.suffix.counter:ハ", "3パ", ""}),
+    case_name);
+
 // Names of old times held whole, native suffixes of three morae, the
 // particle ノ of a katakana text.
 INSTANTIATE_TEST_SUITE_P(

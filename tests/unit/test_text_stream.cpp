@@ -166,6 +166,47 @@ TEST_F(TextStreamTest, ANulAnywhereInALineEndsItsString) {
     EXPECT_EQ(lengths, expected);
 }
 
+TEST_F(TextStreamTest, NulsAndLineEndsFarIntoALargeFileReadAsNearItsStart) {
+    // Lines of 33 bytes and CR LF, over two read buffers, with one NUL (or
+    // none) at a place near the start, around page and buffer edges, or in
+    // the last line; the first line is longer by `shift`, so that the line
+    // ends fall across those edges too: with the last shift a CR stands at
+    // the buffer's last byte and its LF comes with the next read.  Each
+    // read must give what the bytes themselves say.
+    const size_t buffer = TextStream::BUFFER_SIZE;
+    const std::vector<size_t> nul_places = {
+        0, 5, 4095, 4096, 4097, 8191, 12290, buffer - 2, buffer - 1, buffer, buffer + 4097, 2 * buffer + 900, SIZE_MAX};
+    for (size_t shift : {size_t(0), size_t(1), (buffer - 1 - 33) % 35}) {
+        for (size_t nul_at : nul_places) {
+            std::string bytes(33 + shift, 'a');
+            bytes += "\r\n";
+            while (bytes.size() < 2 * buffer + 1000) bytes += std::string(33, 'b') + "\r\n";
+            if (nul_at < bytes.size()) bytes[nul_at] = '\0';
+            write_file(name, bytes);
+            TextStream* f = streams.open(name.c_str(), "r");
+            ASSERT_NE(f, nullptr);
+            char buf[512];
+            size_t length = 0, at = 0;
+            bool nul_passed = false;
+            while (f->gets(buf, sizeof buf, &length)) {
+                size_t lf = bytes.find('\n', at);
+                std::string line = bytes.substr(at, lf - at + 1);
+                at = lf + 1;
+                bool nul = line.find('\0') != std::string::npos;
+                nul_passed = nul_passed || nul;
+                // A line that holds a NUL ends at it, and so keeps its CR.
+                if (!nul && line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0)
+                    line.replace(line.size() - 2, 2, "\n");
+                ASSERT_EQ(std::string(buf, line.size()), line) << "shift " << shift << ", NUL at " << nul_at << ", line at " << at;
+                ASSERT_EQ(length, std::strlen(line.c_str())) << "shift " << shift << ", NUL at " << nul_at;
+                ASSERT_EQ(f->saw_nul(), nul_passed) << "shift " << shift << ", NUL at " << nul_at << ", line at " << at;
+            }
+            EXPECT_EQ(at, bytes.size());
+            streams.close(f);
+        }
+    }
+}
+
 TEST_F(TextStreamTest, ModesAndFailures) {
     EXPECT_EQ(streams.open(dir.file("missing").c_str(), "r"), nullptr);
     EXPECT_EQ(streams.open(dir.file("missing").c_str(), "r+"), nullptr);
