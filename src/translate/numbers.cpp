@@ -235,7 +235,23 @@ bool changed_sound_of(std::u32string_view changed, std::u32string_view plain) {
     return a == b || a == b + 1 || (a == b + 2 && h_row.find(b) != std::u32string_view::npos);
 }
 
-std::u32string counter_sound(const std::string& last, std::u32string_view counter, std::u32string_view plain);
+// The reading a counter (`counter`, read `plain` alone) takes after the
+// digits `last`, "" for `plain`.
+std::u32string counter_sound(const std::string& last, std::u32string_view counter, std::u32string_view plain) {
+    static const WordList& sounds = word_list("counter-sounds");
+    const std::vector<std::u32string>* cs = sounds.find(counter);
+    if (!cs || last.empty()) return {};
+    const std::u32string &p_form = (*cs)[1], &after3 = (*cs)[2], &after4 = (*cs)[3];
+    char d = last.back();
+    bool thousands = last.size() >= 4 && last.compare(last.size() - 3, 3, "000") == 0;
+    std::u32string r;
+    if (thousands) r = after3;
+    else if ((d == '1' || d == '6' || d == '8' || d == '0') && !p_form.empty()) r = p_form;
+    else if (d == '3') r = after3;
+    else if (d == '4' && !after4.empty()) r = after4;
+    // Only the counter's own reading changes (間 ケン to ゲン, not 間 カン).
+    return !changed_sound_of(r, plain) ? std::u32string() : r;
+}
 
 // Whether the line counts in an old unit that 分 divides into tenths: 寸
 // and 尺 of length, 匁 of weight, 厘 (a tenth of 分), as a counter or at the
@@ -289,23 +305,6 @@ std::u32string counter_reading(UnitContext& c, const Number& num) {
     return counter_sound(last, counter->surface, braille_reading(*counter));
 }
 
-// The reading a counter (`counter`, read `plain` alone) takes after the
-// digits `last`, "" for `plain`.
-std::u32string counter_sound(const std::string& last, std::u32string_view counter, std::u32string_view plain) {
-    static const WordList& sounds = word_list("counter-sounds");
-    const std::vector<std::u32string>* cs = sounds.find(counter);
-    if (!cs || last.empty()) return {};
-    const std::u32string &p_form = (*cs)[1], &after3 = (*cs)[2], &after4 = (*cs)[3];
-    char d = last.back();
-    bool thousands = last.size() >= 4 && last.compare(last.size() - 3, 3, "000") == 0;
-    std::u32string r;
-    if (thousands) r = after3;
-    else if ((d == '1' || d == '6' || d == '8' || d == '0') && !p_form.empty()) r = p_form;
-    else if (d == '3') r = after3;
-    else if (d == '4' && !after4.empty()) r = after4;
-    // Only the counter's own reading changes (間 ケン to ゲン, not 間 カン).
-    return !changed_sound_of(r, plain) ? std::u32string() : r;
-}
 
 }  // namespace
 

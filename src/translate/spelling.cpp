@@ -29,24 +29,6 @@ std::u32string decode(std::string_view s) {
     return out;
 }
 
-std::u32string spelt_reading(const Token& t);
-
-}  // namespace
-
-void read_nihon(std::u32string_view surface, std::u32string& reading) {
-    if (surface.find(U"日本") == std::u32string_view::npos) return;
-    size_t at = reading.find(U"ニッポン");
-    if (at != std::u32string::npos) reading.replace(at, 4, U"ニホン");
-}
-
-std::u32string braille_reading(const Token& t) {
-    std::u32string r = spelt_reading(t);
-    read_nihon(t.surface, r);
-    return r;
-}
-
-namespace {
-
 std::u32string spelt_reading(const Token& t) {
     if (all_of(t.surface, is_kata)) return katakana_of(t.surface);
     std::string_view r8 = t.reading;
@@ -131,5 +113,17 @@ std::u32string spelt_reading(const Token& t) {
 }
 
 }  // namespace
+
+void read_nihon(std::u32string_view surface, std::u32string& reading) {
+    if (surface.find(U"日本") == std::u32string_view::npos) return;
+    size_t at = reading.find(U"ニッポン");
+    if (at != std::u32string::npos) reading.replace(at, 4, U"ニホン");
+}
+
+std::u32string braille_reading(const Token& t) {
+    std::u32string r = spelt_reading(t);
+    read_nihon(t.surface, r);
+    return r;
+}
 
 }  // namespace translate
