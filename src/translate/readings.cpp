@@ -87,6 +87,53 @@ void aida_after_demonstrative(UnitContext&, const Token& t, Cls, std::u32string&
     r.replace(2, 2, U"アイダ");
 }
 
+// 間 standing as a noun of its own after a word that says between or
+// during what (山と山の間, 二人の間で, 夏の間に, 寝ている間に, 知らない間に)
+// is アイダ; the dictionary reads the bare noun マ, "a pause, a room", as
+// in 間がある or 間を置く.  After a noun and the particle の, after いる of
+// ている (with its た: 寝ていた間), and after the ない or ぬ of a verb.  A
+// clause put before の names a room (開かずの間, マ).  The compounds
+// that hold 間 are words of their own (茶の間, 床の間, 居間, 客間) and keep
+// their reading, as does 間 after a bare verb (見る間に, 寝る間もない).
+bool names_a_span(const UnitContext& c) {
+    if (c.i == 0 || c.t().space_before) return false;
+    size_t k = c.i - 1;
+    const Token& p = *c.at(k);
+    if (p.pos() == Pos::Particle) return p.surface == U"の" && k > 0 && c.at(k - 1)->pos() == Pos::Noun;
+    if (p.pos() == Pos::AuxVerb && (p.base == "ない" || p.base == "ぬ")) return k > 0 && c.at(k - 1)->pos() == Pos::Verb;
+    if (p.pos() == Pos::AuxVerb && p.surface == U"た" && k > 0) --k;
+    const Token& v = *c.at(k);
+    if (v.pos() != Pos::Verb || v.base != "いる" || k == 0) return false;
+    const Token& te = *c.at(k - 1);
+    return te.pos() == Pos::Particle && (te.surface == U"て" || te.surface == U"で");
+}
+
+void aida_as_a_span(UnitContext& c, const Token& t, Cls, std::u32string& r) {
+    if (t.surface != U"間" || t.pos() != Pos::Noun || t.kind() != Kind::Common || r != U"マ" || !names_a_span(c))
+        return;
+    r = U"アイダ";
+}
+
+// 空 said of what a subject or an object is or becomes, before the copula
+// (箱は空だ, 値が空であった, 一覧は空です) or before に and なる or する
+// (財布が空になる, 部屋を空にする), is カラ, "empty": the sky is no state a
+// thing is in.  The dictionary reads ソラ, the sky, which it stays as a
+// subject or object itself (空が青い, 空を見上げる), where a word qualifies it
+// (青い空だ), and before other verbs (空に浮かぶ).
+void kara_as_a_state(UnitContext& c, const Token& t, Cls, std::u32string& r) {
+    if (t.surface != U"空" || t.pos() != Pos::Noun || r != U"ソラ" || c.i == 0 || t.space_before) return;
+    const Token& before = *c.at(c.i - 1);
+    if (before.pos() != Pos::Particle ||
+        !(before.surface == U"が" || before.surface == U"は" || before.surface == U"も" || before.surface == U"を"))
+        return;
+    const Token* nx = c.touching_after(c.i);
+    if (!nx) return;
+    bool copula = nx->pos() == Pos::AuxVerb && (nx->base == "だ" || nx->base == "です");
+    const Token* verb = nx->pos() == Pos::Particle && nx->surface == U"に" ? c.touching_after(c.i + 1) : nullptr;
+    bool becomes = verb && verb->pos() == Pos::Verb && (verb->base == "なる" || verb->base == "する");
+    if (copula || becomes) r = U"カラ";
+}
+
 // The word reading table, in order.
 const WordReadingRule kWordReadingRules[] = {
     {"split-doubled-halves", split_doubled_halves},        // キキ カイカイ, サンサン ゴゴ
@@ -104,6 +151,8 @@ const WordReadingRule kWordReadingRules[] = {
     {"verb-u-onbin", verb_u_onbin},                        // 縫うた: ヌータ
     {"adjective-u-onbin", adjective_u_onbin},              // 大きう: オオキュー
     {"aida-after-demonstrative", aida_after_demonstrative},  // この間: コノアイダ
+    {"aida-as-a-span", aida_as_a_span},                    // 山の間: ヤマノ アイダ
+    {"kara-as-a-state", kara_as_a_state},                  // 箱は空だ: ハコワ カラダ
 };
 
 // 何 is ナン before the sounds of the d, t and n rows (何です, 何の, 何と);
@@ -294,14 +343,44 @@ bool tokoro_standing_alone(UnitContext& c, Unit& u) {
     return true;
 }
 
+// 後 standing as a noun of its own, "after", is アト: after a clause's verb
+// or auxiliary (食べた後で, 終わった後), after の (食事の後に), after an
+// adverb (少し後), and at the head of a phrase before a particle (後から来る,
+// 後で話す).  The dictionary reads the bare noun ノチ, or ゴ, the suffix of
+// 三日後 and 試合後 that follows a word of kanji, which keeps its reading;
+// so do the words that hold it (その後, 後ほど, 午後).  A noun, so a word of
+// its own after a particle (スラッシュを後に: ヲ アトニ).
+bool ato_standing_alone(UnitContext& c, Unit& u) {
+    const Token& t = c.t();
+    if (t.surface != U"後" || t.pos() != Pos::Noun || u.pieces.size() != 1 ||
+        (u.pieces[0].text != U"ノチ" && u.pieces[0].text != U"ゴ"))
+        return false;
+    const Token* before = c.i > 0 && !t.space_before ? c.at(c.i - 1) : nullptr;
+    bool alone;
+    if (!before || before->pos() == Pos::Symbol || before->pos() == Pos::Other ||
+        (before->pos() == Pos::Particle && before->surface != U"の")) {
+        const Token* nx = c.touching_after(c.i);
+        alone = nx && nx->pos() == Pos::Particle;
+    } else {
+        alone = before->pos() == Pos::Verb || before->pos() == Pos::AuxVerb || before->pos() == Pos::Adverb ||
+                before->pos() == Pos::Particle;
+    }
+    if (!alone) return false;
+    read_as(c, u, U"アト");
+    u.cls = NOUN;
+    return true;
+}
+
 // A one-kanji word that the dictionary takes for a suffix right after a
-// formal noun (人 ジン after 処 of 至る処) is no suffix: a formal noun is
-// no stem that a suffix is put to.  It is the noun the kanji is alone (人
-// ヒト), a word of its own.
+// formal noun (人 ジン after 処 of 至る処), or reads as one (人 ジン after
+// 至る所), is no suffix: a formal noun is no stem that a suffix is put to.
+// It is the noun the kanji is alone (人 ヒト), a word of its own.
 bool noun_after_formal(UnitContext& c, Unit& u) {
     const Token& t = c.t();
     const Unit* before = unit_before(c);
-    if (t.kind() != Kind::Suffix || !is_kanji(t.surface[0]) || !before || before->cls != FORMAL) return false;
+    if ((t.kind() != Kind::Suffix && t.kind() != Kind::Common) || !is_kanji(t.surface[0]) || !before ||
+        before->cls != FORMAL)
+        return false;
     std::u32string alone = c.lexicon.single_word(t.surface, true);
     if (alone.empty()) return false;
     read_as(c, u, alone);
@@ -361,6 +440,7 @@ const ReadingRule kOneKanjiReadings[] = {
     {"ai-before-verb", ai_before_verb},              // 一脈相通じる: アイツージル
     {"tokoro-standing-alone", tokoro_standing_alone},  // 至る処: イタル トコロ
     {"noun-after-formal", noun_after_formal},          // 至る処人で: トコロ ヒトデ
+    {"ato-standing-alone", ato_standing_alone},        // 食べた後で: タベタ アトデ
     {"i-onbin-before-te", i_onbin_before_te},          // 於て: オイテ
     {"kaze-that-blows", kaze_that_blows},              // 先輩風を吹かす: センパイカゼヲ
 };
@@ -417,6 +497,22 @@ bool weekday_in_list(UnitContext& c) {
     return true;
 }
 
+// A noun the dictionary holds whole that ends in the formal noun ところ
+// put after a word in kana (至る所, いたるところ: the verb and the place it
+// qualifies) ends its phrase as the formal noun does: the noun after it
+// is a word of its own (イタル トコロ ハナガ), not the second half of a
+// compound.  Not a compound voiced where it joins (台所 ダイドコロ, 見所),
+// nor one of kanji (住所), nor a name.
+bool ends_in_formal_noun(const Token& t, const Unit& u) {
+    std::u32string_view s = t.surface;
+    if (t.pos() != Pos::Noun || t.kind() == Kind::Proper || u.pieces.empty()) return false;
+    const std::u32string& last = u.pieces.back().text;
+    if (last.size() < 3 || last.compare(last.size() - 3, 3, U"トコロ") != 0) return false;
+    size_t head = s.size() >= 3 && s.substr(s.size() - 3) == U"ところ" ? 3 : 1;
+    if (head == 1 && s.back() != U'所' && s.back() != U'処') return false;
+    return s.size() > head && is_plain_hira(s[s.size() - head - 1]);
+}
+
 // A word of kanji and kana: the dictionary's word, and for one character
 // the readings it takes from its neighbours.  A 々 the analyser gives as a
 // mark of its own goes with the marks.
@@ -426,8 +522,11 @@ bool dictionary_word(UnitContext& c) {
     if (!all_of(s, is_word_char) || s == U"ー") return false;
     if (s.size() == 1 && is_repeat_mark(s[0]) && t.pos() == Pos::Symbol) return false;
     word_unit(c, t);
-    if (s.size() != 1) return true;
     Unit& u = c.out.back();
+    if (s.size() != 1) {
+        if (ends_in_formal_noun(t, u)) u.cls = FORMAL;
+        return true;
+    }
     for (size_t k = 0; k < kOneKanjiReadingCount; ++k) kOneKanjiReadings[k].apply(c, u);
     return true;
 }

@@ -712,6 +712,44 @@ INSTANTIATE_TEST_SUITE_P(
         StageCase{"この間:noun.adverbial:コノカン", "コノアイダ", ""},
         StageCase{"その間:noun.adverbial:ソノカン に:particle:ニ", "ソノアイダニ", ""},
         StageCase{"二:noun.numeral:ニ 週:noun.suffix.counter:シュウ:シュー 間:noun.suffix:カン", "2シューカン", ""},
+        // The bare noun 間 read マ is アイダ after a noun and の, after
+        // ている, ていた and a verb's ない; after a clause and の (a room),
+        // after a bare verb and before a particle alone it stays マ.
+        StageCase{"山:noun.common:ヤマ と:particle:ト 山:noun.common:ヤマ の:particle:ノ 間:noun.common:マ",
+                  "ヤマト ヤマノ アイダ", ""},
+        StageCase{"寝:verb:ネ::寝る:linked て:particle:テ い:verb.dependent:イ::いる:cont た:aux:タ 間:noun.common:マ "
+                  "に:particle:ニ",
+                  "ネテ イタ アイダニ", ""},
+        StageCase{"待っ:verb:マッ::待つ:linked て:particle:テ いる:verb.dependent:イル 間:noun.common:マ",
+                  "マッテ イル アイダ", ""},
+        StageCase{"知ら:verb:シラ::知る ない:aux:ナイ 間:noun.common:マ に:particle:ニ", "シラナイ アイダニ", ""},
+        StageCase{"開か:verb:アカ::開く ず:aux:ズ::ぬ の:particle:ノ 間:noun.common:マ", "アカズノ マ", ""},
+        StageCase{"見る:verb:ミル 間:noun.common:マ に:particle:ニ", "ミル マニ", ""},
+        StageCase{"間:noun.common:マ を:particle:ヲ 置く:verb:オク", "マヲ オク", ""},
+        // A noun ending in the formal noun ところ after kana ends its
+        // phrase: the noun after it stands apart; one whose 所 follows a
+        // kanji joins by the compound rule.
+        StageCase{"至る所:noun.common:イタルトコロ 花:noun.common:ハナ が:particle:ガ", "イタルトコロ ハナガ", ""},
+        StageCase{"いたるところ:noun.common:イタルトコロ 水:noun.common:ミズ", "イタルトコロ ミズ", ""},
+        StageCase{"大所:noun.common:オオトコロ 帯:noun.common:タイ", "オオトコロタイ", ""},
+        // 後 as a noun of its own is アト: after a clause, after の, at a
+        // phrase's head before a particle, and as a word apart after a
+        // particle; the suffix after kanji stays ゴ, after て it stays ノチ.
+        StageCase{"食べ:verb:タベ::食べる:linked た:aux:タ 後:noun.dependent:ノチ で:particle:デ", "タベタ アトデ", ""},
+        StageCase{"食事:noun.verbal:ショクジ の:particle:ノ 後:noun.dependent:ノチ に:particle:ニ", "ショクジノ アトニ",
+                  ""},
+        StageCase{"後:noun.suffix:ゴ から:particle:カラ 来る:verb:クル", "アトカラ クル", ""},
+        StageCase{"線:noun.common:セン を:particle:ヲ 後:noun.suffix:ゴ に:particle:ニ", "センヲ アトニ", ""},
+        StageCase{"試合:noun.verbal:シアイ 後:noun.suffix:ゴ に:particle:ニ", "シアイゴニ", ""},
+        StageCase{"食べ:verb:タベ::食べる:linked て:particle:テ 後:noun.dependent:ノチ", "タベテ ノチ", ""},
+        // 空 that a subject is or becomes is カラ; the sky, a subject
+        // itself or qualified, stays ソラ.
+        StageCase{"箱:noun.common:ハコ は:particle:ハ:ワ 空:noun.common:ソラ だ:aux:ダ", "ハコワ カラダ", ""},
+        StageCase{"財布:noun.common:サイフ が:particle:ガ 空:noun.common:ソラ に:particle:ニ なる:verb:ナル",
+                  "サイフガ カラニ ナル", ""},
+        StageCase{"鳥:noun.common:トリ が:particle:ガ 空:noun.common:ソラ に:particle:ニ 舞う:verb:マウ",
+                  "トリガ ソラニ マウ", ""},
+        StageCase{"青い:adjective:アオイ 空:noun.common:ソラ だ:aux:ダ", "アオイ ソラダ", ""},
         // A bare kanji read in キ before て is the イ音便 of an old spelling;
         // with its kana written, or before で, it is read as written.
         StageCase{"於:noun.common:オキ て:particle:テ", "オイテ", ""},
