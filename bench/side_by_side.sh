@@ -9,6 +9,9 @@
 # (TMPDIR, else /tmp), each round running both builds in turns, the order
 # swapped every round; each session is timed less a session that only
 # starts and quits on the same document, and the median is shown.
+# Every session runs on one CPU (the last one, or KIV_BENCH_CPU), so that
+# neither build pays for moves between CPUs, which on a shared or virtual
+# machine cost more than the difference being measured.
 # Instructions (when valgrind is installed): callgrind's count of each
 # session less that of the empty session, and of the empty session itself.
 set -eu
@@ -76,8 +79,11 @@ setup() {
 }
 
 # One session in a program directory: document, input.
+cpu=${KIV_BENCH_CPU:-$(( $(nproc) - 1 ))}
+pin=()
+if command -v taskset > /dev/null; then pin=(taskset -c "$cpu"); fi
 session() {
-    (cd "$1" && HOME="$1/home" ./kiv "$2" < "$3" > /dev/null)
+    (cd "$1" && HOME="$1/home" "${pin[@]}" ./kiv "$2" < "$3" > /dev/null)
 }
 prepare() {  # directory, document
     if [ "$2" = empty.bse ]; then : > "$1/empty.bse"; fi
